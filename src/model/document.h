@@ -1,0 +1,137 @@
+// The in-memory drawing: atoms, bonds, arrows and shapes, text notes, fills, brackets and the
+// per-document display settings. Plain values, referred to by zero-based index.
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace dravone {
+
+enum class BondStereo : std::int32_t {
+    None = 0,
+    Wedge = 1,
+    Hash = 2,
+    Bold = 3,
+    Dashed = 4,
+    Wavy = 5,
+    Interaction = 6,
+    Partial = 7,
+};
+
+enum class BondPosition : std::int32_t { Auto = 0, Left = 1, Centre = 2, Right = 3 };
+
+enum class ArrowKind : std::int32_t {
+    Reaction = 0,
+    Equilibrium = 1,
+    Resonance = 2,
+    Retro = 3,
+    Fishhook = 4,
+    Line = 5,
+    Box = 6,
+    RoundedBox = 7,
+    Ellipse = 8,
+};
+
+enum class CarbonLabels : std::int32_t { None = 0, Terminal = 1, All = 2 };
+
+// Positions are in points with y pointing down, at a nominal bond length of 14.4 points.
+inline constexpr double kBondLength = 14.4;
+
+struct Atom {
+    double x = 0.0;
+    double y = 0.0;
+    std::int32_t z = 6;         // atomic number; 0 for a free label
+    std::int32_t charge = 0;
+    QString label;              // abbreviation, R-group or free text; empty for an element
+    QColor color;               // invalid means the default ink colour
+    std::int32_t map = 0;       // atom-map number, 0 for none
+    std::int32_t lonePairs = 0; // 0 to 4
+    std::int32_t radicals = 0;  // 0 to 2
+    std::int32_t partial = 0;   // -1 draws delta minus, +1 delta plus
+
+    bool operator==(const Atom&) const = default;
+};
+
+struct Bond {
+    std::int32_t a = 0; // narrow end of a wedge or hash
+    std::int32_t b = 0;
+    std::int32_t order = 1;
+    BondStereo stereo = BondStereo::None;
+    BondPosition position = BondPosition::Auto;
+    QColor color;
+
+    bool operator==(const Bond&) const = default;
+};
+
+struct Arrow {
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    ArrowKind kind = ArrowKind::Reaction;
+    double bend = 0.0; // signed sagitta; positive bows to the left of start->end on the page
+    QColor color;
+    bool dashed = false;
+
+    bool operator==(const Arrow&) const = default;
+};
+
+struct TextNote {
+    double x = 0.0; // start of the first line's baseline
+    double y = 0.0;
+    QString text;
+    double scale = 1.0;
+    QColor color;
+
+    bool operator==(const TextNote&) const = default;
+};
+
+struct Fill {
+    std::vector<std::int32_t> atoms; // polygon through these atoms, at least 3
+    QColor color;                    // always valid
+
+    bool operator==(const Fill&) const = default;
+};
+
+struct Bracket {
+    std::vector<std::int32_t> atoms; // enclosed atoms, at least 1
+    bool square = true;
+    QString label;
+
+    bool operator==(const Bracket&) const = default;
+};
+
+struct DocumentSettings {
+    QString style; // empty for the default drawing style
+    CarbonLabels carbonLabels = CarbonLabels::None;
+    bool hideImplicitH = false;
+    bool showStereo = false;
+    bool showAtomNumbers = false;
+    bool aromaticCircles = false;
+    QString pageName; // empty for no page frame
+    QPointF pageOrigin{0.0, 0.0};
+    // Rings (ascending atom indices) whose aromatic circle is the opposite of aromaticCircles.
+    std::vector<std::vector<std::int32_t>> aromaticCircleOverrides;
+
+    bool operator==(const DocumentSettings&) const = default;
+};
+
+// The whole drawing. The settings are held inline, so `doc.style` and friends read directly.
+struct Document : DocumentSettings {
+    std::vector<Atom> atoms;
+    std::vector<Bond> bonds;
+    std::vector<Arrow> arrows;
+    std::vector<TextNote> texts;
+    std::vector<Fill> fills;
+    std::vector<Bracket> brackets;
+
+    DocumentSettings& settings() { return *this; }
+    const DocumentSettings& settings() const { return *this; }
+
+    bool operator==(const Document&) const = default;
+};
+
+} // namespace dravone

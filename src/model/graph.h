@@ -1,0 +1,38 @@
+// Graph and geometry operations on a Document. The graph is the bond list alone: every lookup
+// is a scan over `bonds` in index order, so results follow bond order (callers rely on that
+// for their tie-breaks). None of these check indices; callers pass valid ones.
+#pragma once
+
+#include "model/document.h"
+
+#include <QPointF>
+#include <cstdint>
+#include <vector>
+
+namespace dravone {
+
+// Appends a plain atom of atomic number z at (x, y) and returns its index.
+int addAtom(Document& doc, double x, double y, std::int32_t z);
+
+// Appends a bond a-b unless a == b or the two atoms are already bonded.
+void addBond(Document& doc, int a, int b, int order, BondStereo stereo = BondStereo::None);
+
+// Index of the first bond joining the two atoms, either way round, or -1.
+int bondBetween(const Document& doc, int first, int second);
+
+// One entry per bond at the atom, in bond order.
+std::vector<int> neighbours(const Document& doc, int atom);
+
+// Unit vector bisecting the widest angular gap between the atom's bonds; (0, -1) when alone.
+QPointF freeDirection(const Document& doc, int atom);
+
+// Removes the atoms (duplicates allowed) and everything that depends on them, renumbering the
+// rest: bonds at removed atoms and fills or overrides touching them are erased, brackets lose
+// just the removed atoms (and vanish when empty). Arrows, texts and settings stay.
+void removeAtoms(Document& doc, const std::vector<int>& atoms);
+
+// Appends a copy of `other`, moved by (dx, dy), renumbering its atom references. `other` must
+// be a different object; this document's settings are kept.
+void append(Document& doc, const Document& other, double dx, double dy);
+
+} // namespace dravone

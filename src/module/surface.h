@@ -1,0 +1,15 @@
+// The Python surface: registration of the types and functions of `_dravone`. Each member
+// converts its arguments, checks them, calls one engine operation and converts the result;
+// refusals are raised as IndexError or ValueError with fixed messages.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+namespace dravone::surface {
+
+void registerAtom(pybind11::module_& m);
+void registerBond(pybind11::module_& m);
+void registerDocument(pybind11::module_& m);
+void registerFunctions(pybind11::module_& m);
+
+} // namespace dravone::surface

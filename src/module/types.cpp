@@ -1,0 +1,59 @@
+// Registration of `Atom`, `Bond` and `Document` and of the module functions, in the order in
+// which Python lists them.
+#include "module/surface.h"
+
+#include "chem/elements.h"
+#include "model/document.h"
+
+#include <pybind11/stl.h>
+
+namespace py = pybind11;
+
+namespace dravone::surface {
+
+namespace {
+
+std::string atomSymbol(const Atom& atom)
+{
+    return displaySymbol(atom.z, atom.label).toStdString();
+}
+
+} // namespace
+
+void registerAtom(py::module_& m)
+{
+    py::class_<Atom>(m, "Atom")
+        .def_property_readonly("symbol", &atomSymbol,
+                               "Element symbol, or the abbreviation (Boc, OMe…) if it has one")
+        .def_property_readonly("x", [](const Atom& atom) { return atom.x; })
+        .def_property_readonly("y", [](const Atom& atom) { return atom.y; }, "Points, y down")
+        .def_property_readonly("charge", [](const Atom& atom) { return atom.charge; })
+        .def("__repr__", [](const Atom& atom) { return "<Atom " + atomSymbol(atom) + ">"; });
+}
+
+void registerBond(py::module_& m)
+{
+    py::class_<Bond>(m, "Bond")
+        .def_property_readonly("a", [](const Bond& bond) { return bond.a; })
+        .def_property_readonly("b", [](const Bond& bond) { return bond.b; })
+        .def_property_readonly("order", [](const Bond& bond) { return bond.order; })
+        .def("__repr__", [](const Bond& bond) {
+            return "<Bond " + std::to_string(bond.a) + "-" + std::to_string(bond.b) + " order " +
+                   std::to_string(bond.order) + ">";
+        });
+}
+
+void registerDocument(py::module_& m)
+{
+    py::class_<Document>(m, "Document")
+        .def(py::init<>())
+        // Lists of copies: an element stays valid and unchanged whatever happens later.
+        .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; })
+        .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; });
+}
+
+void registerFunctions(py::module_& /*m*/)
+{
+}
+
+} // namespace dravone::surface
