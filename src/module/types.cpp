@@ -43,15 +43,20 @@ void registerBond(py::module_& m)
         });
 }
 
+// Members appear in this order: __init__, atoms, bonds, style, add_atom, add_bond, hotkeys,
+// clean, to_smiles, to_molblock, to_inchi, to_inchikey, to_json, to_svg, to_png, formula, mw,
+// exact_mass, save, export, _repr_svg_, __repr__. Each feature group defines its members in a
+// file of its own (surface.h) and is called here at its place in that order.
 void registerDocument(py::module_& m)
 {
-    py::class_<Document>(m, "Document")
-        .def(py::init<>())
+    py::class_<Document> cls(m, "Document");
+    cls.def(py::init<>())
         // Lists of copies: an element stays valid and unchanged whatever happens later.
         .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; })
         .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; });
 }
 
+// Functions appear in this order: from_smiles, from_json, read, drawing_styles.
 void registerFunctions(py::module_& /*m*/)
 {
 }
