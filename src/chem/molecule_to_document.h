@@ -1,0 +1,35 @@
+// From RDKit molecules to drawings: a molecule with a 2D conformer becomes a Document scaled to
+// the drawing's bond length, and SMILES strings and MOL blocks are parsed (and laid out where
+// they carry no coordinates) on the way.
+#pragma once
+
+#include "model/document.h"
+
+#include <optional>
+#include <string>
+
+namespace RDKit {
+class RWMol;
+}
+
+namespace dravone {
+
+// Points per molecule unit when a molecule has no bond length to scale by (the inverse of the
+// factor documentToMolecule uses).
+inline constexpr double kPointsPerMoleculeUnit = 9.6;
+
+// One atom per molecule atom and one bond per molecule bond, in molecule order. The molecule
+// is kekulised in place (when it can be) and must have a conformer. A scale of 0 scales the
+// mean bond to kBondLength points; otherwise it is the points per molecule unit.
+Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0);
+
+// A laid-out drawing of the SMILES (UTF-8), with wedges on its stereocentres; nothing when
+// RDKit refuses the SMILES.
+std::optional<Document> documentFromSmiles(const std::string& smiles);
+
+// The drawing of one MOL block at its own coordinates, with the block's wedges; read without
+// sanitisation when the sanitised reading fails. Nothing when RDKit refuses the block or it
+// has no atoms.
+std::optional<Document> documentFromMolBlock(const std::string& block);
+
+} // namespace dravone

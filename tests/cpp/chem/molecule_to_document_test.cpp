@@ -1,0 +1,287 @@
+#include "chem/molecule_to_document.h"
+
+#include "mol_block.h"
+
+#include <GraphMol/RWMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace dravone;
+using dravone::test::molBlock;
+
+namespace {
+
+double bondLength(const Document& doc, const Bond& bond)
+{
+    const Atom& a = doc.atoms[bond.a];
+    const Atom& b = doc.atoms[bond.b];
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+std::vector<int> elements(const Document& doc)
+{
+    std::vector<int> z;
+    for (const Atom& atom : doc.atoms)
+        z.push_back(atom.z);
+    return z;
+}
+
+std::vector<int> orders(const Document& doc)
+{
+    std::vector<int> result;
+    for (const Bond& bond : doc.bonds)
+        result.push_back(bond.order);
+    return result;
+}
+
+// A three-atom chain C-C-O along x at the given spacing (molecule units); the first bond has
+// the given MOL-file stereo code.
+std::string chainBlock(double spacing, const std::string& extra = {}, int firstStereo = 0)
+{
+    return molBlock({{0, 0, "C"}, {spacing, 0, "C"}, {2 * spacing, 0, "O"}},
+                    {{1, 2, 1, firstStereo}, {2, 3, 1, 0}}, extra);
+}
+
+} // namespace
+
+TEST(DocumentFromSmiles, EthanolHasThreeAtomsAndStandardBonds)
+{
+    const std::optional<Document> doc = documentFromSmiles("CCO");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(elements(*doc), (std::vector<int>{6, 6, 8}));
+    EXPECT_EQ(orders(*doc), (std::vector<int>{1, 1}));
+    for (const Bond& bond : doc->bonds) {
+        EXPECT_NEAR(bondLength(*doc, bond), kBondLength, 1e-9);
+        EXPECT_EQ(bond.stereo, BondStereo::None);
+        EXPECT_EQ(bond.position, BondPosition::Auto);
+        EXPECT_FALSE(bond.color.isValid());
+    }
+    for (const Atom& atom : doc->atoms) {
+        EXPECT_TRUE(atom.label.isEmpty());
+        EXPECT_FALSE(atom.color.isValid());
+        EXPECT_EQ(atom.map, 0);
+    }
+    EXPECT_TRUE(doc->arrows.empty() && doc->texts.empty() && doc->fills.empty());
+}
+
+TEST(DocumentFromSmiles, BenzeneIsKekulised)
+{
+    const std::optional<Document> doc = documentFromSmiles("c1ccccc1");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->bonds.size(), 6u);
+    int doubles = 0;
+    for (const Bond& bond : doc->bonds) {
+        doubles += bond.order == 2;
+        EXPECT_NEAR(bondLength(*doc, bond), kBondLength, 1e-6);
+    }
+    EXPECT_EQ(doubles, 3);
+    // Alternation: every atom has exactly one double bond.
+    for (int atom = 0; atom < 6; ++atom) {
+        int count = 0;
+        for (const Bond& bond : doc->bonds)
+            count += bond.order == 2 && (bond.a == atom || bond.b == atom);
+        EXPECT_EQ(count, 1) << "atom " << atom;
+    }
+}
+
+TEST(DocumentFromSmiles, SingleIonSitsAtOriginWithItsCharge)
+{
+    const std::optional<Document> doc = documentFromSmiles("[NH4+]");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 1u);
+    EXPECT_TRUE(doc->bonds.empty());
+    EXPECT_EQ(doc->atoms[0].z, 7);
+    EXPECT_EQ(doc->atoms[0].charge, 1);
+    EXPECT_DOUBLE_EQ(doc->atoms[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(doc->atoms[0].y, 0.0);
+}
+
+TEST(DocumentFromSmiles, StereocentreGetsOneWedgeStartingAtIt)
+{
+    for (const char* smiles : {"C[C@H](N)C(=O)O", "C[C@@H](N)C(=O)O"}) {
+        const std::optional<Document> doc = documentFromSmiles(smiles);
+        ASSERT_TRUE(doc) << smiles;
+        int stereoBonds = 0;
+        for (const Bond& bond : doc->bonds) {
+            if (bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash) {
+                ++stereoBonds;
+                EXPECT_EQ(bond.a, 1) << smiles;
+            }
+        }
+        EXPECT_EQ(stereoBonds, 1) << smiles;
+    }
+}
+
+TEST(DocumentFromSmiles, CarriesMapNumbersRadicalsAndDummyLabels)
+{
+    const std::optional<Document> doc = documentFromSmiles("[CH3:5]C([2*])[C]");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 4u);
+    EXPECT_EQ(doc->atoms[0].map, 5);
+    EXPECT_EQ(doc->atoms[2].z, 0);
+    EXPECT_TRUE(doc->atoms[2].label.isEmpty()); // an isotope is not an R-group label
+    EXPECT_EQ(doc->atoms[3].radicals, 2);       // three unpaired electrons, capped
+}
+
+TEST(DocumentFromSmiles, RefusedInputIsAbsent)
+{
+    for (const char* smiles : {"C1CC", "not a smiles", "C(", "[Xx]", "C |foo|", "CC(C)(C)(C)(C)C"})
+        EXPECT_FALSE(documentFromSmiles(smiles)) << smiles;
+}
+
+TEST(DocumentFromSmiles, EmptyTextIsAnEmptyDrawing)
+{
+    const std::optional<Document> doc = documentFromSmiles("");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->atoms.empty());
+}
+
+TEST(MoleculeToDocument, ExplicitScaleAndFlippedY)
+{
+    std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol("CO"));
+    auto* conf = new RDKit::Conformer(2);
+    conf->setAtomPos(0, RDGeom::Point3D(1.0, 2.0, 0.0));
+    conf->setAtomPos(1, RDGeom::Point3D(3.0, -1.0, 0.0));
+    mol->addConformer(conf, true);
+    const Document doc = moleculeToDocument(*mol, 10.0);
+    EXPECT_DOUBLE_EQ(doc.atoms[0].x, 10.0);
+    EXPECT_DOUBLE_EQ(doc.atoms[0].y, -20.0);
+    EXPECT_DOUBLE_EQ(doc.atoms[1].x, 30.0);
+    EXPECT_DOUBLE_EQ(doc.atoms[1].y, 10.0);
+}
+
+TEST(MoleculeToDocument, MeanBondBecomesStandardLength)
+{
+    // Bonds of 1 and 3 units: mean 2 units, so 7.2 points per unit.
+    std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol("CCC"));
+    auto* conf = new RDKit::Conformer(3);
+    conf->setAtomPos(1, RDGeom::Point3D(1.0, 0.0, 0.0));
+    conf->setAtomPos(2, RDGeom::Point3D(1.0, 3.0, 0.0));
+    mol->addConformer(conf, true);
+    const Document doc = moleculeToDocument(*mol);
+    EXPECT_NEAR(doc.atoms[1].x, 7.2, 1e-12);
+    EXPECT_NEAR(doc.atoms[2].y, -21.6, 1e-12);
+}
+
+TEST(DocumentFromMolBlock, KeepsBlockCoordinatesScaledToStandardBond)
+{
+    const std::optional<Document> doc = documentFromMolBlock(chainBlock(2.0));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(elements(*doc), (std::vector<int>{6, 6, 8}));
+    EXPECT_NEAR(doc->atoms[1].x, kBondLength, 1e-9);
+    EXPECT_NEAR(doc->atoms[2].x, 2 * kBondLength, 1e-9);
+    EXPECT_NEAR(doc->atoms[2].y, 0.0, 1e-9);
+}
+
+TEST(DocumentFromMolBlock, AllAtomsAtOriginStayThere)
+{
+    const std::optional<Document> doc = documentFromMolBlock(chainBlock(0.0));
+    ASSERT_TRUE(doc);
+    for (const Atom& atom : doc->atoms) {
+        EXPECT_EQ(atom.x, 0.0);
+        EXPECT_EQ(atom.y, 0.0);
+    }
+}
+
+TEST(DocumentFromMolBlock, DummyAtomsCarryAliasOrRGroupLabel)
+{
+    struct Case {
+        const char* name;
+        const char* symbol;
+        std::string extra;
+        QString label;
+    };
+    const Case cases[] = {
+        {"alias", "*", "A    2\nFoo\n", "Foo"},
+        {"r-group", "R#", "M  RGP  1   2   2\n", "R2"},
+        {"alias wins over r-group", "R#", "M  RGP  1   2   3\nA    2\nBar\n", "Bar"},
+        {"bare dummy", "*", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Document> doc =
+            documentFromMolBlock(molBlock({{0, 0, "C"}, {1.5, 0, c.symbol}}, {{1, 2, 1, 0}}, c.extra));
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->atoms[1].z, 0) << c.name;
+        EXPECT_EQ(doc->atoms[1].label, c.label) << c.name;
+    }
+}
+
+TEST(DocumentFromMolBlock, AliasOnARealAtomIsNotALabel)
+{
+    const std::optional<Document> doc =
+        documentFromMolBlock(molBlock({{0, 0, "C"}, {1.5, 0, "O"}}, {{1, 2, 1, 0}}, "A    2\nOMe\n"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->atoms[1].z, 8);
+    EXPECT_TRUE(doc->atoms[1].label.isEmpty());
+}
+
+TEST(DocumentFromMolBlock, ExplicitHydrogensStayAtoms)
+{
+    const std::optional<Document> doc = documentFromMolBlock(
+        molBlock({{0, 0, "O"}, {1, 0, "H"}, {0, 1, "H"}}, {{1, 2, 1, 0}, {1, 3, 1, 0}}));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(elements(*doc), (std::vector<int>{8, 1, 1}));
+    EXPECT_EQ(doc->bonds.size(), 2u);
+}
+
+TEST(DocumentFromMolBlock, UnsanitisableBlocksAreReadAsTheyStand)
+{
+    // A pentavalent carbon.
+    const std::optional<Document> crowded = documentFromMolBlock(
+        molBlock({{0, 0, "C"}, {1.5, 0, "C"}, {0, 1.5, "C"}, {-1.5, 0, "C"}, {0, -1.5, "C"}, {1, 1, "C"}},
+                 {{1, 2, 1, 0}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}, {1, 6, 1, 0}}));
+    ASSERT_TRUE(crowded);
+    EXPECT_EQ(crowded->atoms.size(), 6u);
+    EXPECT_EQ(crowded->bonds.size(), 5u);
+
+    // An aromatic five-ring of carbons cannot be kekulised: its bonds are drawn single.
+    const std::optional<Document> ring = documentFromMolBlock(
+        molBlock({{0, 0, "C"}, {1.5, 0, "C"}, {2, 1, "C"}, {1, 2, "C"}, {0, 1, "C"}},
+                 {{1, 2, 4, 0}, {2, 3, 4, 0}, {3, 4, 4, 0}, {4, 5, 4, 0}, {5, 1, 4, 0}}));
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(orders(*ring), (std::vector<int>{1, 1, 1, 1, 1}));
+}
+
+TEST(DocumentFromMolBlock, RadicalsAndChargesFromPropertyLines)
+{
+    const std::optional<Document> doc = documentFromMolBlock(
+        chainBlock(1.5, "M  RAD  2   1   2   2   3\nM  CHG  1   3  -1\n"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->atoms[0].radicals, 1);
+    EXPECT_EQ(doc->atoms[1].radicals, 2); // triplet: two unpaired electrons
+    EXPECT_EQ(doc->atoms[2].charge, -1);
+}
+
+TEST(DocumentFromMolBlock, KeepsTheBlocksOwnWedges)
+{
+    // L-alanine drawn with a hash from the stereocentre to the methyl, and a wavy bond that
+    // RDKit would never choose itself.
+    const std::string block = molBlock(
+        {{1.5, 1.299, "C"}, {0.75, 0, "C"}, {1.5, -1.299, "N"}, {-0.75, 0, "C"},
+         {-1.5, 1.299, "O"}, {-1.5, -1.299, "O"}},
+        {{2, 1, 1, 6}, {2, 3, 1, 0}, {2, 4, 1, 0}, {4, 5, 2, 0}, {4, 6, 1, 0}});
+    const std::optional<Document> doc = documentFromMolBlock(block);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->bonds[0].a, 1);
+    EXPECT_EQ(doc->bonds[0].b, 0);
+    EXPECT_EQ(doc->bonds[0].stereo, BondStereo::Hash);
+    for (std::size_t i = 1; i < doc->bonds.size(); ++i)
+        EXPECT_EQ(doc->bonds[i].stereo, BondStereo::None);
+
+    const std::optional<Document> wavy = documentFromMolBlock(chainBlock(1.5, {}, 4));
+    ASSERT_TRUE(wavy);
+    EXPECT_EQ(wavy->bonds[0].stereo, BondStereo::Wavy);
+    EXPECT_EQ(wavy->bonds[1].stereo, BondStereo::None);
+}
+
+TEST(DocumentFromMolBlock, RefusedOrEmptyBlocksAreAbsent)
+{
+    const std::string truncated = chainBlock(1.5).substr(0, 60);
+    for (const std::string& block :
+         {std::string(), std::string("garbage"), truncated, molBlock({}, {}),
+          molBlock({{0, 0, "C"}}, {{1, 5, 1, 0}})})
+        EXPECT_FALSE(documentFromMolBlock(block)) << block;
+}
