@@ -132,13 +132,13 @@ void append(Document& doc, const Document& other, double dx, double dy)
             index += n;
         return indices;
     };
-    doc.atoms.reserve(doc.atoms.size() + other.atoms.size());
+    // No exact reserve here: callers append many documents in a row (SD files, grids), and an
+    // exact reserve per call would reallocate every time, making the whole loop quadratic.
     for (Atom atom : other.atoms) {
         atom.x += dx;
         atom.y += dy;
         doc.atoms.push_back(std::move(atom));
     }
-    doc.bonds.reserve(doc.bonds.size() + other.bonds.size());
     for (Bond bond : other.bonds) {
         bond.a += n;
         bond.b += n;
