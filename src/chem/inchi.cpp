@@ -1,0 +1,339 @@
+#include "chem/inchi.h"
+
+#include <GraphMol/FileParsers/MolFileStereochem.h>
+#include <GraphMol/GraphMol.h>
+#include <GraphMol/MolOps.h>
+#include <GraphMol/PeriodicTable.h>
+
+#include <inchi_api.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace dravone {
+
+namespace {
+
+// The library keeps at most this many atoms (its atom numbers are signed shorts below 1024).
+constexpr unsigned int kMaxInchiAtoms = 1023;
+
+// Frees what GetStdINCHI allocated, however the call went.
+struct InchiOutput {
+    inchi_Output data{};
+    ~InchiOutput() { FreeStdINCHI(&data); }
+};
+
+// Frees what GetStructFromStdINCHI allocated, however the call went.
+struct InchiStructure {
+    inchi_OutputStruct data{};
+    ~InchiStructure() { FreeStructFromStdINCHI(&data); }
+};
+
+bool succeeded(int code)
+{
+    return code == inchi_Ret_OKAY || code == inchi_Ret_WARNING;
+}
+
+S_CHAR inchiRadical(unsigned int electrons)
+{
+    if (electrons == 0)
+        return INCHI_RADICAL_NONE;
+    return electrons % 2 == 1 ? INCHI_RADICAL_DOUBLET : INCHI_RADICAL_TRIPLET;
+}
+
+S_CHAR inchiBondType(RDKit::Bond::BondType type)
+{
+    switch (type) {
+    case RDKit::Bond::DOUBLE:
+        return INCHI_BOND_TYPE_DOUBLE;
+    case RDKit::Bond::TRIPLE:
+        return INCHI_BOND_TYPE_TRIPLE;
+    case RDKit::Bond::AROMATIC:
+        return INCHI_BOND_TYPE_ALTERN;
+    default:
+        return INCHI_BOND_TYPE_SINGLE;
+    }
+}
+
+// The 2D stereo mark of a bond, seen from its begin atom (the narrow end of a wedge). The mark
+// recorded from a drawing or a MOL block comes first: RDKit's stereo perception may have
+// replaced the bond's direction since.
+S_CHAR inchiBondStereo(const RDKit::Bond& bond)
+{
+    unsigned int drawn = 0;
+    if (bond.getPropIfPresent(RDKit::common_properties::_MolFileBondStereo, drawn)) {
+        switch (drawn) {
+        case 1:
+            return INCHI_BOND_STEREO_SINGLE_1UP;
+        case 6:
+            return INCHI_BOND_STEREO_SINGLE_1DOWN;
+        case 4:
+            return INCHI_BOND_STEREO_SINGLE_1EITHER;
+        case 3:
+            return INCHI_BOND_STEREO_DOUBLE_EITHER;
+        default:
+            return INCHI_BOND_STEREO_NONE;
+        }
+    }
+    if (bond.getBondType() == RDKit::Bond::DOUBLE)
+        return bond.getStereo() == RDKit::Bond::STEREOANY ||
+                       bond.getBondDir() == RDKit::Bond::EITHERDOUBLE
+                   ? INCHI_BOND_STEREO_DOUBLE_EITHER
+                   : INCHI_BOND_STEREO_NONE;
+    switch (bond.getBondDir()) {
+    case RDKit::Bond::BEGINWEDGE:
+        return INCHI_BOND_STEREO_SINGLE_1UP;
+    case RDKit::Bond::BEGINDASH:
+        return INCHI_BOND_STEREO_SINGLE_1DOWN;
+    case RDKit::Bond::UNKNOWN:
+        return INCHI_BOND_STEREO_SINGLE_1EITHER;
+    default:
+        return INCHI_BOND_STEREO_NONE;
+    }
+}
+
+// The library's atom records for a kekulised molecule; nothing when an atom has more bonds
+// than a record holds.
+std::optional<std::vector<inchi_Atom>> inchiAtoms(const RDKit::ROMol& mol)
+{
+    std::vector<inchi_Atom> atoms(mol.getNumAtoms());
+    const RDKit::Conformer* conf = mol.getNumConformers() > 0 ? &mol.getConformer() : nullptr;
+    for (const RDKit::Atom* atom : mol.atoms()) {
+        inchi_Atom& record = atoms[atom->getIdx()];
+        std::memset(&record, 0, sizeof record);
+        if (conf != nullptr) {
+            const RDGeom::Point3D& p = conf->getAtomPos(atom->getIdx());
+            record.x = p.x;
+            record.y = p.y;
+            record.z = p.z;
+        }
+        const std::string symbol = atom->getSymbol();
+        std::strncpy(record.elname, symbol.c_str(), ATOM_EL_LEN - 1);
+        record.num_iso_H[0] = static_cast<S_CHAR>(atom->getTotalNumHs());
+        record.isotopic_mass = static_cast<AT_NUM>(atom->getIsotope());
+        record.radical = inchiRadical(atom->getNumRadicalElectrons());
+        record.charge = static_cast<S_CHAR>(atom->getFormalCharge());
+    }
+    // Each bond is listed once, with its begin atom, so a wedge's sharp end is the neighbour.
+    for (const RDKit::Bond* bond : mol.bonds()) {
+        inchi_Atom& begin = atoms[bond->getBeginAtomIdx()];
+        if (begin.num_bonds >= MAXVAL)
+            return std::nullopt;
+        begin.neighbor[begin.num_bonds] = static_cast<AT_NUM>(bond->getEndAtomIdx());
+        begin.bond_type[begin.num_bonds] = inchiBondType(bond->getBondType());
+        begin.bond_stereo[begin.num_bonds] = inchiBondStereo(*bond);
+        ++begin.num_bonds;
+    }
+    return atoms;
+}
+
+// RDKit atom for one of the library's atom records, with its isotope, charge and radical.
+RDKit::Atom* rdkitAtom(const inchi_Atom& record)
+{
+    const RDKit::PeriodicTable* table = RDKit::PeriodicTable::getTable();
+    const int z = table->getAtomicNumber(record.elname); // throws for an unknown symbol
+    auto* atom = new RDKit::Atom(z);
+    if (record.isotopic_mass >= ISOTOPIC_SHIFT_FLAG - ISOTOPIC_SHIFT_MAX)
+        atom->setIsotope(table->getMostCommonIsotope(z) + record.isotopic_mass - ISOTOPIC_SHIFT_FLAG);
+    else if (record.isotopic_mass > 0)
+        atom->setIsotope(record.isotopic_mass);
+    atom->setFormalCharge(record.charge);
+    if (record.radical == INCHI_RADICAL_DOUBLET)
+        atom->setNumRadicalElectrons(1);
+    else if (record.radical == INCHI_RADICAL_SINGLET || record.radical == INCHI_RADICAL_TRIPLET)
+        atom->setNumRadicalElectrons(2);
+    return atom;
+}
+
+RDKit::Bond::BondType rdkitBondType(S_CHAR type)
+{
+    switch (type) {
+    case INCHI_BOND_TYPE_DOUBLE:
+        return RDKit::Bond::DOUBLE;
+    case INCHI_BOND_TYPE_TRIPLE:
+        return RDKit::Bond::TRIPLE;
+    case INCHI_BOND_TYPE_ALTERN:
+        return RDKit::Bond::AROMATIC;
+    default:
+        return RDKit::Bond::SINGLE;
+    }
+}
+
+// Atoms, bonds and hydrogens of the library's structure. Isotopic implicit hydrogens become
+// hydrogen atoms of their own, as RDKit keeps isotopes only on atoms.
+void addStructure(RDKit::RWMol& mol, const inchi_OutputStruct& out)
+{
+    for (int i = 0; i < out.num_atoms; ++i) {
+        RDKit::Atom* atom = rdkitAtom(out.atom[i]);
+        atom->setNumExplicitHs(std::max<int>(out.atom[i].num_iso_H[0], 0));
+        atom->setNoImplicit(true);
+        mol.addAtom(atom, true, true);
+    }
+    for (int i = 0; i < out.num_atoms; ++i) {
+        const inchi_Atom& record = out.atom[i];
+        for (int j = 0; j < record.num_bonds; ++j) {
+            const int other = record.neighbor[j];
+            if (other < 0 || other >= out.num_atoms || mol.getBondBetweenAtoms(i, other) != nullptr)
+                continue;
+            mol.addBond(i, other, rdkitBondType(record.bond_type[j]));
+        }
+    }
+    for (int i = 0; i < out.num_atoms; ++i) {
+        for (int isotope = 1; isotope <= NUM_H_ISOTOPES; ++isotope) {
+            for (int n = 0; n < out.atom[i].num_iso_H[isotope]; ++n) {
+                auto* hydrogen = new RDKit::Atom(1);
+                hydrogen->setIsotope(isotope);
+                const unsigned int h = mol.addAtom(hydrogen, true, true);
+                mol.addBond(static_cast<unsigned int>(i), h, RDKit::Bond::SINGLE);
+            }
+        }
+    }
+}
+
+// Number of transpositions that turn `from` into `to` (same elements), modulo 2; nothing when
+// the two lists do not hold the same atoms.
+std::optional<bool> oddPermutation(std::array<int, 4> from, const std::array<int, 4>& to)
+{
+    bool odd = false;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (from[i] == to[i])
+            continue;
+        const auto found = std::find(from.begin() + static_cast<long>(i) + 1, from.end(), to[i]);
+        if (found == from.end())
+            return std::nullopt;
+        std::iter_swap(from.begin() + static_cast<long>(i), found);
+        odd = !odd;
+    }
+    return odd;
+}
+
+// A tetrahedral parity: 'even' means that the last three neighbours turn clockwise seen from
+// the first, where the centre itself stands for its implicit hydrogen or lone pair. RDKit
+// orders the neighbours as the centre's bonds, with an implicit hydrogen or lone pair last.
+void setTetrahedral(RDKit::RWMol& mol, const inchi_Stereo0D& stereo)
+{
+    const int centre = stereo.central_atom;
+    if (centre < 0 || centre >= static_cast<int>(mol.getNumAtoms()))
+        return;
+    RDKit::Atom* atom = mol.getAtomWithIdx(static_cast<unsigned int>(centre));
+    std::array<int, 4> rdkitOrder{centre, centre, centre, centre};
+    std::size_t n = 0;
+    for (const RDKit::Bond* bond : mol.atomBonds(atom)) {
+        if (n == rdkitOrder.size())
+            return;
+        rdkitOrder[n++] = static_cast<int>(bond->getOtherAtomIdx(atom->getIdx()));
+    }
+    if (n < 3)
+        return;
+    const std::array<int, 4> inchiOrder{stereo.neighbor[0], stereo.neighbor[1], stereo.neighbor[2],
+                                        stereo.neighbor[3]};
+    const std::optional<bool> odd = oddPermutation(inchiOrder, rdkitOrder);
+    if (!odd)
+        return;
+    const bool clockwise = (stereo.parity == INCHI_PARITY_EVEN) != *odd;
+    atom->setChiralTag(clockwise ? RDKit::Atom::CHI_TETRAHEDRAL_CW : RDKit::Atom::CHI_TETRAHEDRAL_CCW);
+}
+
+// A double-bond parity over X-A=B-Y: 'even' is trans, 'odd' cis.
+void setDoubleBond(RDKit::RWMol& mol, const inchi_Stereo0D& stereo)
+{
+    RDKit::Bond* bond = mol.getBondBetweenAtoms(stereo.neighbor[1], stereo.neighbor[2]);
+    if (bond == nullptr || bond->getBondType() != RDKit::Bond::DOUBLE)
+        return;
+    if (mol.getBondBetweenAtoms(stereo.neighbor[0], stereo.neighbor[1]) == nullptr ||
+        mol.getBondBetweenAtoms(stereo.neighbor[2], stereo.neighbor[3]) == nullptr)
+        return;
+    const bool forward = bond->getBeginAtomIdx() == static_cast<unsigned int>(stereo.neighbor[1]);
+    const int first = forward ? stereo.neighbor[0] : stereo.neighbor[3];
+    const int second = forward ? stereo.neighbor[3] : stereo.neighbor[0];
+    bond->setStereoAtoms(first, second);
+    bond->setStereo(stereo.parity == INCHI_PARITY_EVEN ? RDKit::Bond::STEREOTRANS : RDKit::Bond::STEREOCIS);
+}
+
+// Defined parities only: unknown ones, allenes and cumulenes leave the structure unmarked.
+void addStereo(RDKit::RWMol& mol, const inchi_OutputStruct& out)
+{
+    for (int i = 0; i < out.num_stereo0D; ++i) {
+        const inchi_Stereo0D& stereo = out.stereo0D[i];
+        const int parity = stereo.parity & 0x7;
+        if (parity != INCHI_PARITY_EVEN && parity != INCHI_PARITY_ODD)
+            continue;
+        inchi_Stereo0D connected = stereo;
+        connected.parity = static_cast<S_CHAR>(parity);
+        if (stereo.type == INCHI_StereoType_Tetrahedral)
+            setTetrahedral(mol, connected);
+        else if (stereo.type == INCHI_StereoType_DoubleBond)
+            setDoubleBond(mol, connected);
+    }
+}
+
+} // namespace
+
+std::string molToInchi(const RDKit::ROMol& mol)
+{
+    if (mol.getNumAtoms() == 0 || mol.getNumAtoms() > kMaxInchiAtoms)
+        return {};
+    std::optional<std::vector<inchi_Atom>> atoms;
+    try {
+        RDKit::RWMol copy(mol);
+        RDKit::MolOps::Kekulize(copy, true);
+        atoms = inchiAtoms(copy);
+    } catch (...) {
+        return {};
+    }
+    if (!atoms)
+        return {};
+    char options[] = "-AuxNone";
+    inchi_Input input{};
+    input.atom = atoms->data();
+    input.num_atoms = static_cast<AT_NUM>(atoms->size());
+    input.szOptions = options;
+    InchiOutput output;
+    const int code = GetStdINCHI(&input, &output.data);
+    if (!succeeded(code) || output.data.szInChI == nullptr)
+        return {};
+    return output.data.szInChI;
+}
+
+std::string inchiToInchiKey(const std::string& inchi)
+{
+    if (inchi.empty())
+        return {};
+    std::array<char, 32> key{};
+    std::array<char, 72> extra1{};
+    std::array<char, 72> extra2{};
+    if (GetINCHIKeyFromINCHI(inchi.c_str(), 0, 0, key.data(), extra1.data(), extra2.data()) !=
+        INCHIKEY_OK)
+        return {};
+    return key.data();
+}
+
+std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
+{
+    std::vector<char> text(inchi.begin(), inchi.end());
+    text.push_back('\0');
+    char options[] = "";
+    inchi_InputINCHI input{text.data(), options};
+    InchiStructure structure;
+    if (!succeeded(GetStructFromStdINCHI(&input, &structure.data)) || structure.data.num_atoms <= 0 ||
+        structure.data.atom == nullptr)
+        return nullptr;
+    try {
+        auto mol = std::make_unique<RDKit::RWMol>();
+        addStructure(*mol, structure.data);
+        addStereo(*mol, structure.data);
+        RDKit::MolOps::sanitizeMol(*mol);
+        // RDKit's stereo perception would drop the double-bond geometry, which carries no
+        // bond directions yet; the layout of the molecule honours it as it stands.
+        RDKit::MolOps::removeHs(*mol);
+        return mol;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace dravone

@@ -1,0 +1,137 @@
+#include "chem/inchi.h"
+
+#include <GraphMol/Depictor/RDDepictor.h>
+#include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/FileParsers/MolFileStereochem.h>
+#include <GraphMol/GraphMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace dravone;
+
+namespace {
+
+struct Reference {
+    std::string inchi;
+    std::string key;
+};
+
+// What the InChI library's own command-line program makes of a MOL file.
+Reference inchiMain(const std::string& molBlock)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("input.mol");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(molBlock.c_str());
+    file.close();
+    QProcess process;
+    process.start("inchi_main", {path, "-STDIO", "-Key", "-AuxNone"});
+    EXPECT_TRUE(process.waitForFinished(60000)) << "inchi_main (package libinchi-bin) did not run";
+    Reference result;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("InChI="))
+            result.inchi = line.trimmed().toStdString();
+        else if (line.startsWith("InChIKey="))
+            result.key = line.trimmed().mid(9).toStdString();
+    }
+    return result;
+}
+
+// A 2D drawing of the SMILES with RDKit's wedges, as a MOL block.
+std::string drawnMolBlock(const std::string& smiles)
+{
+    std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles));
+    EXPECT_NE(mol, nullptr) << smiles;
+    RDDepict::compute2DCoords(*mol);
+    RDKit::WedgeMolBonds(*mol, &mol->getConformer());
+    return RDKit::MolToMolBlock(*mol, true, -1, true);
+}
+
+std::unique_ptr<RDKit::RWMol> readBlock(const std::string& block)
+{
+    return std::unique_ptr<RDKit::RWMol>(RDKit::MolBlockToMol(block, true, false));
+}
+
+} // namespace
+
+class InchiAgainstInchiMain : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InchiAgainstInchiMain, SameInchiAndKeyAsTheLibraryProgramOnTheSameDrawing)
+{
+    const std::string block = drawnMolBlock(GetParam());
+    const Reference expected = inchiMain(block);
+    ASSERT_FALSE(expected.inchi.empty()) << GetParam();
+    const std::string inchi = molToInchi(*readBlock(block));
+    EXPECT_EQ(inchi, expected.inchi);
+    EXPECT_EQ(inchiToInchiKey(inchi), expected.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Structures, InchiAgainstInchiMain,
+    ::testing::Values("C[C@H](N)C(=O)O", "C[C@@H](N)C(=O)O", "C/C=C/C", "C/C=C\\C",
+                      "C[N+](C)(C)C.[Cl-]", "[CH3]", "[CH2]", "c1ccc2[nH]ccc2c1", "Oc1ccncc1",
+                      "[2H]C([2H])([2H])O", "C[S@](=O)c1ccccc1", "[Na+].CC(=O)[O-]",
+                      "O[C@H]1[C@H](O)[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O",
+                      "C[C@@H]1CC[C@H](/C=C/C(=O)O)CC1", "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O"));
+
+TEST(Inchi, DrawnHashInvertsTheCentre)
+{
+    // The same drawing of alanine with its wedge flipped to a hash: the library sees the
+    // other enantiomer, so the stereo comes from the drawn bonds.
+    std::unique_ptr<RDKit::RWMol> mol = readBlock(drawnMolBlock("C[C@H](N)C(=O)O"));
+    std::unique_ptr<RDKit::RWMol> flipped(new RDKit::RWMol(*mol));
+    for (RDKit::Bond* bond : flipped->bonds()) {
+        unsigned int stereo = 0;
+        if (bond->getPropIfPresent("_MolFileBondStereo", stereo) && stereo == 1)
+            bond->setProp("_MolFileBondStereo", 6u);
+        else if (stereo == 6)
+            bond->setProp("_MolFileBondStereo", 1u);
+    }
+    const std::string left = molToInchi(*mol);
+    const std::string right = molToInchi(*flipped);
+    EXPECT_NE(left.find("/m0"), std::string::npos) << left;
+    EXPECT_NE(right.find("/m1"), std::string::npos) << right;
+}
+
+TEST(Inchi, RefusedStructuresGiveEmptyStrings)
+{
+    std::unique_ptr<RDKit::RWMol> dummy(RDKit::SmilesToMol("*CC"));
+    EXPECT_EQ(molToInchi(*dummy), "");
+    EXPECT_EQ(molToInchi(RDKit::RWMol()), "");
+    EXPECT_EQ(inchiToInchiKey(""), "");
+    EXPECT_EQ(inchiToInchiKey("not an InChI"), "");
+}
+
+TEST(Inchi, UnreadableInchiGivesNoMolecule)
+{
+    for (const char* text : {"", "InChI=1S/", "InChI=1S/C2H6O/c1-2-3/h3H,2H2,1H3/q+9/zz", "CCO"})
+        EXPECT_EQ(inchiToMol(text), nullptr) << text;
+}
+
+class InchiRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+// InChI to molecule and back through a fresh drawing gives the same InChI, stereo included.
+TEST_P(InchiRoundTrip, MoleculeFromInchiDrawsToTheSameInchi)
+{
+    const std::string inchi = molToInchi(*readBlock(drawnMolBlock(GetParam())));
+    ASSERT_FALSE(inchi.empty());
+    std::unique_ptr<RDKit::RWMol> mol = inchiToMol(inchi);
+    ASSERT_NE(mol, nullptr) << inchi;
+    RDDepict::compute2DCoords(*mol);
+    RDKit::WedgeMolBonds(*mol, &mol->getConformer());
+    EXPECT_EQ(molToInchi(*mol), inchi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Structures, InchiRoundTrip,
+    ::testing::Values("C[C@H](N)C(=O)O", "C[C@@H](N)C(=O)O", "C/C=C/C", "C/C=C\\C", "F[C@H](Cl)Br",
+                      "[2H]C([2H])([2H])O", "C[N+](C)(C)C.[Cl-]", "[CH3]", "C[S@](=O)c1ccccc1",
+                      "O[C@H]1[C@H](O)[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O",
+                      "C[C@@H]1CC[C@H](/C=C/C(=O)O)CC1", "Oc1ccncc1", "[Na+].CC(=O)[O-]"));
