@@ -1,0 +1,227 @@
+#include "render/arrow_geometry.h"
+
+#include <QPainterPathStroker>
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dravone {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
+
+// v scaled to unit length, or (1, 0) when it is too short to have a direction.
+QPointF unit(QPointF v)
+{
+    const double l = length(v);
+    return l < 1e-9 ? QPointF(1.0, 0.0) : v / l;
+}
+
+// d turned a quarter to the right on the page (y down).
+QPointF rightOf(QPointF d) { return {-d.y(), d.x()}; }
+
+double angleOf(QPointF v) { return std::atan2(v.y(), v.x()); }
+
+QPolygonF polyline(const std::vector<QPointF>& points)
+{
+    return QPolygonF(QList<QPointF>(points.begin(), points.end()));
+}
+
+bool isShape(ArrowKind kind) { return static_cast<int>(kind) >= static_cast<int>(ArrowKind::Line); }
+
+// Two offset straight lines, each with one barb on its outer side, pointing opposite ways.
+ArrowStrokes equilibriumStrokes(QPointF p1, QPointF p2)
+{
+    const QPointF d = unit(p2 - p1);
+    const QPointF p = rightOf(d);
+    ArrowStrokes strokes;
+    strokes.lines.push_back(QPolygonF{p1 - kArrowLineOffset * p, p2 - kArrowLineOffset * p - kArrowHeadNotch * d});
+    strokes.heads.push_back({p2 - kArrowLineOffset * p, d, -1});
+    strokes.lines.push_back(QPolygonF{p2 + kArrowLineOffset * p, p1 + kArrowLineOffset * p + kArrowHeadNotch * d});
+    strokes.heads.push_back({p1 + kArrowLineOffset * p, -d, -1});
+    return strokes;
+}
+
+// Two parallel lines ending 4.4 before the tip, and an open chevron at the tip.
+ArrowStrokes retroStrokes(QPointF p1, QPointF p2)
+{
+    const QPointF d = unit(p2 - p1);
+    const QPointF p = rightOf(d);
+    const QPointF back = p2 - kArrowHeadLength * d;
+    ArrowStrokes strokes;
+    strokes.lines.push_back(QPolygonF{p1 + kArrowLineOffset * p, back + kArrowLineOffset * p + kArrowLineOffset * d});
+    strokes.lines.push_back(QPolygonF{p1 - kArrowLineOffset * p, back - kArrowLineOffset * p + kArrowLineOffset * d});
+    strokes.lines.push_back(QPolygonF{back + kRetroHalfWidth * p, p2, back - kRetroHalfWidth * p});
+    return strokes;
+}
+
+// Reaction, resonance and fishhook arrows: a straight or curved shaft pulled back from its
+// head (from both heads for resonance).
+ArrowStrokes curvedStrokes(const Arrow& arrow)
+{
+    std::vector<QPointF> points = arrowPathPoints(arrow);
+    const QPointF headDirection = points[points.size() - 1] - points[points.size() - 2];
+    const QPointF startDirection = points[0] - points[1];
+    shortenPolylineEnd(points, kArrowPullBack);
+    ArrowStrokes strokes;
+    const QPointF p1(arrow.x1, arrow.y1);
+    const QPointF p2(arrow.x2, arrow.y2);
+    switch (arrow.kind) {
+    case ArrowKind::Resonance:
+        std::reverse(points.begin(), points.end());
+        shortenPolylineEnd(points, kArrowPullBack);
+        strokes.heads.push_back({p2, unit(headDirection), 0});
+        strokes.heads.push_back({p1, unit(startDirection), 0});
+        break;
+    case ArrowKind::Fishhook:
+        strokes.heads.push_back({p2, unit(headDirection), arrow.bend >= 0.0 ? -1 : 1});
+        break;
+    default:
+        strokes.heads.push_back({p2, unit(headDirection), 0});
+        break;
+    }
+    strokes.lines.push_back(polyline(points));
+    return strokes;
+}
+
+} // namespace
+
+std::vector<QPointF> arrowPathPoints(const Arrow& arrow)
+{
+    const QPointF p1(arrow.x1, arrow.y1);
+    const QPointF p2(arrow.x2, arrow.y2);
+    const double chord = length(p2 - p1);
+    if (arrow.bend == 0.0 || chord < 1e-6)
+        return {p1, p2};
+
+    const QPointF u = unit(p2 - p1);
+    const double b = std::abs(arrow.bend);
+    const double s = arrow.bend > 0.0 ? 1.0 : -1.0;
+    const QPointF left(u.y(), -u.x()); // to the left of u on the page
+    const QPointF apex = (p1 + p2) / 2.0 + b * s * left;
+    const double radius = (b * b + chord * chord / 4.0) / (2.0 * b);
+    const QPointF centre = apex - radius * s * left;
+
+    const double start = angleOf(p1 - centre);
+    const double end = angleOf(p2 - centre);
+    const double towardApex = std::remainder(angleOf(apex - centre) - start, kTwoPi);
+    double sweep = end - start;
+    if (towardApex > 0.0 && sweep < 0.0)
+        sweep += kTwoPi;
+    if (towardApex < 0.0 && sweep > 0.0)
+        sweep -= kTwoPi;
+
+    const int segments = std::max(8, static_cast<int>(std::abs(sweep) * radius / kArcStep));
+    std::vector<QPointF> points;
+    points.reserve(segments + 1);
+    for (int i = 0; i <= segments; ++i) {
+        const double angle = start + i * sweep / segments;
+        points.push_back(centre + radius * QPointF(std::cos(angle), std::sin(angle)));
+    }
+    points.front() = p1;
+    points.back() = p2;
+    return points;
+}
+
+void shortenPolylineEnd(std::vector<QPointF>& points, double distance)
+{
+    if (points.size() < 2)
+        return;
+    auto lastLength = [&] { return length(points[points.size() - 1] - points[points.size() - 2]); };
+    while (points.size() >= 3 && distance >= lastLength()) {
+        distance -= lastLength();
+        points.pop_back();
+    }
+    // A zero-length last segment has no direction to move along: leave it as it is.
+    const double last = lastLength();
+    if (last < 1e-9)
+        return;
+    const double move = std::min(last - 0.01, distance);
+    QPointF& end = points.back();
+    end += (points[points.size() - 2] - end) * (move / last);
+}
+
+QPolygonF arrowHeadPolygon(QPointF tip, QPointF direction, int side)
+{
+    const QPointF d = unit(direction);
+    const QPointF p = rightOf(d);
+    const double g = side < 0 ? 0.0 : kArrowHeadHalfWidth;
+    const double h = side <= 0 ? kArrowHeadHalfWidth : 0.0;
+    return QPolygonF{tip, tip - kArrowHeadLength * d + g * p, tip - kArrowHeadNotch * d,
+                     tip - kArrowHeadLength * d - h * p};
+}
+
+ArrowStrokes arrowStrokes(const Arrow& arrow)
+{
+    const QPointF p1(arrow.x1, arrow.y1);
+    const QPointF p2(arrow.x2, arrow.y2);
+    switch (arrow.kind) {
+    case ArrowKind::Equilibrium:
+        return equilibriumStrokes(p1, p2);
+    case ArrowKind::Retro:
+        return retroStrokes(p1, p2);
+    case ArrowKind::Reaction:
+    case ArrowKind::Resonance:
+    case ArrowKind::Fishhook:
+        return curvedStrokes(arrow);
+    default:
+        return {};
+    }
+}
+
+QPainterPath arrowOutline(const Arrow& arrow)
+{
+    const QRectF rect = QRectF(QPointF(arrow.x1, arrow.y1), QPointF(arrow.x2, arrow.y2)).normalized();
+    QPainterPath path;
+    switch (arrow.kind) {
+    case ArrowKind::Box:
+        path.addRect(rect);
+        break;
+    case ArrowKind::RoundedBox:
+        path.addRoundedRect(rect, kRoundedCornerRadius, kRoundedCornerRadius, Qt::AbsoluteSize);
+        break;
+    case ArrowKind::Ellipse:
+        path.addEllipse(rect);
+        break;
+    default:
+        path.addPolygon(polyline(arrowPathPoints(arrow)));
+        break;
+    }
+    return path;
+}
+
+QRectF arrowBounds(const Arrow& arrow, double lineWidth)
+{
+    const QPainterPath outline = arrowOutline(arrow);
+    QRectF bounds = outline.boundingRect().adjusted(-4.0, -4.0, 4.0, 4.0);
+
+    // The ink: every stroke at the arrow pen's width, cap and join, and the heads' outlines.
+    QPainterPathStroker stroker;
+    stroker.setWidth(lineWidth);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    QPainterPath ink;
+    if (isShape(arrow.kind)) {
+        ink = stroker.createStroke(outline);
+    } else {
+        const ArrowStrokes strokes = arrowStrokes(arrow);
+        for (const QPolygonF& line : strokes.lines) {
+            QPainterPath path;
+            path.addPolygon(line);
+            ink.addPath(stroker.createStroke(path));
+        }
+        for (const ArrowHead& head : strokes.heads) {
+            QPainterPath path;
+            path.addPolygon(arrowHeadPolygon(head.tip, head.direction, head.side));
+            path.closeSubpath();
+            ink.addPath(stroker.createStroke(path));
+        }
+    }
+    return bounds.united(ink.boundingRect());
+}
+
+} // namespace dravone

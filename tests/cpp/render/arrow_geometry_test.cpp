@@ -1,0 +1,292 @@
+#include "render/arrow_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace dravone;
+
+namespace {
+
+Arrow arrow(ArrowKind kind, QPointF p1, QPointF p2, double bend = 0.0)
+{
+    Arrow a;
+    a.x1 = p1.x();
+    a.y1 = p1.y();
+    a.x2 = p2.x();
+    a.y2 = p2.y();
+    a.kind = kind;
+    a.bend = bend;
+    return a;
+}
+
+void expectNear(QPointF actual, QPointF expected, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance) << "x";
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance) << "y";
+}
+
+double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+} // namespace
+
+TEST(ArrowPath, StraightWhenNotBentOrVanishing)
+{
+    for (const Arrow& a : {arrow(ArrowKind::Reaction, {0, 0}, {100, 0}),
+                           arrow(ArrowKind::Reaction, {5, 5}, {5, 5}, 10.0)}) {
+        const auto points = arrowPathPoints(a);
+        ASSERT_EQ(points.size(), 2u);
+        expectNear(points[0], {a.x1, a.y1});
+        expectNear(points[1], {a.x2, a.y2});
+    }
+}
+
+TEST(ArrowPath, ArcPassesThroughApexOnTheBendSide)
+{
+    struct Case {
+        const char* name;
+        QPointF p1, p2;
+        double bend;
+        QPointF apex;
+    };
+    const Case cases[] = {
+        {"positive bows up for a rightward arrow", {0, 0}, {100, 0}, 10.0, {50, -10}},
+        {"negative bows down", {0, 0}, {100, 0}, -10.0, {50, 10}},
+        {"positive bows right for an upward arrow", {0, 0}, {0, -40}, 5.0, {-5, -20}},
+        {"more than a half circle", {0, 0}, {20, 0}, 30.0, {10, -30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto points = arrowPathPoints(arrow(ArrowKind::Reaction, c.p1, c.p2, c.bend));
+        expectNear(points.front(), c.p1, 0.0);
+        expectNear(points.back(), c.p2, 0.0);
+        // Every point lies on one circle, and some point reaches the apex.
+        const double chord = distance(c.p1, c.p2);
+        const double b = std::abs(c.bend);
+        const double radius = (b * b + chord * chord / 4) / (2 * b);
+        const QPointF centre = c.apex + (((c.p1 + c.p2) / 2) - c.apex) * (radius / b);
+        double nearestApex = 1e9;
+        for (QPointF point : points) {
+            EXPECT_NEAR(distance(point, centre), radius, 1e-9);
+            nearestApex = std::min(nearestApex, distance(point, c.apex));
+        }
+        const double step = distance(points[0], points[1]);
+        EXPECT_LT(nearestApex, step / 2 + 1e-3);
+        EXPECT_LE(step, 1.6); // about 1.5: the segment count is the arc length / 1.5, truncated
+    }
+}
+
+TEST(ArrowPath, ShortArcStillHasEightSegments)
+{
+    const auto points = arrowPathPoints(arrow(ArrowKind::Fishhook, {0, 0}, {3, 0}, 1.0));
+    EXPECT_EQ(points.size(), 9u);
+}
+
+TEST(ArrowPath, SegmentCountFollowsTheArcLength)
+{
+    // A half circle of radius 50: sweep pi, n = int(pi * 50 / 1.5) = 104.
+    const auto points = arrowPathPoints(arrow(ArrowKind::Line, {0, 0}, {100, 0}, 50.0));
+    EXPECT_EQ(points.size(), 105u);
+    expectNear(points[52], {50, -50}, 1e-9);
+}
+
+TEST(ShortenPolyline, PullsBackAlongTheLastSegments)
+{
+    struct Case {
+        const char* name;
+        std::vector<QPointF> points;
+        double distance;
+        std::vector<QPointF> expected;
+    };
+    const Case cases[] = {
+        {"within the last segment", {{0, 0}, {10, 0}}, 4.2, {{0, 0}, {5.8, 0}}},
+        {"drops a short last segment", {{0, 0}, {10, 0}, {12, 0}}, 5.0, {{0, 0}, {7, 0}}},
+        {"exactly a segment drops it", {{0, 0}, {10, 0}, {10, 2}}, 2.0, {{0, 0}, {10, 0}}},
+        {"two points keep 0.01", {{0, 0}, {3, 0}}, 4.2, {{0, 0}, {0.01, 0}}},
+        {"zero distance", {{0, 0}, {3, 4}}, 0.0, {{0, 0}, {3, 4}}},
+        {"zero-length segment stays", {{1, 1}, {1, 1}}, 4.2, {{1, 1}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QPointF> points = c.points;
+        shortenPolylineEnd(points, c.distance);
+        ASSERT_EQ(points.size(), c.expected.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            expectNear(points[i], c.expected[i]);
+    }
+}
+
+TEST(ArrowHead, CornersAndNotch)
+{
+    // Tip (100, 0) pointing right: p = (0, 1) is below the axis on the page.
+    struct Case {
+        int side;
+        QPointF plusCorner;
+        QPointF minusCorner;
+    };
+    const Case cases[] = {
+        {0, {94, 2.2}, {94, -2.2}},
+        {-1, {94, 0}, {94, -2.2}},
+        {1, {94, 2.2}, {94, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        const QPolygonF head = arrowHeadPolygon({100, 0}, {7, 0}, c.side);
+        ASSERT_EQ(head.size(), 4);
+        expectNear(head[0], {100, 0});
+        expectNear(head[1], c.plusCorner);
+        expectNear(head[2], {95.2, 0});
+        expectNear(head[3], c.minusCorner);
+    }
+    // A vanishing direction points right.
+    expectNear(arrowHeadPolygon({0, 0}, {0, 0}, 0)[2], {-4.8, 0});
+}
+
+TEST(ArrowStrokes, ReactionAndResonanceShafts)
+{
+    const ArrowStrokes reaction = arrowStrokes(arrow(ArrowKind::Reaction, {0, 0}, {100, 0}));
+    ASSERT_EQ(reaction.lines.size(), 1u);
+    expectNear(reaction.lines[0].first(), {0, 0});
+    expectNear(reaction.lines[0].last(), {95.8, 0});
+    ASSERT_EQ(reaction.heads.size(), 1u);
+    expectNear(reaction.heads[0].tip, {100, 0});
+    expectNear(reaction.heads[0].direction, {1, 0});
+    EXPECT_EQ(reaction.heads[0].side, 0);
+
+    const ArrowStrokes resonance = arrowStrokes(arrow(ArrowKind::Resonance, {0, 0}, {100, 0}));
+    ASSERT_EQ(resonance.lines.size(), 1u);
+    const double xs[] = {resonance.lines[0].first().x(), resonance.lines[0].last().x()};
+    EXPECT_NEAR(std::min(xs[0], xs[1]), 4.2, 1e-9);
+    EXPECT_NEAR(std::max(xs[0], xs[1]), 95.8, 1e-9);
+    ASSERT_EQ(resonance.heads.size(), 2u);
+    expectNear(resonance.heads[0].tip, {100, 0});
+    expectNear(resonance.heads[1].tip, {0, 0});
+    expectNear(resonance.heads[1].direction, {-1, 0});
+    EXPECT_EQ(resonance.heads[1].side, 0);
+}
+
+TEST(ArrowStrokes, EquilibriumHasTwoOffsetLinesWithOuterBarbs)
+{
+    const ArrowStrokes s = arrowStrokes(arrow(ArrowKind::Equilibrium, {0, 0}, {100, 0}, 25.0));
+    ASSERT_EQ(s.lines.size(), 2u);
+    ASSERT_EQ(s.heads.size(), 2u);
+    // Upper line towards the head, lower line back towards the tail; the bend is ignored.
+    expectNear(s.lines[0].first(), {0, -1.6});
+    expectNear(s.lines[0].last(), {95.2, -1.6});
+    expectNear(s.lines[1].first(), {100, 1.6});
+    expectNear(s.lines[1].last(), {4.8, 1.6});
+    for (const ArrowHead& head : s.heads) {
+        const QPolygonF polygon = arrowHeadPolygon(head.tip, head.direction, head.side);
+        // The barb lies further from the axis than the line it sits on.
+        double outer = 0;
+        for (QPointF corner : polygon)
+            outer = std::max(outer, std::abs(corner.y()));
+        EXPECT_NEAR(outer, 3.8, 1e-9);
+        EXPECT_EQ(head.side, -1);
+    }
+    expectNear(s.heads[0].tip, {100, -1.6});
+    expectNear(arrowHeadPolygon(s.heads[0].tip, s.heads[0].direction, -1)[3], {94, -3.8});
+    expectNear(s.heads[1].tip, {0, 1.6});
+    expectNear(arrowHeadPolygon(s.heads[1].tip, s.heads[1].direction, -1)[3], {6, 3.8});
+}
+
+TEST(ArrowStrokes, RetroHasTwoLinesAndAnOpenChevron)
+{
+    const ArrowStrokes s = arrowStrokes(arrow(ArrowKind::Retro, {0, 0}, {100, 0}));
+    EXPECT_TRUE(s.heads.empty());
+    ASSERT_EQ(s.lines.size(), 3u);
+    expectNear(s.lines[0].first(), {0, 1.6});
+    expectNear(s.lines[0].last(), {95.6, 1.6});
+    expectNear(s.lines[1].first(), {0, -1.6});
+    expectNear(s.lines[1].last(), {95.6, -1.6});
+    ASSERT_EQ(s.lines[2].size(), 3);
+    expectNear(s.lines[2][0], {94, 3.8});
+    expectNear(s.lines[2][1], {100, 0});
+    expectNear(s.lines[2][2], {94, -3.8});
+}
+
+TEST(ArrowStrokes, FishhookBarbFollowsTheBend)
+{
+    struct Case {
+        double bend;
+        int side;
+    };
+    for (const Case c : {Case{10.0, -1}, Case{-10.0, 1}, Case{0.0, -1}}) {
+        SCOPED_TRACE(c.bend);
+        const Arrow a = arrow(ArrowKind::Fishhook, {0, 0}, {100, 0}, c.bend);
+        const ArrowStrokes s = arrowStrokes(a);
+        ASSERT_EQ(s.heads.size(), 1u);
+        EXPECT_EQ(s.heads[0].side, c.side);
+        expectNear(s.heads[0].tip, {100, 0});
+        // The head follows the last arc segment, and the shaft ends 4.2 along the arc before it.
+        const auto points = arrowPathPoints(a);
+        const QPointF last = points.back() - points[points.size() - 2];
+        expectNear(s.heads[0].direction, last / std::hypot(last.x(), last.y()));
+        EXPECT_GT(distance(s.lines[0].last(), {100, 0}), 4.0);
+        EXPECT_LT(distance(s.lines[0].last(), {100, 0}), 4.2 + 1e-9);
+    }
+    // Bend 10 bows towards negative y.
+    const ArrowStrokes up = arrowStrokes(arrow(ArrowKind::Fishhook, {0, 0}, {100, 0}, 10.0));
+    double top = 0;
+    for (QPointF point : up.lines[0])
+        top = std::min(top, point.y());
+    EXPECT_NEAR(top, -10.0, 0.05);
+}
+
+TEST(ArrowStrokes, ShapesHaveNoStrokes)
+{
+    for (ArrowKind kind : {ArrowKind::Line, ArrowKind::Box, ArrowKind::RoundedBox, ArrowKind::Ellipse}) {
+        const ArrowStrokes s = arrowStrokes(arrow(kind, {0, 0}, {10, 10}));
+        EXPECT_TRUE(s.lines.empty() && s.heads.empty());
+    }
+}
+
+TEST(ArrowOutline, ShapesUseTheNormalisedRectangle)
+{
+    const QRectF expected(0, 0, 10, 20);
+    for (ArrowKind kind : {ArrowKind::Box, ArrowKind::RoundedBox, ArrowKind::Ellipse}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const QPainterPath path = arrowOutline(arrow(kind, {10, 20}, {0, 0}));
+        EXPECT_EQ(path.boundingRect(), expected);
+    }
+    // A rounded box keeps 5.04 corners whatever its size: the corner point is cut off by
+    // 5.04 * (1 - 1/sqrt 2) along the diagonal.
+    for (double size : {20.0, 200.0}) {
+        const QPainterPath rounded = arrowOutline(arrow(ArrowKind::RoundedBox, {0, 0}, {size, size}));
+        const double cut = 5.04 * (1 - std::sqrt(0.5));
+        EXPECT_TRUE(rounded.contains(QPointF(cut + 0.01, cut + 0.01)));
+        EXPECT_FALSE(rounded.contains(QPointF(cut - 0.01, cut - 0.01)));
+    }
+    // "line" follows the arc and arrow kinds their own path points.
+    const QRectF arc = arrowOutline(arrow(ArrowKind::Line, {0, 0}, {100, 0}, 10.0)).boundingRect();
+    EXPECT_NEAR(arc.top(), -10.0, 1e-9);
+    EXPECT_NEAR(arc.bottom(), 0.0, 1e-9);
+}
+
+TEST(ArrowBounds, CoverOutlineAndEveryHead)
+{
+    struct Case {
+        const char* name;
+        Arrow arrow;
+        QRectF atLeast;
+    };
+    const Case cases[] = {
+        {"reaction", arrow(ArrowKind::Reaction, {0, 0}, {100, 0}), QRectF(-4, -4, 108, 8)},
+        {"box", arrow(ArrowKind::Box, {10, 20}, {0, 0}), QRectF(-4, -4, 18, 28)},
+        {"curved", arrow(ArrowKind::Reaction, {0, 0}, {100, 0}, 30.0), QRectF(-4, -33.9, 108, 37.9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF bounds = arrowBounds(c.arrow, 0.6);
+        EXPECT_TRUE(bounds.contains(c.atLeast));
+        EXPECT_NEAR(bounds.left(), c.atLeast.left(), 1e-6);
+    }
+    // The equilibrium barbs reach 3.8 from the axis and their mitred corners further still:
+    // the bounds hold every corner of the stroked heads at each style's line width.
+    for (double lineWidth : {0.6, 0.8932674664784757}) {
+        const Arrow eq = arrow(ArrowKind::Equilibrium, {0, 0}, {100, 0});
+        const QRectF bounds = arrowBounds(eq, lineWidth);
+        EXPECT_GT(-bounds.top(), 3.8 + lineWidth / 2);
+        EXPECT_GT(bounds.bottom(), 3.8 + lineWidth / 2);
+    }
+}
