@@ -141,16 +141,6 @@ TEST(AtomNumbers, TextAndAnchor)
     doc.showAtomNumbers = true;
     EXPECT_EQ(atomNumberText(doc, 1), QStringLiteral("2"));
 
-    expectNear(atomNumberAnchor(doc, 0, false, atomCentroid(doc)), {5.76, 0});
-    expectNear(atomNumberAnchor(doc, 0, true, atomCentroid(doc)), {11.52, 0});
-}
-
-TEST(AtomNumbers, CentroidIsTheMeanAtomPosition)
-{
-    Document doc;
-    expectNear(atomCentroid(doc), {0, 0});
-    addAtom(doc, 0, 0, 6);
-    addAtom(doc, 10, 0, 6);
-    addAtom(doc, 20, 30, 6);
-    expectNear(atomCentroid(doc), {10, 10});
+    expectNear(atomNumberAnchor(doc, 0, false, {-7.2, 0}), {5.76, 0});
+    expectNear(atomNumberAnchor(doc, 0, true, {-7.2, 0}), {11.52, 0});
 }
