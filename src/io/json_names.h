@@ -1,0 +1,44 @@
+// The names under which the native format stores enumerations, indexed by numeric value.
+#pragma once
+
+#include <QLatin1StringView>
+#include <array>
+#include <optional>
+
+namespace dravone::json_names {
+
+inline constexpr std::array<QLatin1StringView, 8> kBondStereo{
+    QLatin1StringView("none"),   QLatin1StringView("wedge"),       QLatin1StringView("hash"),
+    QLatin1StringView("bold"),   QLatin1StringView("dashed"),      QLatin1StringView("wavy"),
+    QLatin1StringView("interaction"), QLatin1StringView("partial"),
+};
+
+inline constexpr std::array<QLatin1StringView, 4> kBondPosition{
+    QLatin1StringView("auto"), QLatin1StringView("left"), QLatin1StringView("centre"),
+    QLatin1StringView("right"),
+};
+
+inline constexpr std::array<QLatin1StringView, 9> kArrowKind{
+    QLatin1StringView("reaction"),   QLatin1StringView("equilibrium"), QLatin1StringView("resonance"),
+    QLatin1StringView("retro"),      QLatin1StringView("fishhook"),    QLatin1StringView("line"),
+    QLatin1StringView("box"),        QLatin1StringView("roundedbox"),  QLatin1StringView("ellipse"),
+};
+
+// The position of `name` in `names` (exact, case-sensitive), or nothing.
+template <std::size_t N>
+std::optional<int> find(const std::array<QLatin1StringView, N>& names, const QString& name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+// The name of `value`, or the first name when the value is out of range.
+template <std::size_t N>
+QLatin1StringView nameOf(const std::array<QLatin1StringView, N>& names, int value)
+{
+    return value >= 0 && static_cast<std::size_t>(value) < N ? names[value] : names[0];
+}
+
+} // namespace dravone::json_names

@@ -1,0 +1,169 @@
+// Writer of the native format. Objects are built with every key the format always writes and
+// the optional keys whose values differ from the reader's defaults; Qt's writer then sorts the
+// keys of each object and formats the numbers.
+#include "io/json_names.h"
+#include "io/native_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace dravone {
+
+namespace {
+
+// Six-digit hexadecimal RGB; the alpha channel is dropped.
+void putColor(QJsonObject& object, const QColor& color)
+{
+    if (color.isValid())
+        object.insert(QLatin1String("color"), color.name());
+}
+
+void putNonZero(QJsonObject& object, QLatin1StringView key, std::int32_t value)
+{
+    if (value != 0)
+        object.insert(key, value);
+}
+
+void putFlag(QJsonObject& object, QLatin1StringView key, bool value)
+{
+    if (value)
+        object.insert(key, true);
+}
+
+QJsonArray indexArray(const std::vector<std::int32_t>& indices)
+{
+    QJsonArray array;
+    for (std::int32_t index : indices)
+        array.append(index);
+    return array;
+}
+
+QJsonObject atomObject(const Atom& atom)
+{
+    QJsonObject object{{QLatin1String("x"), atom.x},
+                       {QLatin1String("y"), atom.y},
+                       {QLatin1String("z"), atom.z}};
+    putNonZero(object, QLatin1String("charge"), atom.charge);
+    if (!atom.label.isEmpty())
+        object.insert(QLatin1String("label"), atom.label);
+    putColor(object, atom.color);
+    putNonZero(object, QLatin1String("map"), atom.map);
+    putNonZero(object, QLatin1String("lonePairs"), atom.lonePairs);
+    putNonZero(object, QLatin1String("radicals"), atom.radicals);
+    putNonZero(object, QLatin1String("partial"), atom.partial);
+    return object;
+}
+
+QJsonObject bondObject(const Bond& bond)
+{
+    QJsonObject object{{QLatin1String("a"), bond.a},
+                       {QLatin1String("b"), bond.b},
+                       {QLatin1String("order"), bond.order}};
+    if (bond.stereo != BondStereo::None)
+        object.insert(QLatin1String("stereo"),
+                      json_names::nameOf(json_names::kBondStereo, int(bond.stereo)));
+    if (bond.position != BondPosition::Auto)
+        object.insert(QLatin1String("position"),
+                      json_names::nameOf(json_names::kBondPosition, int(bond.position)));
+    putColor(object, bond.color);
+    return object;
+}
+
+QJsonObject arrowObject(const Arrow& arrow)
+{
+    QJsonObject object{{QLatin1String("x1"), arrow.x1},
+                       {QLatin1String("y1"), arrow.y1},
+                       {QLatin1String("x2"), arrow.x2},
+                       {QLatin1String("y2"), arrow.y2},
+                       {QLatin1String("kind"),
+                        json_names::nameOf(json_names::kArrowKind, int(arrow.kind))}};
+    if (arrow.bend != 0.0)
+        object.insert(QLatin1String("bend"), arrow.bend);
+    putColor(object, arrow.color);
+    putFlag(object, QLatin1String("dashed"), arrow.dashed);
+    return object;
+}
+
+QJsonObject textObject(const TextNote& text)
+{
+    QJsonObject object{{QLatin1String("x"), text.x},
+                       {QLatin1String("y"), text.y},
+                       {QLatin1String("text"), text.text}};
+    if (text.scale != 1.0)
+        object.insert(QLatin1String("scale"), text.scale);
+    putColor(object, text.color);
+    return object;
+}
+
+QJsonObject fillObject(const Fill& fill)
+{
+    return {{QLatin1String("atoms"), indexArray(fill.atoms)},
+            {QLatin1String("color"), fill.color.name()}};
+}
+
+QJsonObject bracketObject(const Bracket& bracket)
+{
+    QJsonObject object{{QLatin1String("atoms"), indexArray(bracket.atoms)}};
+    putFlag(object, QLatin1String("round"), !bracket.square);
+    if (!bracket.label.isEmpty())
+        object.insert(QLatin1String("label"), bracket.label);
+    return object;
+}
+
+// Adds `key` with one object per item, when there are items.
+template <typename Item, typename ToObject>
+void putItems(QJsonObject& root, QLatin1StringView key, const std::vector<Item>& items,
+              ToObject toObject)
+{
+    if (items.empty())
+        return;
+    QJsonArray array;
+    for (const Item& item : items)
+        array.append(toObject(item));
+    root.insert(key, array);
+}
+
+void putSettings(QJsonObject& root, const DocumentSettings& settings)
+{
+    if (!settings.style.isEmpty())
+        root.insert(QLatin1String("style"), settings.style);
+    if (settings.carbonLabels == CarbonLabels::Terminal)
+        root.insert(QLatin1String("carbonLabels"), QLatin1String("terminal"));
+    else if (settings.carbonLabels == CarbonLabels::All)
+        root.insert(QLatin1String("carbonLabels"), QLatin1String("all"));
+    putFlag(root, QLatin1String("hideImplicitH"), settings.hideImplicitH);
+    putFlag(root, QLatin1String("showStereo"), settings.showStereo);
+    putFlag(root, QLatin1String("showAtomNumbers"), settings.showAtomNumbers);
+    putFlag(root, QLatin1String("aromaticCircles"), settings.aromaticCircles);
+    if (!settings.pageName.isEmpty())
+        root.insert(QLatin1String("page"), QJsonObject{{QLatin1String("name"), settings.pageName},
+                                                       {QLatin1String("x"), settings.pageOrigin.x()},
+                                                       {QLatin1String("y"), settings.pageOrigin.y()}});
+    putItems(root, QLatin1String("aromaticCircleOverrides"), settings.aromaticCircleOverrides,
+             indexArray);
+}
+
+} // namespace
+
+QByteArray writeDocumentJson(const Document& doc)
+{
+    QJsonArray atoms;
+    for (const Atom& atom : doc.atoms)
+        atoms.append(atomObject(atom));
+    QJsonArray bonds;
+    for (const Bond& bond : doc.bonds)
+        bonds.append(bondObject(bond));
+    QJsonObject root{{QLatin1String("format"), QLatin1String("dravone")},
+                     {QLatin1String("version"), 1},
+                     {QLatin1String("atoms"), atoms},
+                     {QLatin1String("bonds"), bonds}};
+    putItems(root, QLatin1String("arrows"), doc.arrows, arrowObject);
+    putItems(root, QLatin1String("texts"), doc.texts, textObject);
+    putItems(root, QLatin1String("fills"), doc.fills, fillObject);
+    putItems(root, QLatin1String("brackets"), doc.brackets, bracketObject);
+    putSettings(root, doc.settings());
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace dravone
