@@ -1,5 +1,7 @@
 #include "edit/abbreviations.h"
 
+#include "chem/molecule_to_document.h"
+
 #include <GraphMol/Atom.h>
 
 #include <algorithm>
@@ -58,6 +60,17 @@ std::optional<QString> AbbreviationTable::smiles(const QString& label)
     if (row == table.end())
         return std::nullopt;
     return row->smiles;
+}
+
+std::optional<Atom> abbreviationAtom(const QString& label)
+{
+    const std::optional<QString> smiles = AbbreviationTable::smiles(label);
+    if (!smiles)
+        return std::nullopt;
+    const std::optional<Document> group = documentFromSmiles(smiles->toStdString());
+    if (!group || group->atoms.empty())
+        return std::nullopt;
+    return group->atoms.front();
 }
 
 int elementNumber(const QString& symbol)

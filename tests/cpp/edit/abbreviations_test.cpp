@@ -114,3 +114,22 @@ TEST(ElementNumber, FollowsRdkitAndRefusesUnknownSymbols)
     for (const auto& [symbol, z] : cases)
         EXPECT_EQ(elementNumber(symbol), z) << '"' << symbol << '"';
 }
+
+// Every row converts through the drawing conversion and yields its attachment atom.
+TEST(AbbreviationAtom, EveryRowYieldsItsAttachmentAtom)
+{
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.label);
+        const std::optional<Atom> atom = abbreviationAtom(row.label);
+        ASSERT_TRUE(atom.has_value());
+        EXPECT_EQ(atom->z, atomicNumber(row.attachment));
+        EXPECT_EQ(atom->charge, row.charge);
+        EXPECT_TRUE(atom->label.isEmpty());
+    }
+}
+
+TEST(AbbreviationAtom, NothingForTextsThatAreNoKey)
+{
+    for (const char* text : {"ph", " OMe", "CO", "C", "", "Xx"})
+        EXPECT_FALSE(abbreviationAtom(text).has_value()) << '"' << text << '"';
+}

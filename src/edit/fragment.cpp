@@ -1,0 +1,78 @@
+#include "edit/fragment.h"
+
+#include "chem/molecule_to_document.h"
+#include "edit/abbreviations.h"
+#include "model/graph.h"
+
+#include <cmath>
+#include <optional>
+
+namespace dravone {
+
+namespace {
+
+// The group a text stands for: the abbreviation's SMILES for a table key, else the text itself
+// read as SMILES, laid out at the drawing's bond length.
+std::optional<Document> fragmentOf(const std::string& text)
+{
+    const std::optional<QString> abbreviation = AbbreviationTable::smiles(QString::fromStdString(text));
+    return documentFromSmiles(abbreviation ? abbreviation->toStdString() : text);
+}
+
+// Mean position of the fragment's atoms after the first.
+QPointF centroidOfRest(const Document& fragment)
+{
+    QPointF sum(0.0, 0.0);
+    for (size_t k = 1; k < fragment.atoms.size(); ++k)
+        sum += QPointF(fragment.atoms[k].x, fragment.atoms[k].y);
+    return sum / static_cast<double>(fragment.atoms.size() - 1);
+}
+
+// The angle that turns the fragment, about its first atom, so that the direction from that atom
+// to the rest of the group points where the group should grow from `atom`.
+double growthRotation(const Document& doc, int atom, const Document& fragment)
+{
+    const QPointF grow = neighbours(doc, atom).empty() ? QPointF(1.0, 0.0) : freeDirection(doc, atom);
+    const QPointF toRest = centroidOfRest(fragment) - QPointF(fragment.atoms[0].x, fragment.atoms[0].y);
+    return std::atan2(grow.y(), grow.x()) - std::atan2(toRest.y(), toRest.x());
+}
+
+} // namespace
+
+bool attachFragment(Document& doc, int atom, const std::string& text)
+{
+    const std::optional<Document> fragment = fragmentOf(text);
+    if (!fragment || fragment->atoms.empty())
+        return false;
+
+    const Atom& first = fragment->atoms.front();
+    doc.atoms[atom].z = first.z;
+    doc.atoms[atom].charge = first.charge;
+    doc.atoms[atom].label.clear();
+    if (fragment->atoms.size() == 1)
+        return true;
+
+    const double theta = growthRotation(doc, atom, *fragment);
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const double tx = doc.atoms[atom].x;
+    const double ty = doc.atoms[atom].y;
+    const int base = static_cast<int>(doc.atoms.size()); // fragment atom k becomes base + k - 1
+    for (size_t k = 1; k < fragment->atoms.size(); ++k) {
+        Atom copy = fragment->atoms[k];
+        const double u = copy.x - first.x;
+        const double v = copy.y - first.y;
+        copy.x = tx + u * c - v * s;
+        copy.y = ty + v * c + u * s;
+        doc.atoms.push_back(copy);
+    }
+    const auto mapped = [&](std::int32_t end) { return end == 0 ? atom : base + end - 1; };
+    for (Bond bond : fragment->bonds) {
+        bond.a = mapped(bond.a);
+        bond.b = mapped(bond.b);
+        doc.bonds.push_back(bond);
+    }
+    return true;
+}
+
+} // namespace dravone
