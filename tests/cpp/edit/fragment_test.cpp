@@ -1,12 +1,17 @@
 #include "edit/fragment.h"
 
 #include "chem/molecule_to_document.h"
+#include "edit/abbreviations.h"
 #include "model/graph.h"
 
+#include <GraphMol/MolOps.h>
+#include <GraphMol/RWMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 using namespace dravone;
@@ -82,6 +87,25 @@ TEST(AttachFragment, GroupGrowsAwayFromTheExistingBond)
             EXPECT_NEAR(away.x() / length, -std::cos(neighbourAngle), 1e-9);
             EXPECT_NEAR(away.y() / length, -std::sin(neighbourAngle), 1e-9);
         }
+    }
+}
+
+// Every abbreviation expands into the whole group RDKit reads from its SMILES.
+TEST(AttachFragment, EveryAbbreviationExpandsIntoItsWholeGroup)
+{
+    for (const Abbreviation& row : AbbreviationTable::rows()) {
+        SCOPED_TRACE(row.label.toStdString());
+        const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(row.smiles.toStdString()));
+        ASSERT_TRUE(mol);
+        Document doc = endAtom(0.0);
+        ASSERT_TRUE(attachFragment(doc, 0, row.label.toStdString()));
+        EXPECT_EQ(doc.atoms[0].z, static_cast<int>(mol->getAtomWithIdx(0)->getAtomicNum()));
+        EXPECT_EQ(doc.atoms.size(), 1 + mol->getNumAtoms());
+        EXPECT_EQ(doc.bonds.size(), 1 + mol->getNumBonds());
+        int charge = 0;
+        for (const Atom& atom : doc.atoms)
+            charge += atom.charge;
+        EXPECT_EQ(charge, RDKit::MolOps::getFormalCharge(*mol));
     }
 }
 
