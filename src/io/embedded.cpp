@@ -1,0 +1,100 @@
+#include "io/embedded.h"
+
+#include "io/native_json.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dravone {
+
+namespace {
+
+constexpr QLatin1StringView kImageKey("dravone");
+
+// Only base64 characters between the tags: a payload broken over lines is not recognised.
+const QRegularExpression& svgCarrierPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("<metadata id=\"dravone\">([A-Za-z0-9+/=]*)</metadata>"));
+    return pattern;
+}
+
+bool looksLikePng(const QByteArray& content)
+{
+    return content.startsWith("\x89PNG");
+}
+
+// libpng reports corrupt data with its own messages on standard error, from inside Qt's
+// decoder. The engine writes nothing to the console, so while an image decodes, standard
+// error points at the null device.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0)
+            return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0)
+            ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+QImage decodePng(const QByteArray& content)
+{
+    const QuietStandardError quiet;
+    return QImage::fromData(content, "PNG");
+}
+
+} // namespace
+
+QByteArray embedDocumentInSvg(const QByteArray& svg, const Document& doc)
+{
+    const qsizetype tag = svg.indexOf("<svg");
+    const qsizetype tagEnd = tag < 0 ? -1 : svg.indexOf('>', tag);
+    if (tagEnd < 0)
+        return svg;
+    const QByteArray carrier = "\n<metadata id=\"dravone\">" + writeDocumentJson(doc).toBase64() +
+                               "</metadata>";
+    QByteArray result = svg;
+    result.insert(tagEnd + 1, carrier);
+    return result;
+}
+
+void embedDocumentInImage(QImage& image, const Document& doc)
+{
+    image.setText(kImageKey, QString::fromUtf8(writeDocumentJson(doc)));
+}
+
+std::optional<Document> readEmbeddedDocument(const QByteArray& content)
+{
+    if (looksLikePng(content)) {
+        const QImage image = decodePng(content);
+        return readDocumentJson(image.text(kImageKey).toUtf8());
+    }
+    const QRegularExpressionMatch match = svgCarrierPattern().match(QString::fromUtf8(content));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return readDocumentJson(QByteArray::fromBase64(match.captured(1).toLatin1()));
+}
+
+} // namespace dravone
