@@ -1,0 +1,16 @@
+// Rewrites stereo projections that carry no wedges (Fischer crosses, Haworth rings) into the
+// equivalent wedge and hash drawing, so that RDKit perceives their stereocentres.
+#pragma once
+
+#include "model/document.h"
+
+namespace dravone {
+
+// A copy of the drawing in which every Fischer cross has wedges toward its horizontal
+// neighbours and every flattened five- or six-membered ring with a bold edge has its vertical
+// substituents turned outward on a wedge (up) or hash (down). Atoms and bonds are never added
+// or removed, so indices are unchanged; only bond ends and styles and substituent positions
+// differ.
+Document normalizeProjections(const Document& doc);
+
+} // namespace dravone
