@@ -15,6 +15,15 @@ namespace {
 
 constexpr double kDefaultFileScale = 0.48; // a file bond length of 30 points
 
+// The file scale a CDXML element sets, when it has a BondLength.
+std::optional<double> fileScaleOf(const QXmlStreamAttributes& attributes)
+{
+    const auto bondLength = attributes.value(QLatin1String("BondLength"));
+    if (bondLength.isEmpty())
+        return std::nullopt;
+    return kBondLength / std::max(bondLength.toDouble(), 1.0);
+}
+
 bool isLabelNodeType(const QString& type)
 {
     static const QSet<QString> types{
@@ -211,8 +220,7 @@ private:
         const Attributes at(attributes, fileScale_);
 
         if (name == QLatin1String("CDXML")) {
-            if (!at.text("BondLength").isEmpty())
-                fileScale_ = kBondLength / std::max(at.number("BondLength"), 1.0);
+            fileScale_ = fileScaleOf(attributes).value_or(fileScale_);
         } else if (name == QLatin1String("b")) {
             ++bondCounts_[at.id("B")];
             ++bondCounts_[at.id("E")];
@@ -248,11 +256,16 @@ private:
     void node(const Attributes& at)
     {
         const QPointF p = at.point("p");
-        for (const Open& open : stack_) {
-            if (open.label >= 0)
-                labels_[open.label].memberPoints.push_back(p);
+        const QString type = at.text("NodeType");
+        // An external connection point inside a group's definition marks where the outside
+        // atom bonds: it lies on that atom, which must not be taken for part of the group.
+        if (type != QLatin1String("ExternalConnectionPoint")) {
+            for (const Open& open : stack_) {
+                if (open.label >= 0)
+                    labels_[open.label].memberPoints.push_back(p);
+            }
         }
-        if (isLabelNodeType(at.text("NodeType"))) {
+        if (isLabelNodeType(type)) {
             LabelNode label;
             label.id = at.id("id");
             label.x = p.x();
@@ -305,6 +318,17 @@ private:
 };
 
 } // namespace
+
+double cdxmlFileScale(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1String("CDXML"))
+            return fileScaleOf(reader.attributes()).value_or(kDefaultFileScale);
+    }
+    return kDefaultFileScale;
+}
 
 std::vector<LabelNode> readCdxmlGraphics(const QByteArray& bytes, Document& graphics,
                                          NodeBondCounts& bondCounts)

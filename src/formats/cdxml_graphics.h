@@ -30,6 +30,10 @@ struct LabelNode {
 // Node id to the number of bonds that name it as begin or end.
 using NodeBondCounts = std::unordered_map<std::int32_t, int>;
 
+// Drawing points per file point: 14.4 over the BondLength of the first CDXML element (taken as
+// at least 1), or 0.48 (a file bond length of 30) when there is none.
+double cdxmlFileScale(const QByteArray& bytes);
+
 // Reads the arrows, shapes and free texts of a CDXML document into `graphics` and counts the
 // bonds at every node. Returns the label nodes in document order. Malformed XML ends the pass
 // at the first error, keeping what was read before it.

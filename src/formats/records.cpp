@@ -1,5 +1,7 @@
 #include "formats/records.h"
 
+#include "chem/molecule_to_document.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -41,6 +43,40 @@ std::vector<QString> splitStructureRecords(QString text, RecordFormat format)
             records.push_back(piece.section(whitespace, 0, 0));
         }
     }
+    return records;
+}
+
+namespace {
+
+std::optional<Document> parseRecord(const QString& record, RecordFormat format)
+{
+    switch (format) {
+    case RecordFormat::Sd:
+        return documentFromMolBlock(record.toStdString());
+    case RecordFormat::Smiles:
+        return documentFromSmiles(record.toStdString());
+    case RecordFormat::Inchi:
+        return std::nullopt; // PENDING: documentFromInchi
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::optional<Document>> readStructureRecords(const QString& path)
+{
+    // Any suffix but "sdf" and "inchi" reads as a list of SMILES.
+    const RecordFormat format =
+        recordFormatForSuffix(QFileInfo(path).suffix().toLower()).value_or(RecordFormat::Smiles);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::vector<QString> pieces =
+        splitStructureRecords(QString::fromUtf8(file.readAll()), format);
+    std::vector<std::optional<Document>> records;
+    records.reserve(pieces.size());
+    for (const QString& piece : pieces)
+        records.push_back(parseRecord(piece, format));
     return records;
 }
 

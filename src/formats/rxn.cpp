@@ -1,5 +1,6 @@
 #include "formats/rxn.h"
 
+#include "chem/molecule_to_document.h"
 #include "formats/arrangement.h"
 
 namespace dravone {
@@ -33,6 +34,22 @@ std::optional<RxnBlocks> splitRxn(QString text)
     result.reactants = reactants;
     result.blocks.assign(pieces.begin(), pieces.begin() + total);
     return result;
+}
+
+std::optional<Document> documentFromRxn(const QString& text)
+{
+    const std::optional<RxnBlocks> split = splitRxn(text);
+    if (!split)
+        return std::nullopt;
+    ReactionComponents components;
+    for (std::size_t i = 0; i < split->blocks.size(); ++i) {
+        std::optional<Document> molecule = documentFromMolBlock(split->blocks[i].toStdString());
+        if (!molecule)
+            return std::nullopt;
+        auto& side = int(i) < split->reactants ? components.reactants : components.products;
+        side.push_back(std::move(*molecule));
+    }
+    return layoutReaction(components);
 }
 
 } // namespace dravone

@@ -241,6 +241,18 @@ TEST(CdxmlGraphics, LabelNodesWithTextAndMembers)
     EXPECT_TRUE(pass.graphics.texts.empty());
 }
 
+TEST(CdxmlGraphics, ExternalConnectionPointsAreNotGroupMembers)
+{
+    // The connection point lies on the outside atom the group bonds to (here node 1).
+    const Pass pass = run("<fragment><n id=\"1\" p=\"0 0\" Element=\"14\"/>"
+                          "<n id=\"2\" p=\"30 0\" NodeType=\"Nickname\"><fragment>"
+                          "<n id=\"3\" p=\"30 0\"/><n id=\"4\" p=\"60 0\"/>"
+                          "<n id=\"5\" p=\"0 0\" NodeType=\"ExternalConnectionPoint\"/>"
+                          "</fragment><t><s>Et</s></t></n><b B=\"1\" E=\"2\"/></fragment>");
+    ASSERT_EQ(pass.labels.size(), 1u);
+    EXPECT_EQ(pass.labels[0].memberPoints, (std::vector<QPointF>{{14.4, 0}, {28.8, 0}}));
+}
+
 TEST(CdxmlGraphics, MalformedXmlKeepsWhatCameBeforeTheError)
 {
     const Pass pass = runBytes("<CDXML><page><arrow Tail3D=\"0 0\" Head3D=\"30 0\" "

@@ -1,0 +1,337 @@
+// The file readers on small fixtures and on real files written by other programs.
+#include "chem/molecule_to_document.h"
+#include "formats/arrangement.h"
+#include "formats/cdxml.h"
+#include "formats/records.h"
+#include "formats/rxn.h"
+#include "model/graph.h"
+
+#include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/MolOps.h>
+#include <GraphMol/PeriodicTable.h>
+#include <GraphMol/RWMol.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace dravone;
+
+namespace {
+
+const QString kShared = QStringLiteral(DRAVONE_SHARED_DATA);
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A V2000 MOL block of a chain of `count` atoms of `element` along x, 1.5 units apart.
+std::string chainBlock(int count, const char* element = "C", const char* title = "chain")
+{
+    std::string block = std::string(title) + "\n  test\n\n";
+    char line[128];
+    std::snprintf(line, sizeof line, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", count, count - 1);
+    block += line;
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line,
+                      "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n", 1.5 * i,
+                      0.5 * i, 0.0, element);
+        block += line;
+    }
+    for (int i = 1; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%3d%3d  1  0\n", i, i + 1);
+        block += line;
+    }
+    return block + "M  END\n";
+}
+
+// The CIP label of every atom of a drawing, read back through a MOL block of its positions
+// (y flipped up) and wedges: an independent check of the stereo a drawing shows.
+std::vector<std::string> cipCodes(const Document& doc)
+{
+    std::string block = "\n  test\n\n";
+    char line[128];
+    std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n",
+                  doc.atoms.size(), doc.bonds.size());
+    block += line;
+    for (const Atom& atom : doc.atoms) {
+        std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
+                      atom.x / 9.6, -atom.y / 9.6, 0.0,
+                      RDKit::PeriodicTable::getTable()->getElementSymbol(atom.z).c_str());
+        block += line;
+    }
+    for (const Bond& bond : doc.bonds) {
+        const int stereo = bond.stereo == BondStereo::Wedge ? 1 : bond.stereo == BondStereo::Hash ? 6 : 0;
+        std::snprintf(line, sizeof line, "%3d%3d%3d%3d\n", bond.a + 1, bond.b + 1, bond.order, stereo);
+        block += line;
+    }
+    std::unique_ptr<RDKit::RWMol> mol(RDKit::MolBlockToMol(block + "M  END\n"));
+    RDKit::MolOps::assignStereochemistry(*mol, true, true);
+    std::vector<std::string> codes;
+    for (const RDKit::Atom* atom : mol->atoms()) {
+        std::string code;
+        atom->getPropIfPresent(RDKit::common_properties::_CIPCode, code);
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+class Files : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(Files, SdRecordsInFileOrderWithRefusedRecordsAbsent)
+{
+    const std::string truncated = chainBlock(4).substr(0, 90);
+    const QString path = write(
+        "three.sdf", QByteArray::fromStdString(chainBlock(2) + "> <ID>\n1\n\n$$$$\n" + truncated +
+                                               "\n$$$$\n" + chainBlock(3, "N") + "$$$$\n"));
+    const auto records = readStructureRecords(path);
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_TRUE(records[0]);
+    EXPECT_EQ(records[0]->atoms.size(), 2u);
+    EXPECT_FALSE(records[1]);
+    ASSERT_TRUE(records[2]);
+    EXPECT_EQ(records[2]->atoms.size(), 3u);
+    EXPECT_EQ(records[2]->atoms[0].z, 7);
+
+    const auto grid = arrangeInGrid(records);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->atoms.size(), 5u);
+    EXPECT_EQ(grid->bonds.size(), 3u);
+}
+
+TEST_F(Files, SingleSdRecordIsTheMolBlockLayoutUnmoved)
+{
+    const std::string block = chainBlock(3);
+    const QString path = write("one.SDF", QByteArray::fromStdString(block + "$$$$\n"));
+    const auto grid = arrangeInGrid(readStructureRecords(path));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(*grid, *documentFromMolBlock(block));
+}
+
+TEST_F(Files, SmilesListReadsFirstTokensAndSkipsRefusedLines)
+{
+    const QString path = write("list.smi", "# name list\nCCO ethanol\n\nnot_a_smiles x\nc1ccccc1 benzene\n");
+    const auto records = readStructureRecords(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0]->atoms.size(), 3u);
+    EXPECT_FALSE(records[1]);
+    EXPECT_EQ(records[2]->atoms.size(), 6u);
+
+    const QString onlyBad = write("bad.smi", "C1CC\n");
+    EXPECT_FALSE(arrangeInGrid(readStructureRecords(onlyBad)));
+}
+
+TEST_F(Files, UnreadableRecordFilesGiveNoRecords)
+{
+    EXPECT_TRUE(readStructureRecords(dir_.filePath("missing.sdf")).empty());
+    QDir(dir_.path()).mkdir("folder.sdf");
+    EXPECT_TRUE(readStructureRecords(dir_.filePath("folder.sdf")).empty());
+    EXPECT_TRUE(readStructureRecords(write("empty.sdf", "")).empty());
+    const auto binary = readStructureRecords(write("binary.sdf", QByteArray("\x89PNG\r\n\x1a\n\0\0\xff", 11)));
+    EXPECT_FALSE(arrangeInGrid(binary));
+}
+
+TEST(RealFiles, EgfrSdKeepsEveryRecord)
+{
+    const auto records = readStructureRecords("/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf");
+    ASSERT_EQ(records.size(), 365u);
+    std::size_t atoms = 0;
+    for (const auto& record : records) {
+        ASSERT_TRUE(record);
+        atoms += record->atoms.size();
+    }
+    const auto grid = arrangeInGrid(records);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->atoms.size(), atoms);
+}
+
+TEST(Rxn, TwoReactantsOneProductFromARealFile)
+{
+    const QByteArray text = readFile(kShared + "/rxn/rdkit_AmideBond.rxn");
+    const auto split = splitRxn(QString::fromUtf8(text));
+    ASSERT_TRUE(split);
+    const auto doc = documentFromRxn(QString::fromUtf8(text));
+    ASSERT_TRUE(doc);
+    std::size_t atoms = 0;
+    std::vector<Document> parts;
+    for (const QString& block : split->blocks) {
+        parts.push_back(*documentFromMolBlock(block.toStdString()));
+        atoms += parts.back().atoms.size();
+    }
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(doc->atoms.size(), atoms);
+    EXPECT_EQ(*doc, layoutReaction({{parts[0], parts[1]}, {}, {parts[2]}}));
+    ASSERT_EQ(doc->arrows.size(), 1u);
+    EXPECT_EQ(doc->arrows[0].kind, ArrowKind::Reaction);
+    ASSERT_EQ(doc->texts.size(), 1u);
+    EXPECT_EQ(doc->texts[0].text, "+");
+}
+
+TEST(Rxn, OneUnreadableBlockRefusesTheReaction)
+{
+    const std::string good = chainBlock(2);
+    const std::string rxn = "$RXN\n\n  test\n\n  1  1\n$MOL\n" + good + "$MOL\nbroken\n";
+    EXPECT_FALSE(documentFromRxn(QString::fromStdString(rxn)));
+    const std::string fine = "$RXN\n\n  test\n\n  1  1\n$MOL\n" + good + "$MOL\n" + good;
+    EXPECT_TRUE(documentFromRxn(QString::fromStdString(fine)));
+}
+
+TEST(Rxn, RealFilesOpenExceptV3000)
+{
+    const QDir dir(kShared + "/rxn");
+    const QStringList names = dir.entryList({"*.rxn"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 7);
+    for (const QString& name : names) {
+        const auto doc = documentFromRxn(QString::fromUtf8(readFile(dir.filePath(name))));
+        if (name == "rdkit_v3k_with_agents.rxn") {
+            EXPECT_FALSE(doc) << "V3000 counts line reads as no molecules";
+            continue;
+        }
+        ASSERT_TRUE(doc) << name.toStdString();
+        EXPECT_FALSE(doc->atoms.empty()) << name.toStdString();
+        EXPECT_EQ(doc->arrows.size(), 1u) << name.toStdString();
+    }
+}
+
+TEST(Cdxml, FixtureWithMoleculeArrowAndCaption)
+{
+    const QByteArray cdxml = R"(<?xml version="1.0"?>
+<CDXML BondLength="30"><page>
+<fragment id="1">
+<n id="2" p="100 100"/><n id="3" p="126 115"/><n id="4" p="152 100" Element="8"/>
+<b B="2" E="3"/><b B="3" E="4"/>
+</fragment>
+<arrow Tail3D="200 100" Head3D="260 100" ArrowheadHead="Full"/>
+<t p="210 90" BoundingBox="205 80 250 92"><s size="10">heat</s></t>
+</page></CDXML>)";
+    const auto doc = documentFromCdxml(cdxml);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 3u);
+    EXPECT_EQ(doc->atoms[2].z, 8);
+    EXPECT_NEAR(doc->atoms[0].x, 48, 1e-6); // page positions at the file scale, y down
+    EXPECT_NEAR(doc->atoms[1].y, 115 * 0.48, 1e-6);
+    EXPECT_EQ(doc->bonds.size(), 2u);
+    ASSERT_EQ(doc->arrows.size(), 1u);
+    EXPECT_NEAR(doc->arrows[0].x2, 260 * 0.48, 1e-9);
+    ASSERT_EQ(doc->texts.size(), 1u);
+    EXPECT_EQ(doc->texts[0].text, "heat");
+}
+
+TEST(Cdxml, StereoSurvivesTheImport)
+{
+    // (R)-bromochlorofluoromethane drawn with Br wedged. Whichever bond RDKit wedges, the
+    // drawing read back as a MOL block must still be the R enantiomer.
+    const QByteArray cdxml = R"(<CDXML BondLength="30"><page><fragment>
+<n id="3" p="100 100"/><n id="4" p="100 70" Element="9"/><n id="5" p="74 115" Element="17"/>
+<n id="6" p="126 115" Element="35"/>
+<b B="3" E="4"/><b B="3" E="5"/><b B="3" E="6" Display="WedgeBegin"/>
+</fragment></page></CDXML>)";
+    const auto doc = documentFromCdxml(cdxml);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 4u);
+    EXPECT_EQ(cipCodes(*doc), std::vector<std::string>({"R", "", "", ""}));
+}
+
+TEST(Cdxml, UnreadableInputIsAbsent)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"binary", QByteArray("VjCD0100\x04\x03\x02\x01\0\0", 14)},
+        {"no molecules, arrows or text", "<CDXML><page></page></CDXML>"},
+        {"only blank text", "<CDXML><page><t p=\"1 1\"><s> </s></t></page></CDXML>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(documentFromCdxml(c.bytes)) << c.name;
+}
+
+TEST(Cdxml, MalformedXmlKeepsWhatWasReadBeforeTheError)
+{
+    const QByteArray cdxml = "<CDXML><page><arrow Tail3D=\"0 0\" Head3D=\"60 0\" "
+                             "ArrowheadHead=\"Full\"/><t p=\"1 1\"><s>kept</s></t><page <";
+    const auto doc = documentFromCdxml(cdxml);
+    if (doc) { // RDKit may refuse the whole file, which is the other allowed outcome
+        EXPECT_EQ(doc->arrows.size(), 1u);
+        EXPECT_EQ(doc->texts.size(), 1u);
+    }
+}
+
+TEST(Cdxml, RealFilesOpen)
+{
+    // Expected counts of atoms, labelled atoms, arrows and shapes, and text notes. RDKit reads
+    // no molecule from two files (a haptic Cp ring it cannot kekulise, dative bonds it does
+    // not know) and they hold no graphics, so they cannot be read; this RDKit reads no binary
+    // CDX at all.
+    struct Case {
+        const char* name;
+        std::optional<std::array<std::size_t, 4>> counts;
+    };
+    const Case cases[] = {
+        {"indigo_Suzuki_Rxn1.cdxml", {{63, 4, 4, 43}}},
+        {"indigo_test-multi.cdxml", {{147, 0, 5, 16}}},
+        {"openbabel_gh2696_mols.cdxml", {{53, 0, 0, 0}}},
+        {"pycdxml_represents.cdxml", {{12, 0, 0, 0}}},
+        {"rdkit_beta-cypermethrin.cdxml", {{28, 0, 0, 0}}},
+        {"rdkit_chemdraw_template1.cdxml", {{217, 31, 5, 14}}},
+        {"rdkit_chemdraw_template3.cdxml", {{241, 40, 17, 18}}},
+        {"rdkit_chemdraw_template5.cdxml", {{214, 36, 54, 41}}},
+        {"rdkit_chemdraw_template6.cdxml", {{87, 5, 22, 14}}},
+        {"rdkit_protecting-groups.cdxml", {{7, 3, 0, 0}}},
+        {"rdkit_rxn1.cdxml", {{29, 0, 1, 3}}},
+        {"rdkit_sgroups_and_remove_atoms_5.cdxml", {{13, 0, 0, 0}}},
+        {"rdkit_ferrocene.cdxml", std::nullopt},
+        {"rdkit_github7501-dative.cdxml", std::nullopt},
+        {"indigo_arrows.cdx", std::nullopt},
+        {"openbabel_acetate.cdx", std::nullopt},
+        {"rdkit_US08278238-20121002-C00034.CDX", std::nullopt},
+        {"rdkit_US20140238939A1-20140828-C00021.CDX", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto doc = documentFromCdxml(readFile(kShared + "/cdxml/" + c.name));
+        ASSERT_EQ(doc.has_value(), c.counts.has_value()) << c.name;
+        if (!doc)
+            continue;
+        std::size_t labelled = 0;
+        for (const Atom& atom : doc->atoms)
+            labelled += !atom.label.isEmpty();
+        const std::array<std::size_t, 4> counts{doc->atoms.size(), labelled, doc->arrows.size(),
+                                                doc->texts.size()};
+        EXPECT_EQ(counts, *c.counts) << c.name;
+    }
+}
+
+TEST(Cdxml, NicknamesFoldBackOntoTheAtomTheyHangFrom)
+{
+    // Triethylsilyl drawn as Si with three "Et" nicknames: the silicon stays, bonded to the
+    // carbon it hangs from and to three one-atom "Et" labels.
+    const auto doc = documentFromCdxml(readFile(kShared + "/cdxml/rdkit_protecting-groups.cdxml"));
+    ASSERT_TRUE(doc);
+    int silicon = -1;
+    for (int i = 0; i < int(doc->atoms.size()); ++i)
+        silicon = doc->atoms[i].z == 14 ? i : silicon;
+    ASSERT_GE(silicon, 0);
+    std::vector<QString> around;
+    for (int n : neighbours(*doc, silicon))
+        around.push_back(doc->atoms[n].label);
+    std::sort(around.begin(), around.end());
+    EXPECT_EQ(around, (std::vector<QString>{"", "Et", "Et", "Et"}));
+}
