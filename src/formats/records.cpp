@@ -1,5 +1,6 @@
 #include "formats/records.h"
 
+#include "chem/document_from_inchi.h"
 #include "chem/molecule_to_document.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ std::optional<Document> parseRecord(const QString& record, RecordFormat format)
     case RecordFormat::Smiles:
         return documentFromSmiles(record.toStdString());
     case RecordFormat::Inchi:
-        return std::nullopt; // PENDING: documentFromInchi
+        return documentFromInchi(record.toStdString());
     }
     return std::nullopt;
 }

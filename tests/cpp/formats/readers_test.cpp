@@ -5,6 +5,7 @@
 #include "formats/records.h"
 #include "formats/rxn.h"
 #include "model/graph.h"
+#include "model/invariants.h"
 
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/MolOps.h>
@@ -137,6 +138,20 @@ TEST_F(Files, SmilesListReadsFirstTokensAndSkipsRefusedLines)
     EXPECT_FALSE(arrangeInGrid(readStructureRecords(onlyBad)));
 }
 
+TEST_F(Files, InchiListReadsEachLine)
+{
+    const QString path = write("list.inchi", "InChI=1S/C2H6O/c1-2-3/h3H,2H2,1H3 ethanol\n"
+                                             "InChI=1S/garbage\n"
+                                             "InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H\n");
+    const auto records = readStructureRecords(path);
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_TRUE(records[0]);
+    EXPECT_EQ(records[0]->atoms.size(), 3u);
+    EXPECT_FALSE(records[1]);
+    ASSERT_TRUE(records[2]);
+    EXPECT_EQ(records[2]->atoms.size(), 6u);
+}
+
 TEST_F(Files, UnreadableRecordFilesGiveNoRecords)
 {
     EXPECT_TRUE(readStructureRecords(dir_.filePath("missing.sdf")).empty());
@@ -159,6 +174,7 @@ TEST(RealFiles, EgfrSdKeepsEveryRecord)
     const auto grid = arrangeInGrid(records);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->atoms.size(), atoms);
+    EXPECT_EQ(invariantViolation(*grid), QString());
 }
 
 TEST(Rxn, TwoReactantsOneProductFromARealFile)
@@ -205,6 +221,7 @@ TEST(Rxn, RealFilesOpenExceptV3000)
         }
         ASSERT_TRUE(doc) << name.toStdString();
         EXPECT_FALSE(doc->atoms.empty()) << name.toStdString();
+        EXPECT_EQ(invariantViolation(*doc), QString()) << name.toStdString();
         EXPECT_EQ(doc->arrows.size(), 1u) << name.toStdString();
     }
 }
@@ -316,6 +333,7 @@ TEST(Cdxml, RealFilesOpen)
         const std::array<std::size_t, 4> counts{doc->atoms.size(), labelled, doc->arrows.size(),
                                                 doc->texts.size()};
         EXPECT_EQ(counts, *c.counts) << c.name;
+        EXPECT_EQ(invariantViolation(*doc), QString()) << c.name;
     }
 }
 
