@@ -6,6 +6,7 @@ packages=(
   cmake g++ ninja-build pkg-config git
   libboost-dev librdkit-dev libinchi-dev qt6-base-dev qt6-svg-dev pybind11-dev python3-dev libgtest-dev
   python3-pytest fonts-liberation python3-rdkit libinchi-bin rdkit-data librsvg2-bin poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given number of
+# seconds (default 60), starting from its seed corpus in fuzz/corpus/<target>. New inputs go to
+# build-fuzz/corpus/<target>; a crash, leak or sanitizer report is written to
+# build-fuzz/crashes/ and fails the run. Name targets after the seconds to run only those.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${1:-60}
+shift || true
+"$root/scripts/install-deps.sh"
+CXX=clang++ BUILD_DIR="$build" "$root/scripts/build.sh" -DDRAVONE_FUZZ=ON
+targets=("$@")
+if [[ ${#targets[@]} -eq 0 ]]; then
+  for source in "$root"/fuzz/*_fuzzer.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+shared=$(cd "$root/.." && pwd)/shared/data
+
+shared_seeds() {
+  case "$1" in
+    molblock_fuzzer | records_fuzzer) echo mol ;;
+    rxn_fuzzer) echo rxn ;;
+    cdxml_fuzzer) echo cdxml ;;
+  esac
+}
+
+mkdir -p "$build/crashes"
+status=0
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds=()
+  [[ -d "$root/fuzz/corpus/$target" ]] && seeds=("$root/fuzz/corpus/$target")
+  # Real files from other programs, read in place when the shared data sits beside the clone.
+  for extra in $(shared_seeds "$target"); do
+    [[ -d "$shared/$extra" ]] && seeds+=("$shared/$extra")
+  done
+  echo "== $target: ${seconds}s"
+  if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
+       "$corpus" "${seeds[@]}" 2>"$build/$target.log"; then
+    status=1
+    echo "$target FAILED; see $build/$target.log and $build/crashes/"
+    tail -n 40 "$build/$target.log"
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|^Done' "$build/$target.log" || true
+done
+exit $status
