@@ -3,6 +3,8 @@
 // refusals are raised as IndexError or ValueError with fixed messages.
 #pragma once
 
+#include "model/document.h"
+
 #include <pybind11/pybind11.h>
 
 namespace dravone::surface {
@@ -11,5 +13,11 @@ void registerAtom(pybind11::module_& m);
 void registerBond(pybind11::module_& m);
 void registerDocument(pybind11::module_& m);
 void registerFunctions(pybind11::module_& m);
+
+// Native JSON and drawing styles (native_members.cpp).
+void defineStyle(pybind11::class_<Document>& cls);
+void defineToJson(pybind11::class_<Document>& cls);
+void defineFromJson(pybind11::module_& m);
+void defineDrawingStyles(pybind11::module_& m);
 
 } // namespace dravone::surface

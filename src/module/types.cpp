@@ -54,11 +54,18 @@ void registerDocument(py::module_& m)
         // Lists of copies: an element stays valid and unchanged whatever happens later.
         .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; })
         .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; });
+    defineStyle(cls);
+    // add_atom, add_bond, hotkeys, clean, to_smiles, to_molblock, to_inchi, to_inchikey
+    defineToJson(cls);
 }
 
 // Functions appear in this order: from_smiles, from_json, read, drawing_styles.
-void registerFunctions(py::module_& /*m*/)
+void registerFunctions(py::module_& m)
 {
+    // from_smiles
+    defineFromJson(m);
+    // read
+    defineDrawingStyles(m);
 }
 
 } // namespace dravone::surface

@@ -1,4 +1,5 @@
 #include "io/native_json.h"
+#include "model/invariants.h"
 #include "sample_documents.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <variant>
 
 using namespace dravone;
 
@@ -40,6 +43,45 @@ QStringList keysOfObjectAt(const QStringList& lines, int line)
         if (const auto match = key.match(lines[i]); match.hasMatch())
             keys << match.captured(1);
     return keys;
+}
+
+// Where a value sits in a JSON tree: object keys and array indices from the root.
+using JsonPath = std::vector<std::variant<QString, qsizetype>>;
+
+void collectPaths(const QJsonValue& value, JsonPath& path, std::vector<JsonPath>& paths)
+{
+    if (!path.empty())
+        paths.push_back(path);
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            path.emplace_back(it.key());
+            collectPaths(it.value(), path, paths);
+            path.pop_back();
+        }
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            path.emplace_back(i);
+            collectPaths(array[i], path, paths);
+            path.pop_back();
+        }
+    }
+}
+
+QJsonValue replaced(const QJsonValue& value, const JsonPath& path, size_t depth, const QJsonValue& by)
+{
+    if (depth == path.size())
+        return by;
+    if (const QString* key = std::get_if<QString>(&path[depth])) {
+        QJsonObject object = value.toObject();
+        object[*key] = replaced(object[*key], path, depth + 1, by);
+        return object;
+    }
+    QJsonArray array = value.toArray();
+    const qsizetype index = std::get<qsizetype>(path[depth]);
+    array[index] = replaced(array[index], path, depth + 1, by);
+    return array;
 }
 
 } // namespace
@@ -174,6 +216,7 @@ TEST(NativeJsonReader, CorrectsValues)
     for (const auto& c : cases) {
         const std::optional<Document> doc = readDocumentJson(native(c.input));
         ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(invariantViolation(*doc), QString()) << c.name;
         QJsonObject expected = parsed(native(c.expected));
         for (const char* key : {"atoms", "bonds"})
             if (!expected.contains(QLatin1String(key)))
@@ -280,15 +323,43 @@ TEST(NativeJsonReader, SurvivesHostileInput)
     ASSERT_TRUE(bonds);
     EXPECT_EQ(bonds->bonds.size(), 20001u);
 
-    // Random bytes of JSON punctuation.
+    // Random bytes of JSON punctuation: whatever is read keeps the model's promises.
     std::mt19937 rng(7);
     const char alphabet[] = "{}[]\":,0123456789-+.eE truefalsnul\\\xff";
     for (int round = 0; round < 2000; ++round) {
         QByteArray noise = native("").chopped(1) + ", ";
         for (int i = std::uniform_int_distribution<int>(0, 60)(rng); i > 0; --i)
             noise += alphabet[std::uniform_int_distribution<int>(0, sizeof alphabet - 2)(rng)];
-        (void)readDocumentJson(noise);
+        if (const std::optional<Document> doc = readDocumentJson(noise))
+            EXPECT_EQ(invariantViolation(*doc), QString()) << noise.toStdString();
     }
+}
+
+// Every value of a full document swapped for a value of every JSON type, in turn: the reader
+// either refuses the text or returns a document that keeps the model's promises.
+TEST(NativeJsonReader, WrongTypesForEveryKey)
+{
+    const QJsonObject rich = parsed(writeDocumentJson(samples::richDocument()));
+    JsonPath path;
+    std::vector<JsonPath> paths;
+    collectPaths(rich, path, paths);
+    ASSERT_GT(paths.size(), 100u); // the walk reached every level
+    const QJsonValue replacements[] = {
+        QJsonValue(), true, false, 0, -1, 1, 2.5, 1e300, -1e300, 4294967296.0, -2147483649.0, 99,
+        QString(), QStringLiteral("x"), QStringLiteral("red"), QJsonArray(), QJsonArray{0, 1, 2},
+        QJsonArray{QJsonObject()}, QJsonObject(), QJsonObject{{QStringLiteral("a"), 1}},
+    };
+    int read = 0;
+    for (const JsonPath& at : paths)
+        for (const QJsonValue& by : replacements) {
+            const QJsonObject root = replaced(rich, at, 0, by).toObject();
+            const std::optional<Document> doc = readDocumentJson(QJsonDocument(root).toJson());
+            if (doc) {
+                ++read;
+                EXPECT_EQ(invariantViolation(*doc), QString()) << QJsonDocument(root).toJson().toStdString();
+            }
+        }
+    EXPECT_GT(read, 0);
 }
 
 TEST(NativeJsonRoundTrip, WriteReadWriteGivesTheSameBytes)
