@@ -1,5 +1,7 @@
 #include "chem/molecule_to_document.h"
 
+#include "chem/mol_block_check.h"
+
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolFileStereochem.h>
@@ -139,6 +141,8 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
+    if (hasDanglingBond(block))
+        return std::nullopt;
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
         mol = parseMolBlock(block, false);

@@ -2,10 +2,14 @@
 
 #include "mol_block.h"
 
+#include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/RWMol.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 
@@ -277,11 +281,72 @@ TEST(DocumentFromMolBlock, KeepsTheBlocksOwnWedges)
     EXPECT_EQ(wavy->bonds[1].stereo, BondStereo::None);
 }
 
+// A two-carbon V3000 block with the given atom ids (the second atom line continued onto a
+// second line) and bond line.
+std::string v3000Block(int first, int second, const std::string& bond)
+{
+    return "\n  test\n\n  0  0  0  0  0  0  0  0  0  0999 V3000\n"
+           "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n"
+           "M  V30 " + std::to_string(first) + " C 0.0 0.0 0.0 0\n"
+           "M  V30 " + std::to_string(second) + " C 1.5 0.0 -\nM  V30 0.0 0\n"
+           "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 " + bond + "\nM  V30 END BOND\n"
+           "M  V30 END CTAB\nM  END\n";
+}
+
+TEST(DocumentFromMolBlock, V3000BlocksWithTheirOwnAtomIds)
+{
+    const std::optional<Document> doc = documentFromMolBlock(v3000Block(5, 9, "1 2 5 9"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->bonds.size(), 1u);
+    EXPECT_EQ(doc->bonds[0].order, 2);
+    EXPECT_NEAR(doc->atoms[1].x, kBondLength, 1e-9);
+}
+
 TEST(DocumentFromMolBlock, RefusedOrEmptyBlocksAreAbsent)
 {
     const std::string truncated = chainBlock(1.5).substr(0, 60);
+    const std::vector<test::BlockAtom> two = {{0, 0, "C"}, {1.5, 0, "C"}};
+    // Bonds naming a missing atom or one atom twice: RDKit refuses them (and would leak the
+    // molecule it was building, which valgrind shows when this runs under it).
     for (const std::string& block :
          {std::string(), std::string("garbage"), truncated, molBlock({}, {}),
-          molBlock({{0, 0, "C"}}, {{1, 5, 1, 0}})})
+          molBlock({{0, 0, "C"}}, {{1, 5, 1, 0}}), molBlock(two, {{0, 1, 1, 0}}),
+          molBlock(two, {{2, 2, 1, 0}}), v3000Block(5, 9, "1 1 1 2"),
+          v3000Block(1, 2, "1 1 2 2")})
         EXPECT_FALSE(documentFromMolBlock(block)) << block;
+}
+
+TEST(DocumentFromMolBlock, RealFilesGiveEveryAtomRdkitReads)
+{
+    const QDir folder(QStringLiteral(DRAVONE_SHARED_DATA "/mol"));
+    const QStringList files = folder.entryList({"*.mol", "*.sdf"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    int records = 0;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString& record : text.split(QRegularExpression("^\\$\\$\\$\\$\\r?$",
+                                                                   QRegularExpression::MultilineOption))) {
+            if (record.trimmed().isEmpty())
+                continue;
+            std::string block = record.toStdString();
+            if (block.front() == '\n') // the line break that ended the separator
+                block.erase(0, 1);
+            std::unique_ptr<RDKit::RWMol> reference;
+            try {
+                reference.reset(RDKit::MolBlockToMol(block, false, false, true));
+            } catch (...) {
+            }
+            const std::optional<Document> doc = documentFromMolBlock(block);
+            const bool expected = reference && reference->getNumAtoms() > 0;
+            EXPECT_EQ(doc.has_value(), expected) << name.toStdString() << " record " << records;
+            if (doc && expected) {
+                EXPECT_EQ(doc->atoms.size(), reference->getNumAtoms());
+                EXPECT_EQ(doc->bonds.size(), reference->getNumBonds());
+            }
+            ++records;
+        }
+    }
+    EXPECT_GT(records, int(files.size()));
 }
