@@ -153,20 +153,24 @@ QPointF chainDirection(const Document& doc, int atom, int newOrder)
         return freeDirection(doc, atom);
 
     const QPointF here = atomPosition(doc, atom);
-    const int other = around.front();
-    const QPointF u = unitDirection(atomPosition(doc, other) - here);
-    const int existingOrder = doc.bonds[bondBetween(doc, atom, other)].order;
+    const int neighbour = around.front();
+    const QPointF u = unitDirection(atomPosition(doc, neighbour) - here);
+    const int existingOrder = doc.bonds[bondBetween(doc, atom, neighbour)].order;
     if (existingOrder == 3 || (existingOrder == 2 && newOrder == 2))
         return -u;
 
     const double theta = std::atan2(u.y(), u.x()) * 180.0 / std::numbers::pi;
-    // Smallest distance from the candidate's new atom to any other atom of the document.
+    // Smallest distance from the candidate's new atom to the other atoms of the document. The
+    // neighbour is left out: it lies sqrt(3) L from both candidates, so counting it would make
+    // every comparison in an open chain a tie settled by rounding noise, and a chain typed key
+    // by key would curl round and run into itself instead of zigzagging.
     auto clearance = [&](QPointF direction) {
         const QPointF tip = here + hotkeyBondLength * direction;
         double nearest = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-            if (static_cast<int>(i) != atom)
-                nearest = std::min(nearest, length(atomPosition(doc, static_cast<int>(i)) - tip));
+            const int other = static_cast<int>(i);
+            if (other != atom && other != neighbour)
+                nearest = std::min(nearest, length(atomPosition(doc, other) - tip));
         }
         return nearest;
     };

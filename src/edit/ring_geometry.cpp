@@ -144,9 +144,14 @@ void chairOnBond(Document& doc, int bondIndex, int edge)
     addRingAtoms(doc, points, false);
 }
 
+QPointF haptoCentre(const Document& doc, int atom)
+{
+    return atomPosition(doc, atom) + haptoCentreDistance * freeDirection(doc, atom);
+}
+
 std::vector<int> haptoRingAtoms(Document& doc, int atom, int n)
 {
-    const QPointF centre = atomPosition(doc, atom) + haptoCentreDistance * freeDirection(doc, atom);
+    const QPointF centre = haptoCentre(doc, atom);
     const double radius = hotkeyBondLength / (2.0 * std::sin(std::numbers::pi / n));
     return addRingAtoms(doc, polygonPoints(centre, {centre.x(), centre.y() - radius}, n), n == 6);
 }

@@ -28,6 +28,9 @@ void ringOnBond(Document& doc, int bond, int n, bool alternate);
 // template edge lies on the bond.
 void chairOnBond(Document& doc, int bond, int edge);
 
+// The centre of the atom's hapto ring: 23.04 points along its free direction.
+QPointF haptoCentre(const Document& doc, int atom);
+
 // The ring of a hapto complex: n atoms round a centre 23.04 points along the atom's free
 // direction, first vertex straight above the centre; alternating double bonds when n is 6.
 std::vector<int> haptoRingAtoms(Document& doc, int atom, int n);
