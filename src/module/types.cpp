@@ -55,7 +55,8 @@ void registerDocument(py::module_& m)
         .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; })
         .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; });
     defineStyle(cls);
-    // add_atom, add_bond, hotkeys, clean, to_smiles, to_molblock, to_inchi, to_inchikey
+    defineEditingMembers(cls); // add_atom, add_bond, hotkeys, clean
+    // to_smiles, to_molblock, to_inchi, to_inchikey
     defineToJson(cls);
 }
 
