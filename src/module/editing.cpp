@@ -1,7 +1,8 @@
-// Editing members of `Document`: add_atom, add_bond and hotkeys. Every argument is
+// Editing members of `Document`: add_atom, add_bond, hotkeys and clean. Every argument is
 // checked before the document changes.
 #include "module/surface.h"
 
+#include "edit/clean_layout.h"
 #include "edit/hotkeys.h"
 #include "edit/labels.h"
 #include "model/graph.h"
@@ -60,7 +61,12 @@ void defineEditingMembers(py::class_<Document>& cls)
         .def("add_bond", &addCheckedBond, py::arg("a"), py::arg("b"), py::arg("order") = 1)
         .def("hotkeys", &typeKeys, py::arg("atom"), py::arg("keys"), py::arg("bond") = py::none(),
              "Type structure-editor hotkeys with this atom as the hotspot (or atom=-1, bond=i for "
-             "a bond). Returns the final (atom, bond) hotspot.");
+             "a bond). Returns the final (atom, bond) hotspot.")
+        .def(
+            "clean",
+            [](Document& doc, const std::vector<int>& atoms) { doc = cleanLayout(doc, atoms); },
+            py::arg("atoms") = std::vector<int>{},
+            "Lay out afresh with RDKit; with atoms, only the molecules containing them.");
 }
 
 } // namespace dravone::surface

@@ -20,7 +20,7 @@ void defineToJson(pybind11::class_<Document>& cls);
 void defineFromJson(pybind11::module_& m);
 void defineDrawingStyles(pybind11::module_& m);
 
-// add_atom, add_bond, hotkeys.
+// add_atom, add_bond, hotkeys, clean.
 void defineEditingMembers(pybind11::class_<Document>& cls);
 
 } // namespace dravone::surface

@@ -1,4 +1,4 @@
-"""Editing from Python: add_atom, add_bond and hotkeys, judged by their chemistry."""
+"""Editing from Python: add_atom, add_bond, hotkeys and clean, judged by their chemistry."""
 import math
 
 import pytest
@@ -188,6 +188,8 @@ def test_refused_arguments(name, call, error, message, orders_after):
         lambda d: d.add_bond("0", 1),
         lambda d: d.add_bond(0, 1, 2.0),
         lambda d: d.hotkeys("0", "1"),
+        lambda d: d.clean([0, "1"]),
+        lambda d: d.clean([0.5]),
     ],
 )
 def test_wrong_argument_types_raise_type_error_and_change_nothing(call):
@@ -218,6 +220,71 @@ def test_add_bond_keeps_an_existing_bond():
     doc.add_atom("O", 28.8, 0)
     doc.add_bond(1, 2, order=2)
     assert smiles_of(doc) == canonical("CC=O")
+
+
+def centroid(doc, atoms):
+    return (
+        sum(doc.atoms[i].x for i in atoms) / len(atoms),
+        sum(doc.atoms[i].y for i in atoms) / len(atoms),
+    )
+
+
+def bond_lengths(doc):
+    return [math.dist((doc.atoms[b.a].x, doc.atoms[b.a].y), (doc.atoms[b.b].x, doc.atoms[b.b].y)) for b in doc.bonds]
+
+
+def squashed_drawing():
+    """Ethanol drawn with crooked bonds, a separate methoxy-benzene, and a lone sodium."""
+    doc = _dravone.Document()
+    for label, x, y in [("C", 0, 0), ("C", 5, 1), ("O", 7, 30)]:
+        doc.add_atom(label, x, y)
+    doc.add_bond(0, 1)
+    doc.add_bond(1, 2)
+    doc.add_atom("C", 200, 0)
+    doc.hotkeys(3, "3")  # benzene 3..8
+    doc.add_atom("OMe", 250, 5)
+    doc.add_bond(3, 9)
+    doc.add_atom("Na", -100, -100)
+    return doc
+
+
+def test_clean_everything_keeps_each_molecule_in_place():
+    doc = squashed_drawing()
+    before = snapshot(doc)
+    smiles = smiles_of(doc)
+    ethanol, anisole = [0, 1, 2], list(range(3, 10))
+    centres = centroid(doc, ethanol), centroid(doc, anisole)
+    doc.clean()
+    assert smiles_of(doc) == smiles
+    assert [a.symbol for a in doc.atoms] == [a[0] for a in before[0]]
+    assert doc.atoms[9].symbol == "OMe"
+    assert centroid(doc, ethanol) == pytest.approx(centres[0])
+    assert centroid(doc, anisole) == pytest.approx(centres[1])
+    assert (doc.atoms[10].x, doc.atoms[10].y) == (-100, -100)
+    assert doc.atoms[1].x != 5 and doc.atoms[3].x != 200
+    assert bond_lengths(doc) == pytest.approx([14.4] * len(doc.bonds), rel=0.05)
+
+
+def test_clean_selected_atoms_lays_out_only_their_molecule():
+    doc = squashed_drawing()
+    before = snapshot(doc)
+    doc.clean([1, 99, -5])
+    atoms, bonds = snapshot(doc)
+    assert atoms[3:] == before[0][3:]
+    assert atoms[:3] != before[0][:3]
+    # The bonds of the molecules left alone come first, as they were.
+    assert bonds[: len(before[1]) - 2] == before[1][2:]
+    assert sorted(bonds[-2:]) == [(0, 1, 1), (1, 2, 1)]
+    assert centroid(doc, [0, 1, 2]) == pytest.approx(centroid(squashed_drawing(), [0, 1, 2]))
+
+
+def test_clean_with_only_unknown_atoms_changes_nothing():
+    doc = squashed_drawing()
+    doc.clean([100, -1])
+    assert snapshot(doc) == snapshot(squashed_drawing())
+    empty = _dravone.Document()
+    empty.clean()
+    assert len(empty.atoms) == 0
 
 
 def test_keys_on_a_chain_of_thousands_of_atoms():

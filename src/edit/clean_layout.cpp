@@ -1,0 +1,158 @@
+#include "edit/clean_layout.h"
+
+#include "chem/document_to_molecule.h"
+#include "chem/molecule_to_document.h"
+#include "model/graph.h"
+
+#include <GraphMol/Depictor/RDDepictor.h>
+#include <GraphMol/FileParsers/MolFileStereochem.h>
+#include <GraphMol/RWMol.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace dravone {
+
+namespace {
+
+// Component number of every atom: numbered in order of their lowest atom index.
+std::vector<int> components(const Document& doc)
+{
+    std::vector<std::vector<int>> around(doc.atoms.size());
+    for (const Bond& bond : doc.bonds) {
+        around[bond.a].push_back(bond.b);
+        around[bond.b].push_back(bond.a);
+    }
+    std::vector<int> number(doc.atoms.size(), -1);
+    int next = 0;
+    for (std::size_t first = 0; first < doc.atoms.size(); ++first) {
+        if (number[first] >= 0)
+            continue;
+        number[first] = next;
+        std::vector<int> stack{static_cast<int>(first)};
+        while (!stack.empty()) {
+            const int atom = stack.back();
+            stack.pop_back();
+            for (int other : around[atom]) {
+                if (number[other] < 0) {
+                    number[other] = next;
+                    stack.push_back(other);
+                }
+            }
+        }
+        ++next;
+    }
+    return number;
+}
+
+// Bonds RDKit never sees, which come back exactly as drawn.
+bool restoredAsDrawn(const Bond& bond)
+{
+    return (bond.stereo == BondStereo::Interaction && bond.order != 0) ||
+           (bond.stereo == BondStereo::Partial && bond.order == 1);
+}
+
+// Styles a drawing gives a bond that RDKit lays out as a plain one.
+bool drawnStyle(BondStereo stereo)
+{
+    return stereo == BondStereo::Bold || stereo == BondStereo::Dashed ||
+           stereo == BondStereo::Partial;
+}
+
+QPointF centroid(const Document& doc)
+{
+    QPointF sum;
+    for (const Atom& atom : doc.atoms)
+        sum += QPointF(atom.x, atom.y);
+    return doc.atoms.empty() ? sum : sum / static_cast<double>(doc.atoms.size());
+}
+
+// Lays out the atoms `members` (ascending) of `doc` and writes the positions and bonds into
+// `result`.
+void layOutComponent(const Document& doc, const std::vector<int>& members, Document& result)
+{
+    std::vector<char> keep(doc.atoms.size(), 0);
+    for (int atom : members)
+        keep[atom] = 1;
+    std::vector<int> removed;
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        if (!keep[i])
+            removed.push_back(static_cast<int>(i));
+    }
+    Document molecule = doc;
+    removeAtoms(molecule, removed);
+    const Document laid = layoutMolecule(molecule);
+
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        result.atoms[members[i]].x = laid.atoms[i].x;
+        result.atoms[members[i]].y = laid.atoms[i].y;
+    }
+    const auto size = static_cast<int>(members.size());
+    for (Bond bond : laid.bonds) {
+        if (bond.a >= size || bond.b >= size)
+            continue;
+        bond.a = members[bond.a];
+        bond.b = members[bond.b];
+        const int drawnIndex = bondBetween(doc, bond.a, bond.b);
+        if (drawnIndex >= 0) {
+            const Bond& drawn = doc.bonds[drawnIndex];
+            if (restoredAsDrawn(drawn))
+                continue;
+            if (drawnStyle(drawn.stereo) && bond.stereo == BondStereo::None)
+                bond.stereo = drawn.stereo;
+            if (bond.order == 2 && drawn.order == 2)
+                bond.position = drawn.position;
+        }
+        result.bonds.push_back(bond);
+    }
+    for (const Bond& bond : doc.bonds) {
+        if (keep[bond.a] && restoredAsDrawn(bond))
+            result.bonds.push_back(bond);
+    }
+}
+
+} // namespace
+
+Document cleanLayout(const Document& doc, const std::vector<int>& atoms)
+{
+    const std::vector<int> number = components(doc);
+    const int count = number.empty() ? 0 : *std::max_element(number.begin(), number.end()) + 1;
+    std::vector<char> selected(count, atoms.empty() ? 1 : 0);
+    for (int atom : atoms) {
+        if (atom >= 0 && atom < static_cast<int>(doc.atoms.size()))
+            selected[number[atom]] = 1;
+    }
+
+    Document result = doc;
+    result.bonds.clear();
+    for (const Bond& bond : doc.bonds) {
+        if (!selected[number[bond.a]])
+            result.bonds.push_back(bond);
+    }
+    std::vector<std::vector<int>> members(count);
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i)
+        members[number[i]].push_back(static_cast<int>(i));
+    for (int c = 0; c < count; ++c) {
+        if (selected[c])
+            layOutComponent(doc, members[c], result);
+    }
+    return result;
+}
+
+Document layoutMolecule(const Document& molecule)
+{
+    std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(molecule, false);
+    sanitizeAndAssignStereo(*mol, true); // a molecule that fails is laid out all the same
+    RDDepict::compute2DCoords(*mol, nullptr, true, true, 0, 0, 0, false, false);
+    RDKit::WedgeMolBonds(*mol, &mol->getConformer());
+    Document laid = moleculeToDocument(*mol, 0.0);
+
+    const QPointF shift = centroid(molecule) - centroid(laid);
+    for (Atom& atom : laid.atoms) {
+        atom.x += shift.x();
+        atom.y += shift.y();
+    }
+    return laid;
+}
+
+} // namespace dravone
