@@ -335,6 +335,8 @@ TEST(Hotkeys, DoubleBondKeyMovesTheSecondLine)
         {"2", 2, BondPosition::Auto},
         {"22", 2, BondPosition::Right},
         {"D2", 2, BondPosition::Auto}, // a styled double bond becomes a plain one
+        {"P2", 2, BondPosition::Auto}, // so does a partial double bond
+        {"w2", 2, BondPosition::Auto},
         {"l2", 2, BondPosition::Right}, // left is side -1
         {"r2", 2, BondPosition::Left},
         {"c2", 2, BondPosition::Right}, // centred is side 0
