@@ -23,4 +23,11 @@ void defineDrawingStyles(pybind11::module_& m);
 // add_atom, add_bond, hotkeys, clean.
 void defineEditingMembers(pybind11::class_<Document>& cls);
 
+// Chemistry (chemistry.cpp): to_smiles, to_molblock, to_inchi, to_inchikey; formula, mw,
+// exact_mass; the document's __repr__; from_smiles.
+void defineIdentifiers(pybind11::class_<Document>& cls);
+void defineFormulaAndMasses(pybind11::class_<Document>& cls);
+void defineRepr(pybind11::class_<Document>& cls);
+void defineFromSmiles(pybind11::module_& m);
+
 } // namespace dravone::surface

@@ -56,14 +56,18 @@ void registerDocument(py::module_& m)
         .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; });
     defineStyle(cls);
     defineEditingMembers(cls); // add_atom, add_bond, hotkeys, clean
-    // to_smiles, to_molblock, to_inchi, to_inchikey
+    defineIdentifiers(cls);
     defineToJson(cls);
+    // to_svg, to_png
+    defineFormulaAndMasses(cls);
+    // save, export, _repr_svg_
+    defineRepr(cls);
 }
 
 // Functions appear in this order: from_smiles, from_json, read, drawing_styles.
 void registerFunctions(py::module_& m)
 {
-    // from_smiles
+    defineFromSmiles(m);
     defineFromJson(m);
     // read
     defineDrawingStyles(m);

@@ -1,0 +1,88 @@
+#include "chem/identifiers.h"
+
+#include "chem/document_to_molecule.h"
+#include "chem/inchi.h"
+
+#include <GraphMol/Descriptors/MolDescriptors.h>
+#include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/FileParsers/MolFileStereochem.h>
+#include <GraphMol/GraphMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
+
+#include <memory>
+
+namespace dravone {
+
+namespace {
+
+// The drawing as a sanitised molecule with its stereo perceived; nothing when sanitisation
+// fails.
+std::unique_ptr<RDKit::RWMol> sanitizedMolecule(const Document& doc, bool setAromaticity)
+{
+    std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
+    if (!sanitizeAndAssignStereo(*mol, setAromaticity))
+        return nullptr;
+    return mol;
+}
+
+bool readsBack(const std::string& smiles)
+{
+    try {
+        const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, RDKit::SmilesParserParams()));
+        return mol != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string smilesOf(const Document& doc)
+{
+    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
+    if (!mol)
+        return {};
+    const std::string smiles = RDKit::MolToSmiles(*mol);
+    if (readsBack(smiles))
+        return smiles;
+    // Aromaticity RDKit perceives but cannot kekulise again: write the rings as drawn.
+    const std::unique_ptr<RDKit::RWMol> kekule = sanitizedMolecule(doc, false);
+    return kekule ? RDKit::MolToSmiles(*kekule) : smiles;
+}
+
+std::string molBlockOf(const Document& doc, bool forceV3000)
+{
+    const std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
+    sanitizeAndAssignStereo(*mol, true); // a drawing RDKit refuses still gets its block
+    RDKit::reapplyMolBlockWedging(*mol);
+    return RDKit::MolToMolBlock(*mol, true, -1, false, forceV3000);
+}
+
+std::string inchiOf(const Document& doc)
+{
+    if (doc.atoms.empty())
+        return {};
+    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
+    return mol ? molToInchi(*mol) : std::string();
+}
+
+std::string inchiKeyOf(const Document& doc)
+{
+    const std::string inchi = inchiOf(doc);
+    return inchi.empty() ? std::string() : inchiToInchiKey(inchi);
+}
+
+std::optional<FormulaAndMasses> formulaAndMasses(const Document& doc)
+{
+    if (doc.atoms.empty())
+        return std::nullopt;
+    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
+    if (!mol)
+        return std::nullopt;
+    return FormulaAndMasses{RDKit::Descriptors::calcMolFormula(*mol, false, true),
+                            RDKit::Descriptors::calcAMW(*mol, false),
+                            RDKit::Descriptors::calcExactMW(*mol, false)};
+}
+
+} // namespace dravone

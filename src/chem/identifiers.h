@@ -1,0 +1,37 @@
+// Identifiers and properties of a drawing: canonical SMILES, MOL block, InChI, InChIKey, the
+// molecular formula and the masses. Each call converts the whole drawing afresh (labels
+// expanded, every molecule in it together) and discards the molecule at its end.
+#pragma once
+
+#include "model/document.h"
+
+#include <optional>
+#include <string>
+
+namespace dravone {
+
+struct FormulaAndMasses {
+    std::string formula; // implicit hydrogens included
+    double averageMass = 0.0;
+    double exactMass = 0.0; // monoisotopic
+};
+
+// Canonical isomeric SMILES; empty when the drawing fails sanitisation. When RDKit cannot read
+// its own aromatic SMILES back, the Kekulé form of a second conversion is returned instead.
+std::string smilesOf(const Document& doc);
+
+// A MOL block with the wedge, hash and wavy bonds as drawn, written even for a drawing that
+// fails sanitisation (aromatic bonds then keep type 4).
+std::string molBlockOf(const Document& doc, bool forceV3000 = false);
+
+// Standard InChI; empty for a drawing without atoms, one that fails sanitisation, or one the
+// InChI library refuses.
+std::string inchiOf(const Document& doc);
+
+// InChIKey of inchiOf; empty when there is no InChI.
+std::string inchiKeyOf(const Document& doc);
+
+// Nothing for a drawing without atoms or one that fails sanitisation.
+std::optional<FormulaAndMasses> formulaAndMasses(const Document& doc);
+
+} // namespace dravone
