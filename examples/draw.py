@@ -1,14 +1,15 @@
-"""Builds a small drawing with the module and prints what it holds."""
+"""Builds a structure from SMILES with the module and prints its identifiers."""
 import sys
 
 import _dravone
 
 
 def main(out_dir: str) -> None:
-    doc = _dravone.Document()
-    print(f"_dravone {_dravone.__version__}")
-    print(f"atoms: {doc.atoms}")
-    print(f"bonds: {doc.bonds}")
+    doc = _dravone.from_smiles("C[C@H](N)C(=O)O")  # L-alanine, laid out with a wedge
+    print(f"_dravone {_dravone.__version__}: {doc!r}")
+    print(f"SMILES:  {doc.to_smiles()}")
+    print(f"InChI:   {doc.to_inchi()}")
+    print(f"formula: {doc.formula} (mw {doc.mw:.3f}, exact mass {doc.exact_mass:.4f})")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,229 @@
+#include "chem/identifiers.h"
+
+#include "chem/document_from_inchi.h"
+#include "chem/molecule_to_document.h"
+#include "model/graph.h"
+
+#include <GraphMol/Descriptors/MolDescriptors.h>
+#include <GraphMol/GraphMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+using namespace dravone;
+
+namespace {
+
+// RDKit's own answers for a SMILES, to judge the drawing's results by.
+std::unique_ptr<RDKit::RWMol> rdkit(const std::string& smiles)
+{
+    std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles));
+    EXPECT_NE(mol, nullptr) << smiles;
+    return mol;
+}
+
+std::string canonical(const std::string& smiles)
+{
+    return RDKit::MolToSmiles(*rdkit(smiles));
+}
+
+// A regular hexagon of carbons with 14.4-point sides, bonds alternating single and double
+// when `kekule`, all single otherwise.
+Document hexagon(bool kekule)
+{
+    Document doc;
+    for (int i = 0; i < 6; ++i) {
+        const double angle = M_PI / 3 * i;
+        addAtom(doc, kBondLength * std::cos(angle), kBondLength * std::sin(angle), 6);
+    }
+    for (int i = 0; i < 6; ++i)
+        addBond(doc, i, (i + 1) % 6, kekule && i % 2 == 0 ? 2 : 1);
+    return doc;
+}
+
+// A carbon bonded to five others.
+Document pentavalentCarbon()
+{
+    Document doc;
+    addAtom(doc, 0, 0, 6);
+    for (int i = 0; i < 5; ++i) {
+        const double angle = 2 * M_PI / 5 * i;
+        addAtom(doc, kBondLength * std::cos(angle), kBondLength * std::sin(angle), 6);
+        addBond(doc, 0, i + 1, 1);
+    }
+    return doc;
+}
+
+Document fromSmiles(const std::string& smiles)
+{
+    std::optional<Document> doc = documentFromSmiles(smiles);
+    EXPECT_TRUE(doc) << smiles;
+    return doc ? *doc : Document();
+}
+
+// The bond lines of a V2000 block: first atom, second atom, type, stereo.
+std::vector<std::array<int, 4>> bondLines(const std::string& block)
+{
+    std::istringstream in(block);
+    std::string line;
+    for (int i = 0; i < 4; ++i)
+        std::getline(in, line);
+    const int atoms = std::stoi(line.substr(0, 3));
+    const int bonds = std::stoi(line.substr(3, 3));
+    for (int i = 0; i < atoms; ++i)
+        std::getline(in, line);
+    std::vector<std::array<int, 4>> result;
+    for (int i = 0; i < bonds; ++i) {
+        std::getline(in, line);
+        result.push_back({std::stoi(line.substr(0, 3)), std::stoi(line.substr(3, 3)),
+                          std::stoi(line.substr(6, 3)), std::stoi(line.substr(9, 3))});
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(Identifiers, KekuleBenzeneGivesAromaticSmilesAndAromaticBlockBonds)
+{
+    const Document benzene = hexagon(true);
+    EXPECT_EQ(smilesOf(benzene), "c1ccccc1");
+    const auto bonds = bondLines(molBlockOf(benzene));
+    ASSERT_EQ(bonds.size(), 6u);
+    for (const auto& bond : bonds)
+        EXPECT_EQ(bond[2], 4);
+    EXPECT_EQ(inchiOf(benzene), "InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H");
+    EXPECT_EQ(inchiKeyOf(benzene), "UHOVQNZJYSORNB-UHFFFAOYSA-N");
+}
+
+TEST(Identifiers, StructureRdkitRefusesGivesEmptyResultsButStillABlock)
+{
+    const Document doc = pentavalentCarbon();
+    EXPECT_EQ(smilesOf(doc), "");
+    EXPECT_EQ(inchiOf(doc), "");
+    EXPECT_EQ(inchiKeyOf(doc), "");
+    EXPECT_FALSE(formulaAndMasses(doc));
+    EXPECT_EQ(bondLines(molBlockOf(doc)).size(), 5u);
+}
+
+TEST(Identifiers, EmptyDrawing)
+{
+    const Document doc;
+    EXPECT_EQ(smilesOf(doc), "");
+    EXPECT_EQ(inchiOf(doc), "");
+    EXPECT_EQ(inchiKeyOf(doc), "");
+    EXPECT_FALSE(formulaAndMasses(doc));
+    const std::string block = molBlockOf(doc);
+    EXPECT_NE(block.find("  0  0  0  0  0  0  0  0  0  0999 V2000"), std::string::npos) << block;
+    EXPECT_NE(molBlockOf(doc, true).find("V3000"), std::string::npos);
+}
+
+struct FormulaCase {
+    const char* name;
+    Document doc;
+    const char* sameAs; // the SMILES RDKit should see
+};
+
+class FormulaAgainstRdkit : public ::testing::TestWithParam<FormulaCase> {};
+
+TEST_P(FormulaAgainstRdkit, FormulaAndMassesAreRdkitsForTheSameStructure)
+{
+    const std::optional<FormulaAndMasses> result = formulaAndMasses(GetParam().doc);
+    ASSERT_TRUE(result);
+    const std::unique_ptr<RDKit::RWMol> mol = rdkit(GetParam().sameAs);
+    EXPECT_EQ(result->formula, RDKit::Descriptors::calcMolFormula(*mol));
+    EXPECT_DOUBLE_EQ(result->averageMass, RDKit::Descriptors::calcAMW(*mol));
+    EXPECT_DOUBLE_EQ(result->exactMass, RDKit::Descriptors::calcExactMW(*mol));
+    EXPECT_EQ(smilesOf(GetParam().doc), canonical(GetParam().sameAs));
+}
+
+Document twoMolecules()
+{
+    Document doc = fromSmiles("CCO");
+    append(doc, fromSmiles("O"), 100, 0);
+    return doc;
+}
+
+Document methylWithLabel(const QString& label, int z)
+{
+    Document doc;
+    addAtom(doc, 0, 0, 6);
+    addAtom(doc, kBondLength, 0, z);
+    addBond(doc, 0, 1, 1);
+    doc.atoms[1].label = label;
+    return doc;
+}
+
+Document chargedRadical()
+{
+    Document doc = fromSmiles("CC");
+    doc.atoms[0].radicals = 1;
+    doc.atoms[1].charge = 1;
+    return doc;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, FormulaAgainstRdkit,
+    ::testing::Values(FormulaCase{"two molecules count together", twoMolecules(), "CCO.O"},
+                      FormulaCase{"an abbreviation counts as its group", methylWithLabel("CO2Me", 6), "CC(=O)OC"},
+                      FormulaCase{"a free label is a dummy atom", methylWithLabel("foo", 0), "C*"},
+                      FormulaCase{"charges and radicals", chargedRadical(), "[CH2][CH2+]"},
+                      FormulaCase{"benzene", hexagon(true), "c1ccccc1"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(Identifiers, TwoMoleculesGiveADottedSmiles)
+{
+    EXPECT_EQ(smilesOf(twoMolecules()), canonical("CCO.O"));
+}
+
+TEST(Identifiers, DrawnHashDecidesTheCentreAndStaysInTheBlock)
+{
+    Document doc = fromSmiles("C[C@H](N)C(=O)O");
+    EXPECT_EQ(smilesOf(doc), canonical("C[C@H](N)C(=O)O"));
+    const auto wedge = std::find_if(doc.bonds.begin(), doc.bonds.end(), [](const Bond& bond) {
+        return bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash;
+    });
+    ASSERT_NE(wedge, doc.bonds.end());
+    wedge->stereo = wedge->stereo == BondStereo::Wedge ? BondStereo::Hash : BondStereo::Wedge;
+    const Bond drawn = *wedge;
+    EXPECT_EQ(smilesOf(doc), canonical("C[C@@H](N)C(=O)O"));
+    const std::array<int, 4> expected{drawn.a + 1, drawn.b + 1, 1, drawn.stereo == BondStereo::Hash ? 6 : 1};
+    const auto lines = bondLines(molBlockOf(doc));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+}
+
+TEST(Identifiers, MapNumbersAppearInTheSmiles)
+{
+    Document doc = fromSmiles("CCO");
+    doc.atoms[0].map = 3;
+    EXPECT_EQ(smilesOf(doc), canonical("[CH3:3]CO"));
+}
+
+class InchiThroughTheDrawing : public ::testing::TestWithParam<const char*> {};
+
+// An InChI read into a drawing gives the same InChI back: the bridge's reading, the layout and
+// the conversion of the drawing keep every stereo element.
+TEST_P(InchiThroughTheDrawing, DocumentFromInchiGivesTheSameInchi)
+{
+    const std::string inchi = inchiOf(fromSmiles(GetParam()));
+    ASSERT_FALSE(inchi.empty()) << GetParam();
+    const std::optional<Document> doc = documentFromInchi(inchi);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(inchiOf(*doc), inchi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Structures, InchiThroughTheDrawing,
+    ::testing::Values("C[C@H](N)C(=O)O", "C/C=C\\C", "OC[C@H]1O[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O",
+                      "C[C@@H]1CC[C@H](/C=C/C(=O)O)CC1", "[O-][N+](=O)c1ccc(cc1)/N=N/c1ccccc1",
+                      "C[S@@](=O)c1ccccc1", "[NH4+].[Cl-]", "CC(C)(C)[O]"));

@@ -1,0 +1,94 @@
+"""Identifiers, formula and masses of drawings, their representation, and from_smiles."""
+import pytest
+from rdkit import Chem
+from rdkit.Chem import Descriptors, rdMolDescriptors
+
+import _dravone
+
+
+def rdkit_canonical(smiles):
+    return Chem.MolToSmiles(Chem.MolFromSmiles(smiles))
+
+
+def test_empty_document_has_no_chemistry():
+    doc = _dravone.Document()
+    assert (doc.formula, doc.mw, doc.exact_mass) == ("", 0.0, 0.0)
+    assert repr(doc) == "<dravone.Document 0 atoms>"
+    assert (doc.to_smiles(), doc.to_inchi(), doc.to_inchikey()) == ("", "", "")
+    assert Chem.MolFromMolBlock(doc.to_molblock()).GetNumAtoms() == 0
+
+
+def test_ethanol_from_smiles_answers_as_rdkit_does():
+    doc = _dravone.from_smiles("CCO")
+    ethanol = Chem.MolFromSmiles("CCO")
+    assert [atom.symbol for atom in doc.atoms] == ["C", "C", "O"]
+    assert doc.formula == rdMolDescriptors.CalcMolFormula(ethanol)
+    assert doc.mw == pytest.approx(Descriptors.MolWt(ethanol), abs=1e-9)
+    assert doc.exact_mass == pytest.approx(Descriptors.ExactMolWt(ethanol), abs=1e-9)
+    assert doc.to_smiles() == rdkit_canonical("CCO")
+    assert repr(doc) == "<dravone.Document " + rdMolDescriptors.CalcMolFormula(ethanol) + ">"
+
+
+@pytest.mark.parametrize("text", ["C1CC", "not a smiles", "C(C", "[Xx]", "CC)", "c1cccc1", "C%"])
+def test_unparsable_smiles_raises_with_the_text(text):
+    with pytest.raises(ValueError) as error:
+        _dravone.from_smiles(text)
+    assert str(error.value) == "not a valid SMILES: " + text
+
+
+def test_from_smiles_accepts_a_keyword():
+    assert len(_dravone.from_smiles(smiles="O").atoms) == 1
+
+
+@pytest.mark.parametrize(
+    "smiles",
+    [
+        "C[C@H](N)C(=O)O",
+        "C[C@@H](N)C(=O)O",
+        "C/C=C/C",
+        "C/C=C\\C",
+        "F/C=C(/Cl)Br",
+        "C/C=C/C=C\\C",
+        "O[C@H]1CC[C@@H](O)CC1",
+        "OC[C@H]1O[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O",
+        "C[C@@H]1CC[C@H](/C=C/C(=O)O)CC1",
+        "C[S@@](=O)c1ccccc1",
+        "N[C@@H](Cc1ccccc1)C(=O)O",
+        "CC[C@H](C)[C@H](NC(=O)[C@@H](N)C)C(=O)O",
+    ],
+)
+def test_stereo_survives_the_drawing(smiles):
+    doc = _dravone.from_smiles(smiles)
+    assert doc.to_smiles() == rdkit_canonical(smiles)
+    # The MOL block carries the same stereo, as RDKit reads it.
+    assert Chem.MolToSmiles(Chem.MolFromMolBlock(doc.to_molblock())) == rdkit_canonical(smiles)
+
+
+@pytest.mark.parametrize(
+    "smiles",
+    ["[CH3:3]CO", "CCO.O", "[NH4+].[Cl-]", "C[N+](C)(C)C", "[CH2]C", "c1ccc2[nH]ccc2c1", "[2H]C([2H])([2H])O"],
+)
+def test_smiles_and_formula_of_other_structures(smiles):
+    doc = _dravone.from_smiles(smiles)
+    mol = Chem.MolFromSmiles(smiles)
+    assert doc.to_smiles() == Chem.MolToSmiles(mol) or "[2H]" in smiles
+    assert doc.formula == rdMolDescriptors.CalcMolFormula(mol) or "[2H]" in smiles
+
+
+def test_isotopes_are_not_part_of_the_drawing():
+    # A drawing holds no isotopes: deuterium becomes ordinary hydrogen.
+    doc = _dravone.from_smiles("[2H]C([2H])([2H])O")
+    assert doc.formula == rdMolDescriptors.CalcMolFormula(Chem.MolFromSmiles("CO"))
+
+
+def test_inchikey_is_the_key_of_the_inchi():
+    doc = _dravone.from_smiles("C[C@H](N)C(=O)O")
+    assert doc.to_inchi().startswith("InChI=1S/C3H7NO2/")
+    assert len(doc.to_inchikey()) == 27 and doc.to_inchikey()[14] == "-"
+
+
+def test_dummy_atoms_give_no_inchi():
+    doc = _dravone.from_smiles("*CC")
+    assert doc.to_inchi() == ""
+    assert doc.to_inchikey() == ""
+    assert doc.to_smiles() == rdkit_canonical("*CC")
