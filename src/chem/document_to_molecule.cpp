@@ -148,6 +148,9 @@ bool sanitizeAndAssignStereo(RDKit::RWMol& mol, bool aromatic)
         return false;
     }
     RDKit::MolOps::assignChiralTypesFromBondDirs(mol, -1, true);
+    // Wedges have done their work; left in place, one next to a double bond makes RDKit's
+    // double-bond perception throw. Wavy bonds are kept as unknown stereo.
+    RDKit::MolOps::clearSingleBondDirFlags(mol);
     if (mol.getNumConformers() > 0)
         RDKit::MolOps::detectBondStereochemistry(mol, -1);
     RDKit::MolOps::assignStereochemistry(mol, true, true, false);
