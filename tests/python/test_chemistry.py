@@ -92,3 +92,31 @@ def test_dummy_atoms_give_no_inchi():
     assert doc.to_inchi() == ""
     assert doc.to_inchikey() == ""
     assert doc.to_smiles() == rdkit_canonical("*CC")
+
+
+def test_every_read_sees_the_drawing_as_it_is_now():
+    doc = _dravone.from_smiles("CC")
+    before = doc.mw
+    doc.add_bond(1, doc.add_atom("O", 30.0, 0.0))
+    assert before == pytest.approx(Descriptors.MolWt(Chem.MolFromSmiles("CC")), abs=1e-9)
+    assert doc.mw == pytest.approx(Descriptors.MolWt(Chem.MolFromSmiles("CCO")), abs=1e-9)
+    assert doc.to_smiles() == rdkit_canonical("CCO")
+
+
+def test_a_drawing_rdkit_refuses_gives_empty_answers_and_shows_its_atom_count():
+    doc = _dravone.Document()
+    centre = doc.add_atom("C", 0.0, 0.0)
+    for x, y in [(14.4, 0), (-14.4, 0), (0, 14.4), (0, -14.4), (10, 10)]:
+        doc.add_bond(centre, doc.add_atom("C", x, y))
+    assert (doc.to_smiles(), doc.to_inchi(), doc.to_inchikey()) == ("", "", "")
+    assert (doc.formula, doc.mw, doc.exact_mass) == ("", 0.0, 0.0)
+    assert repr(doc) == "<dravone.Document 6 atoms>"
+    assert Chem.MolFromMolBlock(doc.to_molblock(), sanitize=False).GetNumAtoms() == 6
+
+
+def test_abbreviations_count_as_their_groups():
+    doc = _dravone.from_smiles("c1ccccc1")
+    doc.add_bond(0, doc.add_atom("CO2Me", 30.0, 0.0))
+    benzoate = Chem.MolFromSmiles("COC(=O)c1ccccc1")
+    assert doc.formula == rdMolDescriptors.CalcMolFormula(benzoate)
+    assert doc.to_smiles() == Chem.MolToSmiles(benzoate)
