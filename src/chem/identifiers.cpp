@@ -26,10 +26,20 @@ std::unique_ptr<RDKit::RWMol> sanitizedMolecule(const Document& doc, bool setAro
     return mol;
 }
 
-bool readsBack(const std::string& smiles)
+bool smilesReadsBack(const std::string& smiles)
 {
     try {
         const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, RDKit::SmilesParserParams()));
+        return mol != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool molBlockReadsBack(const std::string& block)
+{
+    try {
+        const std::unique_ptr<RDKit::RWMol> mol(RDKit::MolBlockToMol(block, true, false));
         return mol != nullptr;
     } catch (...) {
         return false;
@@ -44,7 +54,7 @@ std::string smilesOf(const Document& doc)
     if (!mol)
         return {};
     const std::string smiles = RDKit::MolToSmiles(*mol);
-    if (readsBack(smiles))
+    if (smilesReadsBack(smiles))
         return smiles;
     // Aromaticity RDKit perceives but cannot kekulise again: write the rings as drawn.
     const std::unique_ptr<RDKit::RWMol> kekule = sanitizedMolecule(doc, false);
@@ -54,9 +64,20 @@ std::string smilesOf(const Document& doc)
 std::string molBlockOf(const Document& doc, bool forceV3000)
 {
     const std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
-    sanitizeAndAssignStereo(*mol, true); // a drawing RDKit refuses still gets its block
+    // A drawing RDKit refuses still gets its block.
+    const bool sanitized = sanitizeAndAssignStereo(*mol, true);
     RDKit::reapplyMolBlockWedging(*mol);
-    return RDKit::MolToMolBlock(*mol, true, -1, false, forceV3000);
+    const std::string block = RDKit::MolToMolBlock(*mol, true, -1, false, forceV3000);
+    if (!sanitized || molBlockReadsBack(block))
+        return block;
+    // Aromatic bonds (type 4) that a reader cannot kekulise again, as in rings with an N-H
+    // (pyrrole, indole): read unsanitised, they would come back as single bonds. Write the
+    // Kekulé form of such a drawing instead.
+    try {
+        return RDKit::MolToMolBlock(*mol, true, -1, true, forceV3000);
+    } catch (...) {
+        return block;
+    }
 }
 
 std::string inchiOf(const Document& doc)

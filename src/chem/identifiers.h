@@ -21,7 +21,8 @@ struct FormulaAndMasses {
 std::string smilesOf(const Document& doc);
 
 // A MOL block with the wedge, hash and wavy bonds as drawn, written even for a drawing that
-// fails sanitisation (aromatic bonds then keep type 4).
+// fails sanitisation. Aromatic bonds have type 4, unless RDKit could not read such a block
+// back (an N-H in an aromatic ring); the block is then in Kekulé form.
 std::string molBlockOf(const Document& doc, bool forceV3000 = false);
 
 // Standard InChI; empty for a drawing without atoms, one that fails sanitisation, or one the

@@ -54,6 +54,7 @@ def test_from_smiles_accepts_a_keyword():
         "C[C@@H]1CC[C@H](/C=C/C(=O)O)CC1",
         "C[S@@](=O)c1ccccc1",
         "N[C@@H](Cc1ccccc1)C(=O)O",
+        "N[C@@H](Cc1c[nH]c2ccccc12)C(=O)O",
         "CC[C@H](C)[C@H](NC(=O)[C@@H](N)C)C(=O)O",
     ],
 )

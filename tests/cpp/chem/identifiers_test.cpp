@@ -100,6 +100,23 @@ TEST(Identifiers, KekuleBenzeneGivesAromaticSmilesAndAromaticBlockBonds)
     EXPECT_EQ(inchiKeyOf(benzene), "UHOVQNZJYSORNB-UHFFFAOYSA-N");
 }
 
+class MolBlockReadsBack : public ::testing::TestWithParam<const char*> {};
+
+// The block of a drawing reads back as the same drawing: bond orders, stereo and all.
+TEST_P(MolBlockReadsBack, BlockGivesTheSameStructureBack)
+{
+    const Document doc = fromSmiles(GetParam());
+    const std::optional<Document> back = documentFromMolBlock(molBlockOf(doc));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(smilesOf(*back), smilesOf(doc));
+    EXPECT_EQ(smilesOf(doc), canonical(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, MolBlockReadsBack,
+                         ::testing::Values("c1ccccc1", "c1cc[nH]c1", "N[C@@H](Cc1c[nH]c2ccccc12)C(=O)O",
+                                           "Cn1ccnc1", "c1ccc2[nH]c(=O)ccc2c1", "C/C=C\\C(=O)O",
+                                           "O=C1NC(=O)c2ccccc21"));
+
 TEST(Identifiers, StructureRdkitRefusesGivesEmptyResultsButStillABlock)
 {
     const Document doc = pentavalentCarbon();
