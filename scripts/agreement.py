@@ -9,6 +9,8 @@ For every SMILES of a list (by default RDKit's NCI sample, package rdkit-data):
     (package libinchi-bin), run on the drawing's MOL block (`to_molblock`).
 
 Usage: PYTHONPATH=build /usr/bin/python3 scripts/agreement.py [list.smi] [--limit N] [--show N]
+       [--stereo]  (each input replaced by one stereoisomer with every centre and double bond
+                    specified, to check that stereo survives the drawing)
 Prints the agreement per field and the first disagreements of each; exits 1 when any field
 disagrees anywhere.
 """
@@ -21,6 +23,7 @@ from collections import Counter
 
 from rdkit import Chem, RDLogger
 from rdkit.Chem import Descriptors, rdMolDescriptors
+from rdkit.Chem.EnumerateStereoisomers import EnumerateStereoisomers, StereoEnumerationOptions
 
 import _dravone
 
@@ -42,6 +45,18 @@ def read_list(path, limit=None):
             if limit is not None and len(records) >= limit:
                 break
     return records
+
+
+def with_stereo(records):
+    """Each structure as one of its stereoisomers, every tetrahedral centre and double bond
+    specified (RDKit's first enumerated isomer); structures without stereo stay as they are."""
+    options = StereoEnumerationOptions(onlyUnassigned=True, maxIsomers=1, unique=True)
+    result = []
+    for smiles, name in records:
+        mol = Chem.MolFromSmiles(smiles)
+        isomer = next(iter(EnumerateStereoisomers(mol, options=options)), None) if mol else None
+        result.append((Chem.MolToSmiles(isomer) if isomer is not None else smiles, name))
+    return result
 
 
 def inchi_main(blocks):
@@ -160,8 +175,11 @@ def main():
     parser.add_argument("path", nargs="?", default=NCI_LIST)
     parser.add_argument("--limit", type=int, default=None)
     parser.add_argument("--show", type=int, default=10, help="disagreements shown per field")
+    parser.add_argument("--stereo", action="store_true",
+                        help="specify every stereocentre and double bond of each input first")
     args = parser.parse_args()
-    results = compare(read_list(args.path, args.limit))
+    records = read_list(args.path, args.limit)
+    results = compare(with_stereo(records) if args.stereo else records)
     total = len(results)
     failures = Counter()
     print(f"{total} structures from {args.path}")
