@@ -27,6 +27,8 @@ shared_seeds() {
 mkdir -p "$build/crashes"
 status=0
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
+# RDKit is built without frame pointers: only the slow unwinder sees through it to the suppressions.
+export ASAN_OPTIONS=fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

@@ -1,0 +1,16 @@
+// CDXML documents on arbitrary bytes.
+#include "fuzz_support.h"
+
+#include "formats/cdxml.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    dravone::fuzz::startQt();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    dravone::fuzz::checkDocument(dravone::documentFromCdxml(dravone::fuzz::bytesOf(data, size)));
+    return 0;
+}
