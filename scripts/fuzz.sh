@@ -25,10 +25,9 @@ shared_seeds() {
 }
 
 mkdir -p "$build/crashes"
+options=(-timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
 status=0
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
-# RDKit is built without frame pointers: only the slow unwinder sees through it to the suppressions.
-export ASAN_OPTIONS=fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
@@ -39,13 +38,22 @@ for target in "${targets[@]}"; do
     [[ -d "$shared/$extra" ]] && seeds+=("$shared/$extra")
   done
   echo "== $target: ${seconds}s"
-  if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-       "$corpus" "${seeds[@]}" 2>"$build/$target.log"; then
+  # Fuzz with the fast unwinder and without leak checks, then replay everything found with leak
+  # checks on: RDKit is built without frame pointers, so only the slow unwinder sees through its
+  # frames to the suppressions, and it is too slow for the fuzzing loop itself.
+  if ! ASAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
+       -max_total_time="$seconds" -detect_leaks=0 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" \
+       2>"$build/$target.log"; then
     status=1
     echo "$target FAILED; see $build/$target.log and $build/crashes/"
     tail -n 40 "$build/$target.log"
   fi
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|^Done' "$build/$target.log" || true
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$build/$target.log" || true
+  if ! ASAN_OPTIONS=fast_unwind_on_malloc=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
+       -runs=0 -detect_leaks=1 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" 2>"$build/$target.leaks.log"; then
+    status=1
+    echo "$target LEAKS; see $build/$target.leaks.log and $build/crashes/"
+    grep -A12 -m3 'Direct leak' "$build/$target.leaks.log" || tail -n 40 "$build/$target.leaks.log"
+  fi
 done
 exit $status
