@@ -3,6 +3,7 @@ import math
 
 import pytest
 from rdkit import Chem
+from rdkit.Chem import rdCIPLabeler
 
 import _dravone
 
@@ -107,6 +108,7 @@ def snapshot(doc):
 def test_key_sequences_give_the_expected_structure(name, steps, expected):
     doc, _ = typed(*steps)
     assert smiles_of(doc) == canonical(expected), name
+    assert canonical(doc.to_smiles()) == canonical(expected), name
 
 
 @pytest.mark.parametrize(
@@ -256,6 +258,7 @@ def test_clean_everything_keeps_each_molecule_in_place():
     centres = centroid(doc, ethanol), centroid(doc, anisole)
     doc.clean()
     assert smiles_of(doc) == smiles
+    assert doc.to_smiles() == canonical(smiles)
     assert [a.symbol for a in doc.atoms] == [a[0] for a in before[0]]
     assert doc.atoms[9].symbol == "OMe"
     assert centroid(doc, ethanol) == pytest.approx(centres[0])
@@ -309,3 +312,27 @@ def test_keys_on_a_chain_of_thousands_of_atoms():
         ring.AddBond(to, ring.AddAtom(Chem.Atom(element)), Chem.BondType.values[order])
     Chem.SanitizeMol(ring)
     assert smiles_of(doc) == Chem.MolToSmiles(ring)
+
+
+@pytest.mark.parametrize("key", ["4", "5"])
+def test_wedged_stereocentre_typed_and_cleaned(key):
+    """Butan-2-ol with its OH on a wedge or a hash: a stereocentre that clean keeps."""
+    doc, _ = typed((0, "111"), (1, key))
+    assert doc.hotkeys(4, "o") == (4, -1)
+    smiles = doc.to_smiles()
+    assert "@" in smiles
+    assert Chem.MolToSmiles(Chem.MolFromSmiles(smiles), isomericSmiles=False) == canonical("CCC(C)O")
+    doc.clean()
+    assert doc.to_smiles() == smiles
+
+
+def test_wedge_and_hash_give_the_two_enantiomers():
+    wedge, _ = typed((0, "111"), (1, "4"), (4, "o"))
+    hashed, _ = typed((0, "111"), (1, "5"), (4, "o"))
+    assert wedge.to_smiles() != hashed.to_smiles()
+    labels = []
+    for smiles in (wedge.to_smiles(), hashed.to_smiles()):
+        mol = Chem.MolFromSmiles(smiles)
+        rdCIPLabeler.AssignCIPLabels(mol)
+        labels.append(sorted(a.GetProp("_CIPCode") for a in mol.GetAtoms() if a.HasProp("_CIPCode")))
+    assert sorted(labels) == [["R"], ["S"]]
