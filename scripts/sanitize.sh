@@ -10,7 +10,6 @@ BUILD_DIR="$build" "$root/scripts/build.sh" -DDRAVONE_SANITIZE=ON
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
-# RDKit is built without frame pointers: only the slow unwinder sees through it to the suppressions.
 # RDKit is built without frame pointers: only the slow unwinder sees through its frames to the
 # leak suppressions.
 export ASAN_OPTIONS=fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
