@@ -232,3 +232,18 @@ def test_atoms_are_snapshots():
     gc.collect()
     assert (held_atom.symbol, held_atom.x, held_atom.charge) == ("OMe", 14.4, -1)
     assert (held_bond.a, held_bond.b, held_bond.order) == (0, 3, 1)
+
+
+def test_held_atom_survives_growth_of_its_document():
+    """Adding atoms reallocates the document's storage; held elements are copies and stay put."""
+    doc = _dravone.from_json(native(atoms=[{"z": 8, "x": 1, "y": 2, "charge": -1}]))
+    held = doc.atoms[0]
+    listed = doc.atoms
+    for i in range(200):
+        doc.add_atom("C", float(i), 0.0)
+    doc.add_bond(0, 1)
+    assert (held.symbol, held.x, held.y, held.charge) == ("O", 1.0, 2.0, -1)
+    assert repr(held) == "<Atom O>"
+    assert len(listed) == 1 and len(doc.atoms) == 201
+    # The grown document goes through the native text unchanged.
+    assert _dravone.from_json(doc.to_json()).to_json() == doc.to_json()
