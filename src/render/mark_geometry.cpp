@@ -139,6 +139,20 @@ QPointF atomNumberAnchor(const Document& doc, int atom, bool labelShown, QPointF
     return QPointF(doc.atoms[atom].x, doc.atoms[atom].y) + d * annotationDirection(doc, atom, centroid);
 }
 
+QPointF atomCentroid(const Document& doc)
+{
+    if (doc.atoms.empty())
+        return {};
+    double x = 0.0;
+    double y = 0.0;
+    for (const Atom& atom : doc.atoms) {
+        x += atom.x;
+        y += atom.y;
+    }
+    const double count = static_cast<double>(doc.atoms.size());
+    return {x / count, y / count};
+}
+
 QPointF centredBaseline(QPointF anchor, const QString& text, const QFontMetricsF& metrics)
 {
     return {anchor.x() - metrics.horizontalAdvance(text) / 2.0, anchor.y() + metrics.capHeight() / 2.0};

@@ -58,6 +58,9 @@ QString atomNumberText(const Document& doc, int atom);
 // Anchor of the atom's numbers: 11.52 from an atom with a label, 5.76 from one without.
 QPointF atomNumberAnchor(const Document& doc, int atom, bool labelShown, QPointF centroid);
 
+// The mean position of all atoms; (0, 0) for a document without atoms.
+QPointF atomCentroid(const Document& doc);
+
 // Baseline start that centres `text` on `anchor`: half its advance left, half the cap height
 // down.
 QPointF centredBaseline(QPointF anchor, const QString& text, const QFontMetricsF& metrics);

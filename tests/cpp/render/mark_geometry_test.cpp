@@ -144,3 +144,13 @@ TEST(AtomNumbers, TextAndAnchor)
     expectNear(atomNumberAnchor(doc, 0, false, {-7.2, 0}), {5.76, 0});
     expectNear(atomNumberAnchor(doc, 0, true, {-7.2, 0}), {11.52, 0});
 }
+
+TEST(AtomNumbers, CentroidIsTheMeanAtomPosition)
+{
+    Document doc;
+    expectNear(atomCentroid(doc), {0, 0});
+    addAtom(doc, 0, 0, 6);
+    addAtom(doc, 10, 0, 6);
+    addAtom(doc, 20, 30, 6);
+    expectNear(atomCentroid(doc), {10, 10});
+}
