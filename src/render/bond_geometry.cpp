@@ -1,0 +1,150 @@
+#include "render/bond_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravone {
+
+namespace {
+
+double dot(QPointF u, QPointF v)
+{
+    return u.x() * v.x() + u.y() * v.y();
+}
+
+QPointF along(QPointF a, QPointF b, double t)
+{
+    return a + (b - a) * t;
+}
+
+} // namespace
+
+BondFrame bondFrame(QPointF a, QPointF b, bool labelAtA, bool labelAtB, double clearance)
+{
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const QPointF d = length > 1e-9 ? (b - a) / length : QPointF(1.0, 0.0);
+    BondFrame frame{a, b, d, QPointF(-d.y(), d.x())};
+    if (labelAtA)
+        frame.p += d * clearance;
+    if (labelAtB)
+        frame.q -= d * clearance;
+    return frame;
+}
+
+std::vector<std::vector<QPointF>> findBondCrossings(const Document& doc)
+{
+    const auto& bonds = doc.bonds;
+    std::vector<std::vector<QPointF>> crossings(bonds.size());
+    std::vector<QLineF> lines;
+    lines.reserve(bonds.size());
+    for (const Bond& bond : bonds) {
+        const Atom& a = doc.atoms[bond.a];
+        const Atom& b = doc.atoms[bond.b];
+        lines.emplace_back(a.x, a.y, b.x, b.y);
+    }
+    for (std::size_t i = 0; i < bonds.size(); ++i) {
+        const QRectF box = QRectF(lines[i].p1(), lines[i].p2()).normalized();
+        for (std::size_t j = i + 1; j < bonds.size(); ++j) {
+            const Bond& u = bonds[i];
+            const Bond& v = bonds[j];
+            if (u.a == v.a || u.a == v.b || u.b == v.a || u.b == v.b)
+                continue;
+            // Cheap rejection before the exact test: disjoint boxes cannot cross.
+            const QRectF other = QRectF(lines[j].p1(), lines[j].p2()).normalized();
+            if (other.left() > box.right() || other.right() < box.left() || other.top() > box.bottom() ||
+                other.bottom() < box.top())
+                continue;
+            QPointF point;
+            if (lines[i].intersects(lines[j], &point) == QLineF::BoundedIntersection)
+                crossings[i].push_back(point);
+        }
+    }
+    return crossings;
+}
+
+std::vector<QLineF> lineWithGaps(QPointF a, QPointF b, const std::vector<QPointF>& crossings)
+{
+    std::vector<QLineF> pieces;
+    const QPointF ab = b - a;
+    const double lengthSquared = dot(ab, ab);
+    if (crossings.empty() || lengthSquared <= 0.0) {
+        pieces.emplace_back(a, b);
+        return pieces;
+    }
+    std::vector<double> ts;
+    ts.reserve(crossings.size());
+    for (QPointF x : crossings)
+        ts.push_back(dot(x - a, ab) / lengthSquared);
+    std::sort(ts.begin(), ts.end());
+    const double gap = kCrossingGap / std::sqrt(lengthSquared);
+    double e = 0.0;
+    for (double t : ts) {
+        if (t - gap > e)
+            pieces.emplace_back(along(a, b, e), along(a, b, t - gap));
+        e = std::max(e, t + gap);
+    }
+    if (e < 1.0)
+        pieces.emplace_back(along(a, b, e), b);
+    return pieces;
+}
+
+QPolygonF wedgePolygon(const BondFrame& frame, double width)
+{
+    const QPointF half = frame.n * (width / 2.0);
+    return QPolygonF({frame.p, frame.q + half, frame.q - half});
+}
+
+std::vector<QLineF> hashLines(const BondFrame& frame, double width, double spacing)
+{
+    const double length = std::hypot(frame.q.x() - frame.p.x(), frame.q.y() - frame.p.y());
+    const int k = std::max(3, static_cast<int>(length / spacing));
+    std::vector<QLineF> lines;
+    lines.reserve(k + 1);
+    for (int i = 0; i <= k; ++i) {
+        const double t = static_cast<double>(i) / k;
+        const QPointF centre = along(frame.p, frame.q, t);
+        const QPointF half = frame.n * (width * 0.5 * t);
+        lines.emplace_back(centre + half, centre - half);
+    }
+    return lines;
+}
+
+QPainterPath wavyPath(const BondFrame& frame)
+{
+    const double length = std::hypot(frame.q.x() - frame.p.x(), frame.q.y() - frame.p.y());
+    const int k = std::max(2, static_cast<int>(std::lround(length / kWavyPeriod)));
+    QPainterPath path(frame.p);
+    for (int i = 0; i < k; ++i) {
+        const QPointF a = along(frame.p, frame.q, static_cast<double>(i) / k);
+        const QPointF b = along(frame.p, frame.q, static_cast<double>(i + 1) / k);
+        const double s = i % 2 == 0 ? 2.0 : -2.0;
+        path.quadTo((a + b) / 2.0 + frame.n * (s * kWavyAmplitude / 2.0), b);
+    }
+    return path;
+}
+
+std::vector<BondLine> bondLines(const BondFrame& frame, int order, int side, double spacing,
+                                bool labelAtA, bool labelAtB)
+{
+    const QPointF p = frame.p;
+    const QPointF q = frame.q;
+    const QPointF n = frame.n;
+    if (order == 1)
+        return {{QLineF(p, q), LineRole::mainLine}};
+    if (order == 3)
+        return {{QLineF(p, q), std::nullopt},
+                {QLineF(p + n * spacing, q + n * spacing), std::nullopt},
+                {QLineF(p - n * spacing, q - n * spacing), std::nullopt}};
+    if (side == 0) {
+        const QPointF half = n * (spacing / 2.0);
+        return {{QLineF(p + half, q + half), LineRole::mainLine},
+                {QLineF(p - half, q - half), LineRole::secondLine}};
+    }
+    const QPointF innerP = labelAtA ? p : p + frame.d * kDoubleBondInset;
+    const QPointF innerQ = labelAtB ? q : q - frame.d * kDoubleBondInset;
+    const QPointF offset = n * (side * spacing);
+    return {{QLineF(p, q), LineRole::mainLine},
+            {QLineF(innerP + offset, innerQ + offset), LineRole::secondLine}};
+}
+
+} // namespace dravone

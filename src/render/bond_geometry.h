@@ -1,0 +1,67 @@
+// Geometry of drawn bonds: the pulled-back bond frame, wedge, hash and wavy shapes, the lines of
+// multiple bonds, and the gaps where a later bond crosses an earlier one. Pure functions of
+// points and numbers (document units); the bond painter draws what they return.
+#pragma once
+
+#include "model/document.h"
+
+#include <QLineF>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <optional>
+#include <vector>
+
+namespace dravone {
+
+// Fixed distances of bond drawing, the same in every style.
+inline constexpr double kCrossingGap = 2.592;      // each side of a crossing point
+inline constexpr double kDoubleBondInset = 2.16;   // inner line of an off-centre double bond
+inline constexpr double kWavyAmplitude = 2.6;      // control points sit 2 x 1.3 off the axis
+inline constexpr double kWavyPeriod = 3.0;         // target length of one half-wave
+
+// The bond's end points after pull-back from labels, its unit direction and its normal.
+struct BondFrame {
+    QPointF p;   // start, at atom a
+    QPointF q;   // end, at atom b
+    QPointF d;   // unit direction from a to b, (1, 0) for coincident atoms
+    QPointF n;   // normal (-d.y, d.x)
+};
+
+// Frame of the bond from a to b: ends move `clearance` along the bond away from each atom
+// that shows a label.
+BondFrame bondFrame(QPointF a, QPointF b, bool labelAtA, bool labelAtB, double clearance);
+
+// One list per bond of the points where later bonds cross it (bonds sharing an atom never
+// cross). Only the lower-index bond of a pair is broken.
+std::vector<std::vector<QPointF>> findBondCrossings(const Document& doc);
+
+// The visible pieces of the line from a to b, broken by a gap of kCrossingGap on each side of
+// every crossing point.
+std::vector<QLineF> lineWithGaps(QPointF a, QPointF b, const std::vector<QPointF>& crossings);
+
+// Solid wedge: narrow at p, `width` wide at q.
+QPolygonF wedgePolygon(const BondFrame& frame, double width);
+
+// Hashed wedge: k + 1 cross lines from p to q, widening to `width`; the first has zero length.
+std::vector<QLineF> hashLines(const BondFrame& frame, double width, double spacing);
+
+// Wavy bond: a chain of quadratic half-waves from p to q.
+QPainterPath wavyPath(const BondFrame& frame);
+
+enum class LineRole { mainLine, secondLine };
+
+// One line of a plain, bold, dashed or partial bond. Lines without a role (the three lines of
+// a triple bond) are drawn as they are: no bold width, dashes or crossing gaps.
+struct BondLine {
+    QLineF line;
+    std::optional<LineRole> role;
+};
+
+// The lines of a bond of the given order. `side` is the double bond side (+1 the side of n,
+// -1 the other, 0 centred); `spacing` the distance between lines; a bond end whose atom shows no
+// label insets the inner line of an off-centre double bond.
+std::vector<BondLine> bondLines(const BondFrame& frame, int order, int side, double spacing,
+                                bool labelAtA, bool labelAtB);
+
+} // namespace dravone

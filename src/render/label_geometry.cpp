@@ -1,0 +1,128 @@
+#include "render/label_geometry.h"
+
+#include "model/graph.h"
+
+#include <QHash>
+
+namespace dravone {
+
+namespace {
+
+// Offset beyond which a neighbour counts as above, left or right of an atom (0.3 bond).
+constexpr double kSideThreshold = 4.32;
+
+const QHash<QString, QString>& reversedLabelTable()
+{
+    static const QHash<QString, QString> table = {
+        {"OMe", "MeO"},     {"CO2Me", "MeO2C"}, {"CO2Et", "EtO2C"}, {"CO2H", "HO2C"},
+        {"NO2", "O2N"},     {"CF3", "F3C"},     {"OAc", "AcO"},     {"CHO", "OHC"},
+        {"SO2Me", "MeO2S"}, {"OTf", "TfO"},     {"OTs", "TsO"},     {"OTBS", "TBSO"},
+        {"CN", "NC"},       {"Bpin", "pinB"},
+    };
+    return table;
+}
+
+} // namespace
+
+std::vector<int> atomDegrees(const Document& doc)
+{
+    std::vector<int> degrees(doc.atoms.size(), 0);
+    for (const Bond& bond : doc.bonds) {
+        ++degrees[bond.a];
+        ++degrees[bond.b];
+    }
+    return degrees;
+}
+
+bool labelShown(const Document& doc, int atom, const std::vector<int>& degrees)
+{
+    const Atom& a = doc.atoms[atom];
+    if (!a.label.isEmpty())
+        return true;
+    if (a.z == 0)
+        return false;
+    if (a.z != 6 || degrees[atom] == 0)
+        return true;
+    return doc.carbonLabels == CarbonLabels::All ||
+           (doc.carbonLabels == CarbonLabels::Terminal && degrees[atom] == 1);
+}
+
+HydrogenSide hydrogenSide(const Document& doc, int atom)
+{
+    const Atom& centre = doc.atoms[atom];
+    bool above = false;
+    bool left = false;
+    bool right = false;
+    double sumDx = 0.0;
+    for (int m : neighbours(doc, atom)) {
+        const double dx = doc.atoms[m].x - centre.x;
+        const double dy = doc.atoms[m].y - centre.y;
+        above = above || dy < -kSideThreshold;
+        left = left || dx < -kSideThreshold;
+        right = right || dx > kSideThreshold;
+        sumDx += dx;
+    }
+    if (left && right)
+        return above ? HydrogenSide::below : HydrogenSide::above;
+    return sumDx > 0.1 ? HydrogenSide::left : HydrogenSide::right;
+}
+
+QString reversedLabel(const QString& label)
+{
+    return reversedLabelTable().value(label, label);
+}
+
+QString chargeText(int charge)
+{
+    if (charge == 0)
+        return {};
+    const QString sign = charge > 0 ? QStringLiteral("+") : QStringLiteral("\u2212");
+    const int magnitude = charge > 0 ? charge : -charge;
+    return magnitude >= 2 ? QString::number(magnitude) + sign : sign;
+}
+
+std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbol, int hCount,
+                                          HydrogenSide side, const QFontMetricsF& big,
+                                          const QFontMetricsF& small)
+{
+    const double w = big.horizontalAdvance(symbol);
+    const double c = big.capHeight();
+    const double baseline = atom.y + c / 2.0;
+    std::vector<TextPiece> pieces{{symbol, {atom.x - w / 2.0, baseline}, false}};
+    double right = atom.x + w / 2.0;
+
+    if (hCount > 0) {
+        const QString count = hCount >= 2 ? QString::number(hCount) : QString();
+        const double h = big.horizontalAdvance(QStringLiteral("H"));
+        const double k = count.isEmpty() ? 0.0 : small.horizontalAdvance(count);
+        QPointF start;
+        switch (side) {
+        case HydrogenSide::below:
+        case HydrogenSide::above: {
+            const double shift = (side == HydrogenSide::below ? 1.35 : -1.35) * c;
+            start = {atom.x - (h + k) / 2.0, baseline + shift};
+            break;
+        }
+        case HydrogenSide::left:
+            start = {atom.x - w / 2.0 - h - k, baseline};
+            break;
+        case HydrogenSide::right:
+            start = {right, baseline};
+            right += h + k;
+            break;
+        }
+        pieces.push_back({QStringLiteral("H"), start, false});
+        if (!count.isEmpty())
+            pieces.push_back({count, {start.x() + h, start.y() + 0.35 * c}, true});
+    }
+    if (atom.charge != 0)
+        pieces.push_back({chargeText(atom.charge), {right, baseline - 0.7 * c}, true});
+    return pieces;
+}
+
+QPointF cornerChargeBaseline(const Atom& atom)
+{
+    return {atom.x + 2.0, atom.y - 3.0};
+}
+
+} // namespace dravone
