@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/document.h"
+#include "render/text_layout.h"
 
 #include <QFontMetricsF>
 #include <QPointF>
@@ -28,13 +29,6 @@ QString reversedLabel(const QString& label);
 
 // "+" or the minus sign, preceded by the magnitude when it is 2 or more; empty for 0.
 QString chargeText(int charge);
-
-// One run of text of a label, placed by the start of its baseline.
-struct TextPiece {
-    QString text;
-    QPointF baseline;
-    bool small = false; // drawn in the small font (counts, charges)
-};
 
 // The pieces of an element label centred on `atom`: the symbol, then "H" and its count on the
 // given side when hCount > 0, then the charge. `big` and `small` are the metrics of the label

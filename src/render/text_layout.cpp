@@ -1,0 +1,88 @@
+#include "render/text_layout.h"
+
+#include "render/style.h"
+
+#include <QStringView>
+#include <cmath>
+
+namespace dravone {
+
+namespace {
+
+// A digit is lowered after a letter, a closing parenthesis or a closing bracket.
+bool lowersDigits(QChar c)
+{
+    return c.isLetter() || c == u')' || c == u']';
+}
+
+bool isBreak(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Whether the character at j of the line is a subscript in a run whose state is `runState`.
+bool subscriptAt(QStringView line, qsizetype j, bool runState)
+{
+    return line[j].isDigit() && j > 0 && (runState || lowersDigits(line[j - 1]));
+}
+
+} // namespace
+
+std::vector<TextPiece> textPieces(double x, double y, const QString& text, const QFontMetricsF& big,
+                                  const QFontMetricsF& small)
+{
+    const double space = big.horizontalAdvance(QLatin1Char(' '));
+    const double tabStop = 8.0 * space;
+    const double lineSpacing = big.lineSpacing();
+    const double subscriptDrop = 0.35 * big.capHeight();
+
+    std::vector<TextPiece> pieces;
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines[i];
+        const double baseline = y + i * lineSpacing;
+        double d = 0.0;
+        bool state = false;
+        qsizetype j = 0;
+        while (j < line.size()) {
+            if (isBreak(line[j])) {
+                d = line[j] == u' ' ? d + space : (std::floor(d / tabStop + 1e-6) + 1.0) * tabStop;
+                state = false;
+                ++j;
+                continue;
+            }
+            const bool runState = line[j].isDigit() && j > 0 && (state || lowersDigits(line[j - 1]));
+            qsizetype end = j + 1;
+            while (end < line.size() && !isBreak(line[end]) && subscriptAt(line, end, runState) == runState)
+                ++end;
+            const QString run = line.sliced(j, end - j).toString();
+            if (runState) {
+                pieces.push_back({run, {x + d, baseline + subscriptDrop}, true});
+                d += small.horizontalAdvance(run);
+            } else {
+                pieces.push_back({run, {x + d, baseline}, false});
+                d += big.horizontalAdvance(run);
+            }
+            state = runState;
+            j = end;
+        }
+    }
+    return pieces;
+}
+
+QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, const QFont& small)
+{
+    QPainterPath path;
+    for (const TextPiece& piece : pieces)
+        path.addText(piece.baseline, piece.small ? small : big, piece.text);
+    return path;
+}
+
+QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style)
+{
+    const QFont big = styleFont(style, scale);
+    const QFont small = styleFont(style, 0.7 * scale);
+    return piecesPath(textPieces(x, y, text, QFontMetricsF(big), QFontMetricsF(small)), big, small);
+}
+
+} // namespace dravone

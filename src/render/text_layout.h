@@ -1,0 +1,36 @@
+// Text layout with automatic subscripts, shared by atom labels, text notes and the output bounds:
+// digits that follow a letter or a closing bracket are set smaller and lower ("CO2Me", "(CH2)3").
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+#include <vector>
+
+namespace dravone {
+
+struct DrawingStyle;
+
+// One run of text, placed by the start of its baseline.
+struct TextPiece {
+    QString text;
+    QPointF baseline;
+    bool small = false; // set in the small font (subscripts, counts, charges)
+};
+
+// The runs of `text` with its first baseline starting at (x, y); `big` and `small` are the
+// metrics of the main and the subscript font. Subscripts sit 0.35 cap height of the main font
+// lower; each line feed starts a new line one line spacing down; a tab advances to the next
+// multiple of eight spaces.
+std::vector<TextPiece> textPieces(double x, double y, const QString& text, const QFontMetricsF& big,
+                                  const QFontMetricsF& small);
+
+// The pieces as glyph outlines in the two fonts.
+QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, const QFont& small);
+
+// The text laid out in the style's label font times `scale` (subscripts 0.7 of that).
+QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style);
+
+} // namespace dravone

@@ -1,0 +1,137 @@
+#include "render/text_layout.h"
+
+#include "render/atom_labels.h"
+#include "render/style.h"
+
+#include <gtest/gtest.h>
+
+using namespace dravone;
+
+namespace {
+
+struct Fonts {
+    QFont bigFont = styleFont(findDrawingStyle({}), 1.0);
+    QFont smallFont = styleFont(findDrawingStyle({}), 0.7);
+    QFontMetricsF big{bigFont};
+    QFontMetricsF small{smallFont};
+};
+
+// The runs as "text" for normal and "_text" for subscripts.
+std::vector<QString> runs(const std::vector<TextPiece>& pieces)
+{
+    std::vector<QString> out;
+    for (const TextPiece& p : pieces)
+        out.push_back(p.small ? "_" + p.text : p.text);
+    return out;
+}
+
+} // namespace
+
+TEST(TextPieces, DigitsAfterLettersAndClosersAreSubscripts)
+{
+    const Fonts f;
+    struct Case {
+        QString text;
+        std::vector<QString> runs;
+    } cases[] = {
+        {"CO2Me", {"CO", "_2", "Me"}},
+        {"NH4+", {"NH", "_4", "+"}},
+        {"R1", {"R", "_1"}},
+        {"(CH2)3", {"(CH", "_2", ")", "_3"}},
+        {"2 H2O", {"2", "H", "_2", "O"}},
+        {"C10H22", {"C", "_10", "H", "_22"}},
+        {"12", {"12"}},
+        {"[Cu]2+", {"[Cu]", "_2", "+"}},
+        {"a-2", {"a-2"}},
+        {"x 3", {"x", "3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runs(textPieces(0, 0, c.text, f.big, f.small)), c.runs) << c.text.toStdString();
+}
+
+TEST(TextPieces, PositionsFollowAdvancesAndSubscriptDrop)
+{
+    const Fonts f;
+    const auto pieces = textPieces(10, 20, "CO2Me", f.big, f.small);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_DOUBLE_EQ(pieces[0].baseline.x(), 10);
+    EXPECT_DOUBLE_EQ(pieces[0].baseline.y(), 20);
+    EXPECT_DOUBLE_EQ(pieces[1].baseline.x(), 10 + f.big.horizontalAdvance("CO"));
+    EXPECT_DOUBLE_EQ(pieces[1].baseline.y(), 20 + 0.35 * f.big.capHeight());
+    EXPECT_DOUBLE_EQ(pieces[2].baseline.x(),
+                     10 + f.big.horizontalAdvance("CO") + f.small.horizontalAdvance("2"));
+    EXPECT_DOUBLE_EQ(pieces[2].baseline.y(), 20);
+}
+
+TEST(TextPieces, LinesSpacesAndTabs)
+{
+    const Fonts f;
+    const double space = f.big.horizontalAdvance(' ');
+    const auto lines = textPieces(0, 0, "A\n\nB", f.big, f.small);
+    ASSERT_EQ(lines.size(), 2u); // the middle line is empty
+    EXPECT_DOUBLE_EQ(lines[1].baseline.y(), 2 * f.big.lineSpacing());
+
+    const auto spaced = textPieces(0, 0, "A  B", f.big, f.small);
+    EXPECT_DOUBLE_EQ(spaced[1].baseline.x(), f.big.horizontalAdvance("A") + 2 * space);
+
+    const auto tabbed = textPieces(0, 0, "A\tB\t\tC", f.big, f.small);
+    EXPECT_DOUBLE_EQ(tabbed[1].baseline.x(), 8 * space);
+    EXPECT_DOUBLE_EQ(tabbed[2].baseline.x(), 24 * space);
+    // A tab right at a stop moves on to the next one.
+    const auto atStop = textPieces(0, 0, "\t\tX", f.big, f.small);
+    EXPECT_DOUBLE_EQ(atStop[0].baseline.x(), 16 * space);
+}
+
+TEST(LayoutText, UsesTheStyleFontTimesScale)
+{
+    const DrawingStyle& rsc = findDrawingStyle("RSC");
+    const QPainterPath one = layoutText(0, 0, "HHHH", 1.0, rsc);
+    const QPainterPath two = layoutText(0, 0, "HHHH", 2.0, rsc);
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_GT(two.boundingRect().width(), 1.8 * one.boundingRect().width());
+    EXPECT_TRUE(layoutText(0, 0, "", 1.0, rsc).isEmpty());
+}
+
+TEST(TextLabel, AnchoredByFirstOrLastCharacter)
+{
+    const DrawingStyle& style = findDrawingStyle({});
+    const QFontMetricsF metrics(styleFont(style, 1.0));
+    Atom atom;
+    atom.x = 40;
+    atom.y = 30;
+    atom.label = "CO2Me";
+
+    // Not reversed: the path starts where "C" starts when centred on the atom.
+    const QPainterPath forward = textLabelPath(atom, false, style);
+    const QPainterPath expected = layoutText(40 - metrics.horizontalAdvance('C') / 2, 30 + metrics.capHeight() / 2,
+                                             "CO2Me", 1.0, style);
+    EXPECT_NEAR(forward.boundingRect().left(), expected.boundingRect().left(), 1e-9);
+    EXPECT_NEAR(forward.boundingRect().top(), expected.boundingRect().top(), 1e-9);
+
+    // Reversed: "MeO2C", its right edge half a "C" advance right of the atom.
+    const QPainterPath backward = textLabelPath(atom, true, style);
+    EXPECT_NEAR(backward.boundingRect().right(), 40 + metrics.horizontalAdvance('C') / 2, 1e-9);
+    EXPECT_NEAR(backward.boundingRect().width(),
+                layoutText(0, 0, "MeO2C", 1.0, style).boundingRect().width(), 1e-9);
+
+    // "Boc" has no mirror spelling: reversed, it is "Boc" anchored by its last "c".
+    atom.label = "Boc";
+    const QPainterPath boc = textLabelPath(atom, true, style);
+    EXPECT_NEAR(boc.boundingRect().right(), 40 + metrics.horizontalAdvance('c') / 2, 1e-9);
+    EXPECT_NEAR(boc.boundingRect().width(), layoutText(0, 0, "Boc", 1.0, style).boundingRect().width(), 1e-9);
+}
+
+TEST(ElementLabelPath, LoneCarbonShowsMethaneAcrossTheAtom)
+{
+    const DrawingStyle& style = findDrawingStyle({});
+    Atom atom;
+    atom.x = 100;
+    atom.y = 100;
+    const QRectF bare = elementLabelPath(atom, 0, HydrogenSide::right, style).boundingRect();
+    const QRectF methane = elementLabelPath(atom, 4, HydrogenSide::right, style).boundingRect();
+    EXPECT_NEAR(bare.center().x(), 100, 1.0);
+    EXPECT_NEAR(bare.center().y(), 100, 1.0);
+    EXPECT_NEAR(methane.left(), bare.left(), 1e-9);
+    EXPECT_GT(methane.right(), bare.right() + 5);
+    EXPECT_GT(methane.bottom(), bare.bottom()); // the subscript 4 hangs below the baseline
+}
