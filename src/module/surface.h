@@ -30,4 +30,8 @@ void defineFormulaAndMasses(pybind11::class_<Document>& cls);
 void defineRepr(pybind11::class_<Document>& cls);
 void defineFromSmiles(pybind11::module_& m);
 
+// Pictures (pictures.cpp): to_svg and to_png; export and _repr_svg_.
+void definePictureMembers(pybind11::class_<Document>& cls);
+void defineExportMembers(pybind11::class_<Document>& cls);
+
 } // namespace dravone::surface

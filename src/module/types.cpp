@@ -58,9 +58,10 @@ void registerDocument(py::module_& m)
     defineEditingMembers(cls); // add_atom, add_bond, hotkeys, clean
     defineIdentifiers(cls);
     defineToJson(cls);
-    // to_svg, to_png
+    definePictureMembers(cls); // to_svg, to_png
     defineFormulaAndMasses(cls);
-    // save, export, _repr_svg_
+    // save
+    defineExportMembers(cls); // export, _repr_svg_
     defineRepr(cls);
 }
 

@@ -1,0 +1,182 @@
+#include "render/scene.h"
+
+#include "render/aromatic_rings.h"
+#include "render/atom_labels.h"
+#include "render/bonds.h"
+#include "render/scene_data.h"
+#include "render/scene_items.h"
+#include "render/style.h"
+#include "render/text_layout.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <limits>
+
+namespace dravone {
+
+namespace {
+
+constexpr double kTextNoteRoom = 2.0; // around a text note's outline
+
+// Room an atom reserves for its label, as half width and half height in label font sizes.
+QRectF atomRoom(const Atom& atom, bool tallLabel, double fontSize)
+{
+    const double halfWidth = std::max(0.7 * atom.label.size(), 1.5) * fontSize;
+    const double halfHeight = (tallLabel ? 2.2 : 1.0) * fontSize;
+    return {atom.x - halfWidth, atom.y - halfHeight, 2 * halfWidth, 2 * halfHeight};
+}
+
+class BoundsGrower {
+public:
+    void add(const QRectF& r)
+    {
+        minX = std::min(minX, r.left());
+        minY = std::min(minY, r.top());
+        maxX = std::max(maxX, r.right());
+        maxY = std::max(maxY, r.bottom());
+    }
+    QRectF rect() const { return QRectF(QPointF(minX, minY), QPointF(maxX, maxY)); }
+
+private:
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    double minX = inf, minY = inf, maxX = -inf, maxY = -inf;
+};
+
+QPointF centroidOf(const Document& doc)
+{
+    if (doc.atoms.empty())
+        return {};
+    double x = 0.0;
+    double y = 0.0;
+    for (const Atom& atom : doc.atoms) {
+        x += atom.x;
+        y += atom.y;
+    }
+    const double count = static_cast<double>(doc.atoms.size());
+    return {x / count, y / count};
+}
+
+SceneData sceneData(const Document& doc, const PaintContext& context)
+{
+    const DrawingStyle& style = findDrawingStyle(doc.style);
+    SceneData scene{style, style.lineWidth, context, atomDegrees(doc), {}, atomValences(doc), {}, centroidOf(doc)};
+    const std::size_t count = doc.atoms.size();
+    scene.labelShown.resize(count);
+    scene.hydrogenSides.assign(count, HydrogenSide::right);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int atom = static_cast<int>(i);
+        scene.labelShown[i] = labelShown(doc, atom, scene.degrees);
+        if (scene.labelShown[i])
+            scene.hydrogenSides[i] = hydrogenSide(doc, atom);
+    }
+    return scene;
+}
+
+void paintBonds(QPainter& painter, const Document& doc, const SceneData& scene,
+                const std::set<int>& circledBonds)
+{
+    const auto crossings = findBondCrossings(doc);
+    for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+        const int index = static_cast<int>(i);
+        Bond bond = doc.bonds[i];
+        if (bond.order == 2 && bond.stereo == BondStereo::None && circledBonds.count(index) != 0)
+            bond.order = 1;
+        painter.setPen(scene.pen(scene.colourOr(bond.color), Qt::RoundCap, Qt::RoundJoin));
+        drawBond(painter, doc, index, bond, scene.style, scene.labelShown, crossings[i]);
+    }
+}
+
+void paintAtoms(QPainter& painter, const Document& doc, const SceneData& scene)
+{
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        const Atom& atom = doc.atoms[i];
+        const AtomValence& valence = scene.valences[i];
+        const QColor colour = valence.valenceError ? scene.context.warningColor : scene.colourOr(atom.color);
+        painter.setPen(scene.pen(colour, Qt::SquareCap, Qt::BevelJoin));
+        if (scene.labelShown[i]) {
+            const int hCount = doc.hideImplicitH ? 0 : valence.implicitHCount;
+            drawAtomLabel(painter, doc, static_cast<int>(i), hCount, scene.hydrogenSides[i], scene.style);
+            continue;
+        }
+        if (atom.charge != 0)
+            drawCornerCharge(painter, atom, scene.style);
+        if (valence.valenceError)
+            drawValenceWarning(painter, atom);
+    }
+}
+
+} // namespace
+
+QRectF contentBounds(const Document& doc)
+{
+    if (doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty())
+        return {};
+    const DrawingStyle& style = findDrawingStyle(doc.style);
+    const std::vector<int> degrees = atomDegrees(doc);
+    BoundsGrower bounds;
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        const bool tall = degrees[i] >= 2 && labelShown(doc, static_cast<int>(i), degrees);
+        bounds.add(atomRoom(doc.atoms[i], tall, style.fontSize));
+    }
+    if (const auto items = freeItemBounds(doc, style))
+        bounds.add(*items);
+    for (const TextNote& note : doc.texts) {
+        const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style).boundingRect();
+        bounds.add(outline.adjusted(-kTextNoteRoom, -kTextNoteRoom, kTextNoteRoom, kTextNoteRoom));
+    }
+    return bounds.rect();
+}
+
+OutputFrame outputFrame(const Document& doc, const ExportOptions& options)
+{
+    const DrawingStyle& style = findDrawingStyle(doc.style);
+    const double printScale = renderScale(style);
+    OutputFrame frame{{}, printScale * options.scale};
+    if (const PageFormat* page = findPageFormat(doc.pageName))
+        frame.rect = QRectF(doc.pageOrigin, QSizeF(page->width / printScale, page->height / printScale));
+    if (frame.rect.isEmpty()) {
+        const double m = options.margin / frame.scale;
+        const QRectF bounds = contentBounds(doc);
+        frame.rect = bounds.isNull() ? QRectF(-m, -m, 2 * m, 2 * m) : bounds.adjusted(-m, -m, m, m);
+    }
+    return frame;
+}
+
+void paintDocument(QPainter& painter, const Document& doc, const ExportOptions& options, double deviceFactor)
+{
+    const OutputFrame frame = outputFrame(doc, options);
+    painter.scale(frame.scale * deviceFactor, frame.scale * deviceFactor);
+    painter.translate(-frame.rect.topLeft());
+    if (options.background.alpha() != 0)
+        painter.fillRect(frame.rect, options.background);
+    paintScene(painter, doc, PaintContext{});
+}
+
+void paintScene(QPainter& painter, const Document& doc, const PaintContext& context)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SceneData scene = sceneData(doc, context);
+
+    paintFills(painter, doc, scene);
+    painter.setBrush(Qt::NoBrush);
+
+    std::vector<std::vector<int>> rings;
+    if (doc.aromaticCircles || !doc.aromaticCircleOverrides.empty())
+        rings = circledRings(doc);
+    paintBonds(painter, doc, scene, circledRingBonds(doc, rings));
+
+    painter.setPen(scene.pen(context.ink, Qt::SquareCap, Qt::BevelJoin));
+    drawAromaticCircles(painter, doc, rings);
+
+    paintAtoms(painter, doc, scene);
+    paintArrows(painter, doc, scene);
+    paintTextNotes(painter, doc, scene);
+    paintAtomMarks(painter, doc, scene);
+    paintBrackets(painter, doc, scene);
+    paintAtomNumbers(painter, doc, scene);
+    paintStereoLabels(painter, doc, scene);
+    painter.restore();
+}
+
+} // namespace dravone

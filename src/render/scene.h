@@ -1,0 +1,51 @@
+// The scene painter: frames a document (by a page format or its content bounds), scales and
+// places the painter, and draws every item in a fixed order. The same code paints SVG, PNG and
+// PDF, so the three look alike. A render is a function of the document and the options alone.
+#pragma once
+
+#include "model/document.h"
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace dravone {
+
+struct ExportOptions {
+    double dpi = 300.0;                   // pixel density of images
+    QColor background = Qt::transparent;  // painted over the frame unless fully transparent
+    double scale = 1.0;                   // printed size factor
+    double margin = 0.0;                  // printed points around the content bounds
+};
+
+// The part of the document plane that is output, and printed points per document unit.
+struct OutputFrame {
+    QRectF rect;
+    double scale = 1.0;
+};
+
+struct PaintContext {
+    QColor ink = Qt::black;                   // wherever an item's own colour is invalid
+    QColor warningColor = QColor(220, 40, 40); // atoms whose valence RDKit rejects
+};
+
+// The room the drawing takes in document units; a null rectangle when it has no atoms, arrows or
+// text notes. Every atom reserves room for a label; fills, marks and numbers are not counted.
+QRectF contentBounds(const Document& doc);
+
+// The page at the document's page origin when it names a known page, else the content bounds
+// grown by the margin.
+OutputFrame outputFrame(const Document& doc, const ExportOptions& options);
+
+// Scales and translates the painter (active on a fresh device) so that the output frame fills
+// the device at `deviceFactor` device units per printed point, fills the background and paints
+// the scene. The transform stays in force afterwards.
+void paintDocument(QPainter& painter, const Document& doc, const ExportOptions& options, double deviceFactor);
+
+// Draws everything, bottom to top: fills, bonds, aromatic circles, atom labels and charges,
+// arrows and shapes, text notes, atom marks, brackets, numbers, stereo labels. The painter's
+// state is restored afterwards.
+void paintScene(QPainter& painter, const Document& doc, const PaintContext& context);
+
+} // namespace dravone
