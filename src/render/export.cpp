@@ -18,7 +18,8 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 constexpr double kMetresPerInch = 0.0254;
-const QString kCreator = QStringLiteral("Dravone");
+constexpr double kMaxPixels = 1 << 28; // per side; far beyond what can be allocated
+constexpr char kCreator[] = "Dravone";
 
 bool isEmptyDrawing(const Document& doc)
 {
@@ -38,7 +39,7 @@ bool writePdf(const Document& doc, QSaveFile& file, const ExportOptions& options
     writer.setResolution(static_cast<int>(kPointsPerInch));
     writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    writer.setCreator(kCreator);
+    writer.setCreator(QString::fromLatin1(kCreator));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -57,7 +58,7 @@ QByteArray renderSvg(const Document& doc, const ExportOptions& options)
     generator.setSize(size.toSize());
     generator.setViewBox(QRectF(QPointF(0, 0), size));
     generator.setResolution(static_cast<int>(kPointsPerInch));
-    generator.setTitle(kCreator);
+    generator.setTitle(QString::fromLatin1(kCreator));
     QPainter painter(&generator);
     paintDocument(painter, doc, options, 1.0);
     painter.end();
@@ -69,7 +70,10 @@ QImage renderImage(const Document& doc, const ExportOptions& options)
     if (!std::isfinite(options.dpi) || options.dpi <= 0.0)
         return {};
     const double factor = options.dpi / kPointsPerInch;
-    const QSize pixels = (printedSize(outputFrame(doc, options)) * factor).toSize().expandedTo(QSize(1, 1));
+    const QSizeF exact = printedSize(outputFrame(doc, options)) * factor;
+    if (exact.width() > kMaxPixels || exact.height() > kMaxPixels)
+        return {}; // no image of that size can exist
+    const QSize pixels = exact.toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
