@@ -4,7 +4,9 @@ import base64
 import json
 import math
 import re
+import shutil
 import struct
+import subprocess
 import xml.etree.ElementTree as ET
 import zlib
 
@@ -12,8 +14,22 @@ import pytest
 
 import _dravone
 
+needs_rsvg = pytest.mark.skipif(shutil.which("rsvg-convert") is None, reason="rsvg-convert not installed")
+needs_pdfinfo = pytest.mark.skipif(shutil.which("pdfinfo") is None, reason="pdfinfo not installed")
 
 SVG_NS = "{http://www.w3.org/2000/svg}"
+
+
+@pytest.fixture
+def drawing():
+    """A methyl salicylate drawn atom by atom: a ring, an abbreviation label and a hydroxyl."""
+    doc = _dravone.Document()
+    ring = [doc.add_atom("C", 14.4 * math.cos(math.pi / 3 * i), 14.4 * math.sin(math.pi / 3 * i)) for i in range(6)]
+    for i in range(6):
+        doc.add_bond(ring[i], ring[(i + 1) % 6], 2 if i % 2 == 0 else 1)
+    doc.add_bond(ring[0], doc.add_atom("CO2Me", 28.8, 0))
+    doc.add_bond(ring[1], doc.add_atom("O", 14.4, 24.94))
+    return doc
 
 
 def png_chunks(data):
@@ -58,6 +74,45 @@ def view_box(svg):
     return [float(v) for v in root.get("viewBox").split()]
 
 
+def test_svg_is_xml_with_title_one_document_and_positive_size(drawing):
+    svg = drawing.to_svg()
+    root = ET.fromstring(svg)
+    assert root.tag == SVG_NS + "svg"
+    assert root.find(SVG_NS + "title").text == "Dravone"
+    assert len(root.findall(SVG_NS + "metadata")) == 1
+    assert svg.index('\n<metadata id="dravone">') == svg.index(">", svg.index("<svg")) + 1
+    x, y, w, h = view_box(svg)
+    assert (x, y) == (0, 0) and w > 50 and h > 30
+    assert svg_document(svg) == json.loads(drawing.to_json())
+
+
+def test_repr_svg_is_to_svg(drawing):
+    assert drawing._repr_svg_() == drawing.to_svg()
+
+
+@needs_rsvg
+def test_svg_renders_in_rsvg(drawing, tmp_path):
+    source = tmp_path / "a.svg"
+    source.write_text(drawing.to_svg())
+    out = tmp_path / "a.png"
+    subprocess.run(["rsvg-convert", "-o", str(out), str(source)], check=True, capture_output=True, timeout=60)
+    width, height = png_info(out.read_bytes())["size"]
+    _, _, w, h = view_box(drawing.to_svg())
+    assert abs(width - w * 96 / 72) <= 2 or abs(width - w) <= 2
+    assert height > 0
+
+
+def test_png_size_resolution_and_document(drawing):
+    _, _, w, h = view_box(drawing.to_svg())
+    for dpi, dpm in [(300, 11811), (72, 2834), (150.5, 5925)]:
+        info = png_info(drawing.to_png(dpi))
+        assert info["size"] == (round(w * dpi / 72), round(h * dpi / 72)), dpi
+        assert info["dpm"] == (dpm, dpm, 1), dpi
+    info = png_info(drawing.to_png())
+    assert info["size"] == (round(w * 300 / 72), round(h * 300 / 72))
+    assert json.loads(info["texts"]["dravone"]) == json.loads(drawing.to_json())
+
+
 @pytest.mark.parametrize("dpi", [0, -72, math.nan, math.inf, -math.inf])
 def test_png_refuses_a_resolution_that_is_not_positive_and_finite(dpi):
     with pytest.raises(ValueError, match="^dpi must be a positive number$"):
@@ -73,6 +128,39 @@ def test_empty_drawing_gives_zero_size_svg_and_one_pixel_png():
     assert "dravone" in info["texts"]
 
 
+@pytest.mark.parametrize("suffix, magic", [(".svg", b"<?xml"), (".SVG", b"<?xml"), (".png", b"\x89PNG"), (".pdf", b"%PDF")])
+def test_export_writes_by_suffix(drawing, tmp_path, suffix, magic):
+    path = tmp_path / ("drawing" + suffix)
+    assert drawing.export(str(path)) is None
+    assert path.read_bytes().startswith(magic)
+
+
+def test_exported_png_is_to_png(drawing, tmp_path):
+    path = tmp_path / "a.png"
+    drawing.export(str(path))
+    assert path.read_bytes() == drawing.to_png()
+
+
+@needs_pdfinfo
+def test_pdf_has_one_page_of_the_printed_size(drawing, tmp_path):
+    path = tmp_path / "a.pdf"
+    drawing.export(str(path))
+    out = subprocess.run(["pdfinfo", str(path)], check=True, capture_output=True, text=True, timeout=60).stdout
+    assert re.search(r"^Pages:\s+1$", out, re.M)
+    assert re.search(r"^Creator:\s+Dravone$", out, re.M)
+    width, height = map(float, re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", out).groups())
+    _, _, w, h = view_box(drawing.to_svg())
+    assert width == pytest.approx(w, abs=1) and height == pytest.approx(h, abs=1)
+
+
+@pytest.mark.parametrize("name", ["drawing.txt", "drawing.svgz", "drawing", "missing/drawing.svg"])
+def test_export_refusals(drawing, tmp_path, name):
+    path = str(tmp_path / name)
+    with pytest.raises(ValueError, match="^cannot export " + re.escape(path) + "$"):
+        drawing.export(path)
+    assert not (tmp_path / name).exists()
+
+
 def test_export_of_an_empty_drawing_is_refused_and_leaves_the_file(tmp_path):
     path = tmp_path / "keep.svg"
     path.write_text("precious")
@@ -80,3 +168,10 @@ def test_export_of_an_empty_drawing_is_refused_and_leaves_the_file(tmp_path):
         _dravone.Document().export(str(path))
     assert path.read_text() == "precious"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["keep.svg"]
+
+
+def test_export_replaces_an_existing_file(drawing, tmp_path):
+    path = tmp_path / "a.svg"
+    path.write_text("old")
+    drawing.export(str(path))
+    assert path.read_text() == drawing.to_svg()
