@@ -1,15 +1,22 @@
-"""Builds a structure from SMILES with the module and prints its identifiers."""
+"""Draws a real structure with the module and writes its pictures (SVG, PNG, PDF) into a folder."""
 import sys
+from pathlib import Path
 
 import _dravone
 
+# Caffeine: rings, double bonds on the ring side, heteroatom labels and methyl groups.
+SMILES = "Cn1cnc2c1c(=O)n(C)c(=O)n2C"
+
 
 def main(out_dir: str) -> None:
-    doc = _dravone.from_smiles("C[C@H](N)C(=O)O")  # L-alanine, laid out with a wedge
-    print(f"_dravone {_dravone.__version__}: {doc!r}")
-    print(f"SMILES:  {doc.to_smiles()}")
-    print(f"InChI:   {doc.to_inchi()}")
-    print(f"formula: {doc.formula} (mw {doc.mw:.3f}, exact mass {doc.exact_mass:.4f})")
+    out = Path(out_dir)
+    out.mkdir(parents=True, exist_ok=True)
+    doc = _dravone.from_smiles(SMILES)
+    print(f"_dravone {_dravone.__version__}: {len(doc.atoms)} atoms, {len(doc.bonds)} bonds from {SMILES}")
+    for suffix in ("svg", "png", "pdf"):
+        path = out / f"caffeine.{suffix}"
+        doc.export(str(path))
+        print(f"wrote {path} ({path.stat().st_size} bytes)")
 
 
 if __name__ == "__main__":
