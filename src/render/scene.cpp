@@ -3,6 +3,7 @@
 #include "render/aromatic_rings.h"
 #include "render/atom_labels.h"
 #include "render/bonds.h"
+#include "render/mark_geometry.h"
 #include "render/scene_data.h"
 #include "render/scene_items.h"
 #include "render/style.h"
@@ -42,24 +43,10 @@ private:
     double minX = inf, minY = inf, maxX = -inf, maxY = -inf;
 };
 
-QPointF centroidOf(const Document& doc)
-{
-    if (doc.atoms.empty())
-        return {};
-    double x = 0.0;
-    double y = 0.0;
-    for (const Atom& atom : doc.atoms) {
-        x += atom.x;
-        y += atom.y;
-    }
-    const double count = static_cast<double>(doc.atoms.size());
-    return {x / count, y / count};
-}
-
 SceneData sceneData(const Document& doc, const PaintContext& context)
 {
     const DrawingStyle& style = findDrawingStyle(doc.style);
-    SceneData scene{style, style.lineWidth, context, atomDegrees(doc), {}, atomValences(doc), {}, centroidOf(doc)};
+    SceneData scene{style, style.lineWidth, context, atomDegrees(doc), {}, atomValences(doc), {}, atomCentroid(doc)};
     const std::size_t count = doc.atoms.size();
     scene.labelShown.resize(count);
     scene.hydrogenSides.assign(count, HydrogenSide::right);

@@ -31,7 +31,8 @@ struct PaintContext {
 };
 
 // The room the drawing takes in document units; a null rectangle when it has no atoms, arrows or
-// text notes. Every atom reserves room for a label; fills, marks and numbers are not counted.
+// text notes. Every atom reserves room for a label; fills are not counted, while arrow heads,
+// bracket labels, marks, numbers and stereo labels are wherever they reach further.
 QRectF contentBounds(const Document& doc);
 
 // The page at the document's page origin when it names a known page, else the content bounds

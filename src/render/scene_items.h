@@ -27,8 +27,9 @@ void paintAtomNumbers(QPainter& painter, const Document& doc, const SceneData& s
 // CIP descriptors when the document shows them.
 void paintStereoLabels(QPainter& painter, const Document& doc, const SceneData& scene);
 
-// The room arrows and brackets take (each arrow's outline grown by 4, each bracket's frame with
-// room for its label), or nothing when there are none.
+// The room the free items and annotations take (each arrow's outline grown by 4 and its ink,
+// each bracket's frame with room for its label, and the marks, numbers and stereo labels as
+// drawn), or nothing when there are none.
 std::optional<QRectF> freeItemBounds(const Document& doc, const DrawingStyle& style);
 
 } // namespace dravone
