@@ -1,11 +1,44 @@
 """Arrows, shapes, brackets, fills, text notes and atom marks in pictures: each survives the
 round trip through the SVG and PNG files that embed the document, and a structure that RDKit
 cannot sanitise still renders with its stereo labels turned on."""
+import base64
 import json
+import re
+import struct
+import zlib
 
 import pytest
 
 import _dravone as d
+
+
+def embedded_json(data: bytes) -> str:
+    """The native JSON a picture carries: the SVG metadata element or the PNG text entry."""
+    if data[:4] == b"\x89PNG":
+        pos = 8
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            pos += 12 + length
+            key, _, rest = body.partition(b"\0")
+            if key != b"dravone":
+                continue
+            if kind == b"tEXt":
+                return rest.decode("latin-1")
+            if kind == b"zTXt":
+                return zlib.decompress(rest[1:]).decode("latin-1")
+            if kind == b"iTXt":
+                compressed = rest[0]
+                text = rest[2:].split(b"\0", 2)[2]
+                return (zlib.decompress(text) if compressed else text).decode("utf-8")
+        raise AssertionError("no dravone text entry")
+    match = re.search(rb'<metadata id="dravone">([A-Za-z0-9+/=]*)</metadata>', data)
+    assert match, "no dravone metadata"
+    return base64.b64decode(match.group(1)).decode("utf-8")
+
+
+def reopened(data: bytes) -> "d.Document":
+    return d.from_json(embedded_json(data))
 
 
 def every_item_document(style=None):
@@ -48,19 +81,17 @@ def test_every_item_survives_the_picture_round_trip(tmp_path, style, suffix):
     doc = every_item_document(style)
     path = tmp_path / f"items.{suffix}"
     doc.export(str(path))
-    back = d.read(str(path))
+    back = reopened(path.read_bytes())
     assert back.to_json() == doc.to_json()
     kinds = [a["kind"] for a in json.loads(back.to_json())["arrows"]]
     assert kinds == ["reaction", "equilibrium", "resonance", "retro", "fishhook", "line", "box",
                      "roundedbox", "ellipse"]
 
 
-def test_in_memory_pictures_embed_the_same_document(tmp_path):
+def test_in_memory_pictures_embed_the_same_document():
     doc = every_item_document()
-    (tmp_path / "a.svg").write_text(doc.to_svg(), encoding="utf-8")
-    (tmp_path / "a.png").write_bytes(doc.to_png(dpi=96))
-    for name in ("a.svg", "a.png"):
-        assert d.read(str(tmp_path / name)).to_json() == doc.to_json()
+    for data in (doc.to_svg().encode("utf-8"), doc.to_png(dpi=96)):
+        assert reopened(data).to_json() == doc.to_json()
 
 
 def test_unsanitisable_structure_renders_without_stereo_labels():
