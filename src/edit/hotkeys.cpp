@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace dravone {
@@ -68,7 +69,8 @@ int nextMapNumber(const Document& doc)
     int largest = 0;
     for (const Atom& atom : doc.atoms)
         largest = std::max(largest, atom.map);
-    return largest + 1;
+    // A file may already hold the largest int: repeat it rather than overflow to a negative.
+    return largest < std::numeric_limits<int>::max() ? largest + 1 : largest;
 }
 
 // Keys that change the atom itself or hang something on it; the hotspot stays.
@@ -87,9 +89,9 @@ bool atomMarkKey(Document& doc, int atom, const QString& key)
     }
     Atom& target = doc.atoms[atom];
     if (key == "+")
-        ++target.charge;
+        target.charge += target.charge < std::numeric_limits<std::int32_t>::max() ? 1 : 0;
     else if (key == "-")
-        --target.charge;
+        target.charge -= target.charge > std::numeric_limits<std::int32_t>::min() ? 1 : 0;
     else if (key == ":")
         target.lonePairs = (target.lonePairs + 1) % 4;
     else if (key == "*")
