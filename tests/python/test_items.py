@@ -4,7 +4,9 @@ cannot sanitise still renders with its stereo labels turned on."""
 import base64
 import json
 import re
+import shutil
 import struct
+import subprocess
 import zlib
 
 import pytest
@@ -83,6 +85,9 @@ def test_every_item_survives_the_picture_round_trip(tmp_path, style, suffix):
     doc.export(str(path))
     back = reopened(path.read_bytes())
     assert back.to_json() == doc.to_json()
+    if suffix == "svg" and shutil.which("rsvg-convert"):
+        # An independent SVG renderer accepts the picture with every item in it.
+        subprocess.run(["rsvg-convert", "-o", str(tmp_path / "check.png"), str(path)], check=True)
     kinds = [a["kind"] for a in json.loads(back.to_json())["arrows"]]
     assert kinds == ["reaction", "equilibrium", "resonance", "retro", "fishhook", "line", "box",
                      "roundedbox", "ellipse"]
