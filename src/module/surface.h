@@ -34,4 +34,8 @@ void defineFromSmiles(pybind11::module_& m);
 void definePictureMembers(pybind11::class_<Document>& cls);
 void defineExportMembers(pybind11::class_<Document>& cls);
 
+// Open and save (files.cpp): Document.save and the module function read.
+void defineSave(pybind11::class_<Document>& cls);
+void defineRead(pybind11::module_& m);
+
 } // namespace dravone::surface

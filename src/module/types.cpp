@@ -60,7 +60,7 @@ void registerDocument(py::module_& m)
     defineToJson(cls);
     definePictureMembers(cls); // to_svg, to_png
     defineFormulaAndMasses(cls);
-    // save
+    defineSave(cls);
     defineExportMembers(cls); // export, _repr_svg_
     defineRepr(cls);
 }
@@ -70,7 +70,7 @@ void registerFunctions(py::module_& m)
 {
     defineFromSmiles(m);
     defineFromJson(m);
-    // read
+    defineRead(m);
     defineDrawingStyles(m);
 }
 

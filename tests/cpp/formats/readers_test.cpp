@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../scratch_dir.h"
+
 using namespace dravone;
 
 namespace {
@@ -79,19 +81,7 @@ std::vector<std::string> cipCodes(const Document& doc)
     return codes;
 }
 
-class Files : public ::testing::Test {
-protected:
-    QString write(const QString& name, const QByteArray& content)
-    {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-
-    QTemporaryDir dir_;
-};
+using Files = ScratchDir;
 
 } // namespace
 

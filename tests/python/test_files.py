@@ -1,0 +1,358 @@
+"""Opening structure files with `read` and writing them with `Document.save`."""
+import os
+import resource
+import signal
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+from rdkit import Chem, RDLogger
+from rdkit.Chem import rdChemReactions
+
+import _dravone
+from conftest import MODULE_DIR, SHARED_DATA
+
+RDLogger.DisableLog("rdApp.*")
+
+EGFR = Path("/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf")
+
+ETHANOL = """ethanol
+  test
+
+  3  2  0  0  0  0  0  0  0  0999 V2000
+    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+    1.2990    0.7500    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+    2.5981    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0
+  1  2  1  0
+  2  3  1  0
+M  END
+"""
+
+BENZENE = """benzene
+  test
+
+  6  6  0  0  0  0  0  0  0  0999 V2000
+    0.0000    1.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+    1.2990    0.7500    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+    1.2990   -0.7500    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+    0.0000   -1.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+   -1.2990   -0.7500    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+   -1.2990    0.7500    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0
+  1  2  2  0
+  2  3  1  0
+  3  4  2  0
+  4  5  1  0
+  5  6  2  0
+  6  1  1  0
+M  END
+"""
+
+
+def molecule_of(doc):
+    """An RDKit molecule built from the drawing's atoms and bonds, as an independent check of
+    what the reader kept (elements, charges, connectivity, bond orders)."""
+    table = Chem.GetPeriodicTable()
+    mol = Chem.RWMol()
+    for atom in doc.atoms:
+        try:
+            number = table.GetAtomicNumber(atom.symbol)
+        except RuntimeError:
+            number = 0
+        new = Chem.Atom(number)
+        new.SetFormalCharge(atom.charge)
+        mol.AddAtom(new)
+    orders = {1: Chem.BondType.SINGLE, 2: Chem.BondType.DOUBLE, 3: Chem.BondType.TRIPLE}
+    for bond in doc.bonds:
+        mol.AddBond(bond.a, bond.b, orders[bond.order])
+    return mol.GetMol()
+
+
+def fragments(mol):
+    """Canonical SMILES of each fragment, without stereo or isotopes, sorted."""
+    Chem.SanitizeMol(mol)
+    return sorted(Chem.MolToSmiles(mol, isomericSmiles=False).split("."))
+
+
+def rdkit_fragments(mols):
+    combined = Chem.RWMol()
+    for mol in mols:
+        combined.InsertMol(Chem.RWMol(mol))
+    result = []
+    for frag in Chem.GetMolFrags(combined.GetMol(), asMols=True, sanitizeFrags=False):
+        frag = Chem.RWMol(frag)
+        for atom in frag.GetAtoms():
+            atom.SetIsotope(0)
+            atom.SetNoImplicit(False)
+            atom.SetNumExplicitHs(0)
+        Chem.SanitizeMol(frag)
+        result += Chem.MolToSmiles(frag, isomericSmiles=False).split(".")
+    return sorted(result)
+
+
+def write(path, content):
+    data = content.encode() if isinstance(content, str) else content
+    path.write_bytes(data)
+    return str(path)
+
+
+def assert_cannot_read(path):
+    with pytest.raises(ValueError) as error:
+        _dravone.read(path)
+    assert str(error.value) == "cannot read " + path
+
+
+# --- Opening by suffix ----------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("name", ["x.mol", "x.MOL", "x", "notes.txt", "x.Mol"])
+def test_anything_but_known_suffixes_reads_as_a_mol_block(tmp_path, name):
+    doc = _dravone.read(write(tmp_path / name, ETHANOL))
+    assert [a.symbol for a in doc.atoms] == ["C", "C", "O"]
+    assert len(doc.bonds) == 2
+
+
+@pytest.mark.parametrize("name", ["data.tar.sdf", "DATA.SDF"])
+def test_only_the_last_suffix_counts_and_case_is_ignored(tmp_path, name):
+    doc = _dravone.read(write(tmp_path / name, ETHANOL + "$$$$\n" + BENZENE + "$$$$\n"))
+    assert len(doc.atoms) == 9
+    assert sorted(a.symbol for a in doc.atoms).count("N") == 1
+
+
+def test_single_record_sd_file_is_the_molecule_unmoved(tmp_path):
+    mol = _dravone.read(write(tmp_path / "one.mol", BENZENE))
+    sd = _dravone.read(write(tmp_path / "one.sdf", BENZENE + "> <ID>\n7\n\n$$$$\n"))
+    assert [(a.symbol, a.x, a.y) for a in sd.atoms] == [(a.symbol, a.x, a.y) for a in mol.atoms]
+
+
+def test_sd_records_lie_on_a_grid_and_a_bad_record_is_skipped(tmp_path):
+    truncated = BENZENE[: BENZENE.index("  1  2  2")]
+    text = "".join(r + "$$$$\n" for r in [ETHANOL, truncated, BENZENE, ETHANOL, BENZENE, ETHANOL])
+    doc = _dravone.read(write(tmp_path / "five.sdf", text))
+    assert len(doc.atoms) == 3 + 6 + 3 + 6 + 3
+    assert fragments(molecule_of(doc)) == sorted(["CCO"] * 3 + ["c1ccncc1"] * 2)
+    # Five records on three columns, each centred on its grid point: 0-2 on row 0, 3-4 on row 1.
+    spans = [(0, 3), (3, 9), (9, 12), (12, 18), (18, 21)]
+    centres = []
+    for first, end in spans:
+        xs = [a.x for a in doc.atoms[first:end]]
+        ys = [a.y for a in doc.atoms[first:end]]
+        centres.append(((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2))
+    width, height = centres[1][0] - centres[0][0], centres[3][1] - centres[0][1]
+    assert width > 28.8 and height > 28.8
+    expected = [(0, 0), (width, 0), (2 * width, 0), (0, height), (width, height)]
+    assert centres == [pytest.approx(c, abs=1e-6) for c in expected]
+
+
+def test_smiles_and_inchi_lists(tmp_path):
+    smiles = _dravone.read(write(tmp_path / "list.smi", "# header\nCCO ethanol\n\nC1CC broken\nc1ccccc1 benzene\n"))
+    assert fragments(molecule_of(smiles)) == ["CCO", "c1ccccc1"]
+    inchi = _dravone.read(write(tmp_path / "list.INCHI", "InChI=1S/CH4/h1H4 methane\nInChI=1S/H2O/h1H2\n"))
+    assert fragments(molecule_of(inchi)) == ["C", "O"]
+
+
+@pytest.mark.parametrize(
+    "name, content",
+    [
+        ("empty.mol", b""),
+        ("empty.sdf", b""),
+        ("empty.cdxml", b""),
+        ("empty.rxn", b""),
+        ("empty.drav", b""),
+        ("blank.smi", b"\n  \n# only a comment\n"),
+        ("bad.smi", b"C1CC\nnot-a-smiles\n"),
+        ("binary.mol", bytes(range(256)) * 4),
+        ("binary.sdf", bytes(range(256)) * 4),
+        ("binary.cdxml", bytes(range(256)) * 4),
+        ("binary.rxn", b"\x00\x01$RXN\xff" * 50),
+        ("binary.drav", b"\x89PNG\r\n\x1a\n\x00\x00"),
+        ("truncated.sdf", ETHANOL[:60].encode()),
+        ("truncated.mol", BENZENE[:150].encode()),
+        ("counts.rxn", ("$RXN\n\n  test\n\n  x  y\n$MOL\n" + ETHANOL).encode()),
+        ("missing-block.rxn", ("$RXN\n\n  test\n\n  2  1\n$MOL\n" + ETHANOL + "$MOL\n" + ETHANOL).encode()),
+        ("malformed.cdxml", b"<CDXML><page><fragment><n id='1' p='0 0'/></fragmen"),
+        ("nothing.cdxml", b"<?xml version='1.0'?><CDXML><page/></CDXML>"),
+        ("plain.png", b"\x89PNG\r\n\x1a\n" + b"\x00" * 40),
+        ("plain.svg", b"<svg xmlns='http://www.w3.org/2000/svg'/>"),
+        ("text.drav", b'{"format": "other"}'),
+    ],
+)
+def test_bad_files_cannot_be_read(tmp_path, name, content):
+    assert_cannot_read(write(tmp_path / name, content))
+
+
+@pytest.mark.parametrize("name", ["missing.mol", "missing.sdf", "missing.cdxml", "missing.drav"])
+def test_missing_file_cannot_be_read(tmp_path, name):
+    assert_cannot_read(str(tmp_path / name))
+
+
+@pytest.mark.parametrize("name", ["folder.mol", "folder.sdf", "folder.cdxml", "folder"])
+def test_directory_cannot_be_read(tmp_path, name):
+    (tmp_path / name).mkdir()
+    assert_cannot_read(str(tmp_path / name))
+
+
+def test_message_keeps_the_path_as_given(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    assert_cannot_read("./nowhere/../x.mol")
+    assert_cannot_read("ünïcödé.sdf")
+
+
+# --- Saving ---------------------------------------------------------------------------------
+
+
+def test_save_mol_and_read_it_back(tmp_path):
+    doc = _dravone.read(write(tmp_path / "in.mol", BENZENE))
+    out = str(tmp_path / "out.mol")
+    doc.save(out)
+    again = _dravone.read(out)
+    assert fragments(molecule_of(again)) == fragments(molecule_of(doc))
+    assert fragments(molecule_of(again)) == rdkit_fragments([Chem.MolFromMolFile(out)])
+
+
+@pytest.mark.parametrize("name", ["out.drav", "OUT.DRAV", "out.Drav"])
+def test_save_native_and_read_it_back(tmp_path, name):
+    doc = _dravone.read(write(tmp_path / "in.sdf", ETHANOL + "$$$$\n" + BENZENE + "$$$$\n"))
+    out = str(tmp_path / name)
+    doc.save(out)
+    assert Path(out).read_bytes().lstrip().startswith(b"{")
+    again = _dravone.read(out)
+    assert [(a.symbol, a.x, a.y, a.charge) for a in again.atoms] == [
+        (a.symbol, a.x, a.y, a.charge) for a in doc.atoms
+    ]
+    assert [(b.a, b.b, b.order) for b in again.bonds] == [(b.a, b.b, b.order) for b in doc.bonds]
+    if hasattr(doc, "to_json"):
+        assert again.to_json() == doc.to_json()
+
+
+def test_save_with_a_picture_suffix_still_writes_a_mol_block(tmp_path):
+    doc = _dravone.read(write(tmp_path / "in.mol", ETHANOL))
+    out = tmp_path / "picture.svg"
+    doc.save(str(out))
+    assert "M  END" in out.read_text()
+
+
+@pytest.mark.parametrize("where", ["no/such/dir/x.mol", "no/such/dir/x.drav", "."])
+def test_unwritable_path_raises_and_leaves_the_document(tmp_path, monkeypatch, where):
+    monkeypatch.chdir(tmp_path)
+    doc = _dravone.read(write(tmp_path / "in.mol", ETHANOL))
+    with pytest.raises(ValueError) as error:
+        doc.save(where)
+    assert str(error.value) == "cannot write " + where
+    assert len(doc.atoms) == 3
+
+
+def test_save_replaces_an_existing_file(tmp_path):
+    out = tmp_path / "x.mol"
+    out.write_text("old content that is longer than nothing\n" * 100)
+    _dravone.read(write(tmp_path / "in.mol", ETHANOL)).save(str(out))
+    assert out.read_text().count("M  END") == 1
+    assert "old content" not in out.read_text()
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["in.mol", "x.mol"]
+
+
+SAVE_UNDER_LIMIT = """
+import resource, signal, sys
+sys.path.insert(0, sys.argv[1])
+import _dravone
+doc = _dravone.read(sys.argv[2])
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+resource.setrlimit(resource.RLIMIT_FSIZE, (200, 200))
+try:
+    doc.save(sys.argv[3])
+except ValueError as error:
+    print(error)
+else:
+    print("saved")
+"""
+
+
+@pytest.mark.parametrize("name", ["x.drav", "x.mol"])
+def test_a_save_that_fails_part_way_keeps_the_previous_file(tmp_path, name):
+    # The file size limit makes the write come up short after 200 bytes.
+    source = write(tmp_path / "in.sdf", "".join(r + "$$$$\n" for r in [BENZENE] * 6))
+    out = tmp_path / name
+    out.write_bytes(b"previous content\n")
+    run = subprocess.run(
+        [sys.executable, "-c", SAVE_UNDER_LIMIT, str(MODULE_DIR), source, str(out)],
+        capture_output=True, text=True, timeout=120,
+    )
+    assert run.stdout.strip() == "cannot write " + str(out)
+    assert out.read_bytes() == b"previous content\n"
+    assert sorted(p.name for p in tmp_path.iterdir()) == sorted(["in.sdf", name])
+
+
+# --- Real files -----------------------------------------------------------------------------
+
+
+def test_egfr_sd_file_keeps_every_record():
+    doc = _dravone.read(str(EGFR))
+    mols = [m for m in Chem.SDMolSupplier(str(EGFR), removeHs=False)]
+    assert len(mols) == 365 and all(mols)
+    assert len(doc.atoms) == sum(m.GetNumAtoms() for m in mols)
+    assert fragments(molecule_of(doc)) == rdkit_fragments(mols)
+
+
+def rdkit_sd_records(path):
+    """Every record RDKit reads from an SD file, sanitised or, failing that, not."""
+    strict = Chem.SDMolSupplier(str(path), removeHs=False)
+    loose = Chem.SDMolSupplier(str(path), removeHs=False, sanitize=False)
+    return [a if a is not None else b for a, b in zip(strict, loose) if a is not None or b is not None]
+
+
+@pytest.mark.parametrize(
+    "name, readable",
+    [
+        ("rdkit_AtomProps1.mol", True),
+        ("openbabel_alias.mol", True),
+        ("rdkit_Issue3525799.mol", True),
+        ("indigo_abbreviations_test.sdf", True),
+        # RDKit refuses these: an "SDF" atom symbol, an "Asn" residue in the symbol field, and
+        # V3000 R-group blocks.
+        ("indigo_all_features_mol.mol", False),
+        ("indigo_ind-295-biggy1v2000.mol", False),
+        ("indigo_rgroup_all.mol", False),
+    ],
+)
+def test_shared_mol_and_sd_files(name, readable):
+    path = str(SHARED_DATA / "mol" / name)
+    if not readable:
+        assert_cannot_read(path)
+        return
+    doc = _dravone.read(path)
+    mols = rdkit_sd_records(path)
+    assert mols
+    assert len(doc.atoms) == sum(m.GetNumAtoms() for m in mols)
+    assert [a.symbol for a in doc.atoms if a.symbol in ("C", "N", "O", "H")] == [
+        a.GetSymbol() for m in mols for a in m.GetAtoms() if a.GetSymbol() in ("C", "N", "O", "H")
+    ]
+
+
+@pytest.mark.parametrize("path", sorted((SHARED_DATA / "rxn").glob("*.rxn")), ids=lambda p: p.name)
+def test_shared_rxn_files(path):
+    if path.name == "rdkit_v3k_with_agents.rxn":
+        assert_cannot_read(str(path))  # V3000: the counts line reads as no molecules
+        return
+    doc = _dravone.read(str(path))
+    rxn = rdChemReactions.ReactionFromRxnFile(str(path))
+    mols = list(rxn.GetReactants()) + list(rxn.GetProducts())
+    assert len(doc.atoms) == sum(m.GetNumAtoms() for m in mols)
+    assert [a.symbol for a in doc.atoms if a.symbol != "*"][:5] == [
+        a.GetSymbol() for m in mols for a in m.GetAtoms() if a.GetSymbol() != "*"
+    ][:5]
+
+
+@pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").iterdir()), ids=lambda p: p.name)
+def test_shared_cdxml_files(path):
+    unreadable = {"rdkit_ferrocene.cdxml", "rdkit_github7501-dative.cdxml"}
+    if path.suffix.lower() == ".cdx" or path.name in unreadable:
+        assert_cannot_read(str(path))
+        return
+    doc = _dravone.read(str(path))
+    assert doc.atoms
+
+
+def test_cdxml_without_labels_keeps_rdkits_molecules():
+    path = SHARED_DATA / "cdxml" / "rdkit_beta-cypermethrin.cdxml"
+    doc = _dravone.read(str(path))
+    assert fragments(molecule_of(doc)) == rdkit_fragments(Chem.MolsFromCDXMLFile(str(path)))
