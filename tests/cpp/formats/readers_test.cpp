@@ -1,4 +1,5 @@
 // The file readers on small fixtures and on real files written by other programs.
+#include "chem/document_to_molecule.h"
 #include "chem/molecule_to_document.h"
 #include "formats/arrangement.h"
 #include "formats/cdxml.h"
@@ -7,7 +8,9 @@
 #include "model/graph.h"
 #include "model/invariants.h"
 
+#include <GraphMol/FileParsers/CDXMLParser.h>
 #include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PeriodicTable.h>
 #include <GraphMol/RWMol.h>
@@ -15,6 +18,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 #include "../scratch_dir.h"
 
@@ -342,4 +348,39 @@ TEST(Cdxml, NicknamesFoldBackOntoTheAtomTheyHangFrom)
         around.push_back(doc->atoms[n].label);
     std::sort(around.begin(), around.end());
     EXPECT_EQ(around, (std::vector<QString>{"", "Et", "Et", "Et"}));
+}
+
+namespace {
+
+// The canonical SMILES (no stereo) of each fragment, sorted.
+std::vector<std::string> fragmentSmiles(const RDKit::ROMol& mol)
+{
+    std::vector<std::string> fragments;
+    std::stringstream all(RDKit::MolToSmiles(mol, false));
+    for (std::string part; std::getline(all, part, '.');)
+        fragments.push_back(part);
+    std::sort(fragments.begin(), fragments.end());
+    return fragments;
+}
+
+} // namespace
+
+TEST(Cdxml, ChemistryMatchesRdkitsOwnReading)
+{
+    // Files whose labels are all abbreviations (or that have none): expanding the drawing's
+    // labels gives back exactly the molecules RDKit reads from the file.
+    for (const char* name : {"indigo_test-multi.cdxml", "openbabel_gh2696_mols.cdxml",
+                             "pycdxml_represents.cdxml", "rdkit_protecting-groups.cdxml",
+                             "rdkit_rxn1.cdxml", "rdkit_sgroups_and_remove_atoms_5.cdxml"}) {
+        const QByteArray bytes = readFile(kShared + "/cdxml/" + name);
+        const auto doc = documentFromCdxml(bytes);
+        ASSERT_TRUE(doc) << name;
+        const auto ours = documentToMolecule(*doc, true);
+        ASSERT_TRUE(sanitizeAndAssignStereo(*ours, true)) << name;
+
+        RDKit::RWMol theirs;
+        for (const auto& mol : RDKit::CDXMLToMols(bytes.toStdString()))
+            theirs.insertMol(*mol);
+        EXPECT_EQ(fragmentSmiles(*ours), fragmentSmiles(theirs)) << name;
+    }
 }
