@@ -356,3 +356,17 @@ def test_cdxml_without_labels_keeps_rdkits_molecules():
     path = SHARED_DATA / "cdxml" / "rdkit_beta-cypermethrin.cdxml"
     doc = _dravone.read(str(path))
     assert fragments(molecule_of(doc)) == rdkit_fragments(Chem.MolsFromCDXMLFile(str(path)))
+
+
+@pytest.mark.parametrize(
+    "name", ["rdkit_beta-cypermethrin.cdxml", "rdkit_protecting-groups.cdxml", "rdkit_rxn1.cdxml"]
+)
+def test_cdxml_smiles_with_stereo_match_rdkit(name):
+    # Stereo comes back only through the wedges the import draws, so this checks them too.
+    path = str(SHARED_DATA / "cdxml" / name)
+    mols = Chem.MolsFromCDXMLFile(path)
+    combined = mols[0]
+    for mol in mols[1:]:
+        combined = Chem.CombineMols(combined, mol)
+    expected = sorted(Chem.MolToSmiles(combined).split("."))
+    assert sorted(_dravone.read(path).to_smiles().split(".")) == expected
