@@ -370,3 +370,31 @@ def test_cdxml_smiles_with_stereo_match_rdkit(name):
         combined = Chem.CombineMols(combined, mol)
     expected = sorted(Chem.MolToSmiles(combined).split("."))
     assert sorted(_dravone.read(path).to_smiles().split(".")) == expected
+
+
+def test_pictures_open_back_as_their_document(tmp_path):
+    doc = _dravone.read(str(SHARED_DATA / "cdxml" / "rdkit_rxn1.cdxml"))
+    png = tmp_path / "page.PNG"
+    png.write_bytes(doc.to_png())
+    assert _dravone.read(str(png)).to_json() == doc.to_json()
+    svg = str(tmp_path / "page.svg")
+    doc.export(svg)
+    assert _dravone.read(svg).to_json() == doc.to_json()
+
+
+READABLE_SHARED = [
+    p for p in sorted(SHARED_DATA.glob("*/*"))
+    if p.suffix.lower() in (".cdxml", ".rxn", ".mol", ".sdf")
+    and p.name not in {"rdkit_ferrocene.cdxml", "rdkit_github7501-dative.cdxml",
+                       "rdkit_v3k_with_agents.rxn", "indigo_all_features_mol.mol",
+                       "indigo_ind-295-biggy1v2000.mol", "indigo_rgroup_all.mol"}
+]
+
+
+@pytest.mark.parametrize("path", READABLE_SHARED, ids=lambda p: p.name)
+def test_real_files_render(path):
+    import xml.etree.ElementTree as ElementTree
+    doc = _dravone.read(str(path))
+    root = ElementTree.fromstring(doc.to_svg())
+    assert root.tag.endswith("svg")
+    assert doc.to_png().startswith(b"\x89PNG")
