@@ -3,12 +3,6 @@
 
 #include "io/embedded.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    dravone::fuzz::startQt();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     dravone::fuzz::checkDocument(dravone::readEmbeddedDocument(dravone::fuzz::bytesOf(data, size)));

@@ -58,3 +58,10 @@ QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace dravone::fuzz
+
+// Every target starts the same way: the GUI application first, then the inputs.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    dravone::fuzz::startQt();
+    return 0;
+}

@@ -11,7 +11,8 @@
 
 namespace dravone::fuzz {
 
-// Creates the offscreen GUI application the engine's fonts and images need; call once.
+// Creates the offscreen GUI application the engine's fonts and images need; every target's
+// LLVMFuzzerInitialize (defined once, in fuzz_support.cpp) calls it.
 void startQt();
 
 // Aborts (so the fuzzer reports the input) when the document breaks an invariant or does not

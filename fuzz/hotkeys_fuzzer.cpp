@@ -22,13 +22,6 @@ const std::vector<dravone::Document>& startingDrawings()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    dravone::fuzz::startQt();
-    startingDrawings();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3 || size > 3 + 512)

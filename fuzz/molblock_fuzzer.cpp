@@ -3,12 +3,6 @@
 
 #include "chem/molecule_to_document.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    dravone::fuzz::startQt();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,23 +10,21 @@
 
 namespace {
 
-QTemporaryDir* scratch = nullptr;
+// Removed with its files when the run ends.
+const QTemporaryDir& scratch()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    dravone::fuzz::startQt();
-    scratch = new QTemporaryDir; // removed by the system's temporary clean-up, not at exit
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
     static const char* const suffixes[] = {"sdf", "smi", "inchi"};
-    const QString path = scratch->filePath(QStringLiteral("input.") + suffixes[data[0] % 3]);
+    const QString path = scratch().filePath(QStringLiteral("input.") + suffixes[data[0] % 3]);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

@@ -3,12 +3,6 @@
 
 #include "formats/rxn.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    dravone::fuzz::startQt();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString text = QString::fromUtf8(dravone::fuzz::bytesOf(data, size));
