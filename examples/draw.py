@@ -1,4 +1,5 @@
-"""Draws a real structure with the module and writes its pictures (SVG, PNG, PDF) into a folder."""
+"""Draws a real structure with the module, prints its identifiers and writes its pictures (SVG,
+PNG, PDF) into a folder."""
 import sys
 from pathlib import Path
 
@@ -13,6 +14,10 @@ def main(out_dir: str) -> None:
     out.mkdir(parents=True, exist_ok=True)
     doc = _dravone.from_smiles(SMILES)
     print(f"_dravone {_dravone.__version__}: {len(doc.atoms)} atoms, {len(doc.bonds)} bonds from {SMILES}")
+    print(f"SMILES   {doc.to_smiles()}")
+    print(f"InChI    {doc.to_inchi()}")
+    print(f"InChIKey {doc.to_inchikey()}")
+    print(f"formula  {doc.formula}, mw {doc.mw:.3f}, exact mass {doc.exact_mass:.4f}")
     for suffix in ("svg", "png", "pdf"):
         path = out / f"caffeine.{suffix}"
         doc.export(str(path))
