@@ -55,7 +55,8 @@ Atom atomRecord(const RDKit::Atom& atom, const RDGeom::Point3D& pos, double scal
     if (record.z == 0)
         record.label = dummyLabel(atom);
     int map = 0;
-    if (atom.getPropIfPresent(RDKit::common_properties::molAtomMapNumber, map))
+    // A file's map column may hold a negative number; a drawing's map is never negative.
+    if (atom.getPropIfPresent(RDKit::common_properties::molAtomMapNumber, map) && map > 0)
         record.map = map;
     record.radicals = static_cast<std::int32_t>(std::min(atom.getNumRadicalElectrons(), 2u));
     return record;
