@@ -41,14 +41,15 @@ for target in "${targets[@]}"; do
   # Fuzz with the fast unwinder and without leak checks, then replay everything found with leak
   # checks on: RDKit is built without frame pointers, so only the slow unwinder sees through its
   # frames to the suppressions, and it is too slow for the fuzzing loop itself.
-  if ! ASAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
+  # SECONDS 0 only replays the seeds: a deterministic check of every reader on known inputs.
+  if [[ "$seconds" -gt 0 ]] && ! ASAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
        -max_total_time="$seconds" -detect_leaks=0 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" \
        2>"$build/$target.log"; then
     status=1
     echo "$target FAILED; see $build/$target.log and $build/crashes/"
     tail -n 40 "$build/$target.log"
   fi
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$build/$target.log" || true
+  [[ "$seconds" -gt 0 ]] && { grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$build/$target.log" || true; }
   if ! ASAN_OPTIONS=fast_unwind_on_malloc=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
        -runs=0 -detect_leaks=1 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" 2>"$build/$target.leaks.log"; then
     status=1
