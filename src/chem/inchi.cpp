@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -32,6 +33,18 @@ struct InchiStructure {
     inchi_OutputStruct data{};
     ~InchiStructure() { FreeStructFromStdINCHI(&data); }
 };
+
+// Whether the text holds a number written with a leading zero ("c024"). No InChI layer writes
+// one, and the library's InChI parser reads past its buffers on some of them.
+bool hasZeroLedNumber(const std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const bool starts = text[i] == '0' && (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1])));
+        if (starts && std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            return true;
+    }
+    return false;
+}
 
 bool succeeded(int code)
 {
@@ -314,6 +327,8 @@ std::string inchiToInchiKey(const std::string& inchi)
 
 std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
 {
+    if (hasZeroLedNumber(inchi))
+        return nullptr;
     std::vector<char> text(inchi.begin(), inchi.end());
     text.push_back('\0');
     char options[] = "";

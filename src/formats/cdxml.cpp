@@ -117,6 +117,8 @@ void collapseLabelNodes(Document& doc, const std::vector<std::uint32_t>& nodeIds
 std::optional<Document> documentFromCdxml(const QByteArray& bytes)
 {
     const bool xml = bytes.trimmed().startsWith('<');
+    if (xml && !cdxmlNestingWithin(bytes, kMaxCdxmlDepth))
+        return std::nullopt;
     const double fileScale = xml ? cdxmlFileScale(bytes) : 0.0;
     std::optional<CdxmlChemistry> chemistry = chemistryFromCdxml(bytes, fileScale);
     if (!chemistry)

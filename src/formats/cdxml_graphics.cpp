@@ -15,13 +15,21 @@ namespace {
 
 constexpr double kDefaultFileScale = 0.48; // a file bond length of 30 points
 
+// An attribute's number. Text that is not a number reads as 0, and so do "inf" and "nan",
+// which Qt would otherwise accept: nothing on a page lies at infinity.
+double numberOf(QStringView text)
+{
+    const double value = text.toDouble();
+    return std::isfinite(value) ? value : 0.0;
+}
+
 // The file scale a CDXML element sets, when it has a BondLength.
 std::optional<double> fileScaleOf(const QXmlStreamAttributes& attributes)
 {
     const auto bondLength = attributes.value(QLatin1String("BondLength"));
     if (bondLength.isEmpty())
         return std::nullopt;
-    return kBondLength / std::max(bondLength.toDouble(), 1.0);
+    return kBondLength / std::max(numberOf(bondLength), 1.0);
 }
 
 bool isLabelNodeType(const QString& type)
@@ -43,9 +51,8 @@ public:
     {
     }
 
-    double scale() const { return scale_; }
     QString text(const char* name) const { return attributes_.value(QLatin1String(name)).toString(); }
-    double number(const char* name) const { return attributes_.value(QLatin1String(name)).toDouble(); }
+    double number(const char* name) const { return numberOf(attributes_.value(QLatin1String(name))); }
     std::int32_t id(const char* name) const { return attributes_.value(QLatin1String(name)).toInt(); }
 
     QPointF point(const char* name) const
@@ -53,7 +60,7 @@ public:
         const QStringList parts = text(name).split(QLatin1Char(' '));
         if (parts.size() < 2)
             return QPointF(0, 0);
-        return QPointF(parts[0].toDouble() * scale_, parts[1].toDouble() * scale_);
+        return QPointF(scaled(numberOf(parts[0])), scaled(numberOf(parts[1])));
     }
 
     // The four BoundingBox values, unscaled, when there are exactly four.
@@ -62,8 +69,8 @@ public:
         const QStringList parts = text("BoundingBox").split(QLatin1Char(' '));
         if (parts.size() != 4)
             return std::nullopt;
-        return std::array<double, 4>{parts[0].toDouble(), parts[1].toDouble(),
-                                     parts[2].toDouble(), parts[3].toDouble()};
+        return std::array<double, 4>{numberOf(parts[0]), numberOf(parts[1]), numberOf(parts[2]),
+                                     numberOf(parts[3])};
     }
 
     // Where a text starts: its point "p", with x moved to the left edge of its bounding box.
@@ -71,8 +78,15 @@ public:
     {
         QPointF start = point("p");
         if (const auto box = boundingBox())
-            start.setX(std::min((*box)[0], (*box)[2]) * scale_);
+            start.setX(scaled(std::min((*box)[0], (*box)[2])));
         return start;
+    }
+
+    // A file length in drawing points; a product too large for a double reads as 0.
+    double scaled(double value) const
+    {
+        const double result = value * scale_;
+        return std::isfinite(result) ? result : 0.0;
     }
 
 private:
@@ -94,8 +108,7 @@ std::optional<Arrow> shapeFromGraphic(const Attributes& at)
     const auto box = at.boundingBox();
     if (!box)
         return std::nullopt;
-    const double s = at.scale();
-    Arrow shape{(*box)[0] * s, (*box)[1] * s, (*box)[2] * s, (*box)[3] * s,
+    Arrow shape{at.scaled((*box)[0]), at.scaled((*box)[1]), at.scaled((*box)[2]), at.scaled((*box)[3]),
                 ArrowKind::Line, 0.0, QColor(), at.text("LineType").contains(QLatin1String("Dash"))};
     const QString type = at.text("GraphicType");
     if (type == QLatin1String("Line")) {
@@ -161,8 +174,11 @@ Arrow arrowFromElement(const Attributes& at)
         if (!headEnd)
             std::swap(tail, head); // the head is always the end that carries the arrowhead
         const double angularSize = std::abs(at.number("AngularSize"));
-        if (angularSize > 1.0 && arrow.kind != ArrowKind::Equilibrium)
+        if (angularSize > 1.0 && arrow.kind != ArrowKind::Equilibrium) {
             arrow.bend = arcBend(at, tail, head, angularSize);
+            if (!std::isfinite(arrow.bend))
+                arrow.bend = 0.0; // an arc too large to measure draws straight
+        }
     }
     arrow.x1 = tail.x();
     arrow.y1 = tail.y();
@@ -232,8 +248,10 @@ private:
             labels_[parentLabel].textY = start.y();
             textLabel_ = parentLabel;
         } else if (name == QLatin1String("s")) {
-            if ((freeText_ || textLabel_ >= 0) && !at.text("size").isEmpty()) {
-                const double scale = at.number("size") * fileScale_ / 10.0;
+            const double scale = at.number("size") * fileScale_ / 10.0;
+            // A size of 0 or less has no text to show; such a run keeps the size before it.
+            if ((freeText_ || textLabel_ >= 0) && !at.text("size").isEmpty() && scale > 0.0 &&
+                std::isfinite(scale)) {
                 if (freeText_)
                     graphics_.texts[*freeText_].scale = scale;
                 else
@@ -298,6 +316,15 @@ private:
 
     void finish()
     {
+        // Coordinates near the limits of a double can still overflow in the shape arithmetic;
+        // such a shape has no place on a page.
+        auto& arrows = graphics_.arrows;
+        arrows.erase(std::remove_if(arrows.begin(), arrows.end(),
+                                    [](const Arrow& a) {
+                                        return !std::isfinite(a.x1) || !std::isfinite(a.y1) ||
+                                               !std::isfinite(a.x2) || !std::isfinite(a.y2);
+                                    }),
+                     arrows.end());
         auto& texts = graphics_.texts;
         texts.erase(std::remove_if(texts.begin(), texts.end(),
                                    [](const TextNote& note) { return note.text.trimmed().isEmpty(); }),
@@ -328,6 +355,26 @@ double cdxmlFileScale(const QByteArray& bytes)
             return fileScaleOf(reader.attributes()).value_or(kDefaultFileScale);
     }
     return kDefaultFileScale;
+}
+
+bool cdxmlNestingWithin(const QByteArray& bytes, int maxDepth)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 std::vector<LabelNode> readCdxmlGraphics(const QByteArray& bytes, Document& graphics,

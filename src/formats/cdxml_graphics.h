@@ -34,6 +34,15 @@ using NodeBondCounts = std::unordered_map<std::int32_t, int>;
 // at least 1), or 0.48 (a file bond length of 30) when there is none.
 double cdxmlFileScale(const QByteArray& bytes);
 
+// The deepest element nesting a CDXML file may have. ChemDraw nests a few levels (page, group,
+// fragment, node, nested fragment, text, style run); RDKit's CDXML parser recurses once per
+// level and runs out of stack somewhere past ten thousand.
+constexpr int kMaxCdxmlDepth = 256;
+
+// Whether no element of the XML lies deeper than `maxDepth` levels. Stops at the first element
+// too deep, or at the first XML error (which the readers handle on their own).
+bool cdxmlNestingWithin(const QByteArray& bytes, int maxDepth);
+
 // Reads the arrows, shapes and free texts of a CDXML document into `graphics` and counts the
 // bonds at every node. Returns the label nodes in document order. Malformed XML ends the pass
 // at the first error, keeping what was read before it.

@@ -115,6 +115,27 @@ TEST(Inchi, UnreadableInchiGivesNoMolecule)
         EXPECT_EQ(inchiToMol(text), nullptr) << text;
 }
 
+// The library's InChI parser read out of bounds on numbers with a leading zero (found by
+// fuzzing the InChI-list reader); such text is refused before it reaches the library, while
+// zeros that are whole numbers or inside numbers still read.
+TEST(Inchi, ZeroLedNumberIsRefusedBeforeTheLibrarySeesIt)
+{
+    struct Case {
+        const char* name;
+        const char* inchi;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"fuzzer's crash", "InChI=1S/C2H6O/c0240915282", false},
+        {"short zero-led atom number", "InChI=1S/C2H6O/c024", false},
+        {"zero-led hydrogen atom", "InChI=1S/C2H6O/c1-2-3/h03H", false},
+        {"zero isotope shift", "InChI=1S/CH4/h1H4/i1+0", true},
+        {"zero inside numbers", "InChI=1S/C10H22/c1-3-5-7-9-10-8-6-4-2/h3-10H2,1-2H3", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
+}
+
 class InchiRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 // InChI to molecule and back through a fresh drawing gives the same InChI, stereo included.

@@ -285,3 +285,86 @@ TEST(CdxmlGraphics, RealTemplatePageHasArrowsTextsAndLabels)
     for (const TextNote& note : pass.graphics.texts)
         EXPECT_EQ(note.text, note.text.trimmed());
 }
+
+// A style run whose size is not a positive number ("14P.45" in a damaged file, found by
+// fuzzing) gave the text a scale of 0, which no drawing may hold; such a run keeps the size
+// that came before it.
+TEST(CdxmlGraphics, SizeThatIsNotAPositiveNumberKeepsTheEarlierSize)
+{
+    struct Case {
+        const char* name;
+        QString sizes;
+        double scale;
+    };
+    const Case cases[] = {
+        {"damaged number", "<s size=\"14P.45\">a</s>", 1.0},
+        {"zero", "<s size=\"0\">a</s>", 1.0},
+        {"negative after a good one", "<s size=\"20\">a</s><s size=\"-3\">b</s>", 20 * 0.48 / 10},
+        {"nan", "<s size=\"nan\">a</s>", 1.0},
+        {"inf", "<s size=\"inf\">a</s>", 1.0},
+        {"beyond double range", "<s size=\"1e400\">a</s>", 1.0},
+    };
+    for (const Case& c : cases) {
+        const Pass pass = run("<t p=\"10 10\">" + c.sizes + "</t>");
+        ASSERT_EQ(pass.graphics.texts.size(), 1u) << c.name;
+        EXPECT_DOUBLE_EQ(pass.graphics.texts[0].scale, c.scale) << c.name;
+    }
+}
+
+// Qt reads "inf" and "nan" as numbers and a large coordinate times the file scale can overflow:
+// every arrow, shape, text and label point stays finite.
+TEST(CdxmlGraphics, CoordinatesStayFinite)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        QString bondLength;
+    };
+    const Case cases[] = {
+        {"inf and nan points",
+         "<arrow Head3D=\"inf 5 0\" Tail3D=\"nan -inf 0\" ArrowheadHead=\"Full\"/>"
+         "<t p=\"inf nan\"><s>x</s></t><fragment><n id=\"1\" p=\"nan 1\" NodeType=\"Nickname\"/></fragment>",
+         "30"},
+        {"overflow by the file scale",
+         "<arrow Head3D=\"1e308 -1e308 0\" Tail3D=\"0 0 0\" ArrowheadHead=\"Full\"/>"
+         "<graphic GraphicType=\"Line\" BoundingBox=\"1e308 0 0 1e308\"/>"
+         "<t p=\"1e308 1e308\"><s>x</s></t>",
+         "1"},
+        {"oval that overflows",
+         "<graphic GraphicType=\"Oval\" BoundingBox=\"0 0 1 1\" Center3D=\"-1e307 0 0\" "
+         "MajorAxisEnd3D=\"1e307 0 0\" MinorAxisEnd3D=\"-1e307 1 0\"/>",
+         "1"},
+        {"huge arc",
+         "<arrow Head3D=\"1e300 0 0\" Tail3D=\"-1e300 0 0\" Center3D=\"0 1e300 0\" "
+         "MajorAxisEnd3D=\"1e300 1e300 0\" AngularSize=\"90\" ArrowheadHead=\"Full\"/>",
+         "1"},
+        {"bond length inf", "<arrow Head3D=\"10 0 0\" Tail3D=\"0 0 0\" ArrowheadHead=\"Full\"/>",
+         "inf"},
+    };
+    for (const Case& c : cases) {
+        const Pass pass = run(c.body, c.bondLength);
+        for (const Arrow& a : pass.graphics.arrows) {
+            for (double v : {a.x1, a.y1, a.x2, a.y2, a.bend})
+                EXPECT_TRUE(std::isfinite(v)) << c.name;
+        }
+        for (const TextNote& t : pass.graphics.texts)
+            EXPECT_TRUE(std::isfinite(t.x) && std::isfinite(t.y)) << c.name;
+        for (const LabelNode& l : pass.labels)
+            EXPECT_TRUE(std::isfinite(l.x) && std::isfinite(l.y)) << c.name;
+    }
+    const Pass infinite = run("<arrow Head3D=\"10 0 0\" Tail3D=\"0 0 0\" ArrowheadHead=\"Full\"/>", "inf");
+    ASSERT_EQ(infinite.graphics.arrows.size(), 1u);
+    EXPECT_NEAR(infinite.graphics.arrows[0].x2, 10 * 14.4, 1e-9) << "inf reads as no bond length";
+}
+
+TEST(CdxmlGraphics, NestingDepthIsMeasuredWithoutRecursion)
+{
+    const auto nested = [](int depth) {
+        return "<?xml version=\"1.0\"?>" + QByteArray("<a>").repeated(depth) + "<n/>" +
+               QByteArray("</a>").repeated(depth);
+    };
+    EXPECT_TRUE(cdxmlNestingWithin(nested(10), 11));
+    EXPECT_FALSE(cdxmlNestingWithin(nested(11), 11));
+    EXPECT_FALSE(cdxmlNestingWithin(nested(1000000), kMaxCdxmlDepth));
+    EXPECT_TRUE(cdxmlNestingWithin("<a><b/><b/><b/></a>", 2)) << "siblings do not add depth";
+}

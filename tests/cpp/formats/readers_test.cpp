@@ -272,6 +272,11 @@ TEST(Cdxml, UnreadableInputIsAbsent)
         {"binary", QByteArray("VjCD0100\x04\x03\x02\x01\0\0", 14)},
         {"no molecules, arrows or text", "<CDXML><page></page></CDXML>"},
         {"only blank text", "<CDXML><page><t p=\"1 1\"><s> </s></t></page></CDXML>"},
+        // RDKit's parser recurses per level and overflowed the stack on this one.
+        {"nested a hundred thousand levels deep",
+         "<CDXML><page>" + QByteArray("<group>").repeated(100000) +
+             "<t p=\"1 1\"><s>deep</s></t>" + QByteArray("</group>").repeated(100000) +
+             "</page></CDXML>"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(documentFromCdxml(c.bytes)) << c.name;
