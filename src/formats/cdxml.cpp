@@ -1,6 +1,7 @@
 #include "formats/cdxml.h"
 
 #include "chem/cdxml_molecules.h"
+#include "formats/node_locator.h"
 #include "edit/abbreviations.h"
 #include "model/graph.h"
 
@@ -18,34 +19,38 @@ bool near(const Atom& atom, double x, double y)
     return std::abs(atom.x - x) < kNodeTolerance && std::abs(atom.y - y) < kNodeTolerance;
 }
 
-bool hasNodeId(const std::vector<std::uint32_t>& nodeIds, int atom, std::int32_t id)
-{
-    return std::size_t(atom) < nodeIds.size() && std::int64_t(nodeIds[atom]) == std::int64_t(id);
-}
-
 // The atoms that stand for a label node: those carrying its id, or lying on its point or on
-// the point of one of its member nodes.
-std::vector<int> candidatesOf(const Document& doc, const std::vector<std::uint32_t>& nodeIds,
+// the point of one of its member nodes. In ascending order.
+std::vector<int> candidatesOf(const Document& doc, const NodeLocator& locator,
                               const LabelNode& label)
 {
-    std::vector<int> candidates;
-    for (int i = 0; i < int(doc.atoms.size()); ++i) {
+    std::vector<int> nearby;
+    locator.appendNear(QPointF(label.x, label.y), nearby);
+    for (QPointF p : label.memberPoints)
+        locator.appendNear(p, nearby);
+    std::sort(nearby.begin(), nearby.end());
+    nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
+    std::vector<int> candidates = locator.withId(label.id);
+    for (int i : nearby) {
         const Atom& atom = doc.atoms[i];
         const bool member = std::any_of(label.memberPoints.begin(), label.memberPoints.end(),
                                         [&](QPointF p) { return near(atom, p.x(), p.y()); });
-        if (hasNodeId(nodeIds, i, label.id) || near(atom, label.x, label.y) || member)
+        if (near(atom, label.x, label.y) || member)
             candidates.push_back(i);
     }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return candidates;
 }
 
 // The candidate that is the node itself: it carries the node's id or, for a node without
 // members, lies on its point.
-std::optional<int> directMatch(const Document& doc, const std::vector<std::uint32_t>& nodeIds,
+std::optional<int> directMatch(const Document& doc, const NodeLocator& locator,
                                const LabelNode& label, const std::vector<int>& candidates)
 {
+    const std::vector<int>& withId = locator.withId(label.id);
     for (int i : candidates) {
-        if (hasNodeId(nodeIds, i, label.id) ||
+        if (std::binary_search(withId.begin(), withId.end(), i) ||
             (label.memberPoints.empty() && near(doc.atoms[i], label.x, label.y)))
             return i;
     }
@@ -53,39 +58,58 @@ std::optional<int> directMatch(const Document& doc, const std::vector<std::uint3
 }
 
 // The first candidate bonded to an atom outside the candidates: where the group attaches.
-std::optional<int> attachmentAtom(const Document& doc, const std::vector<int>& candidates)
+std::optional<int> attachmentAtom(const std::vector<std::vector<int>>& adjacency,
+                                  const std::vector<int>& candidates)
 {
     for (int i : candidates) {
-        for (int n : neighbours(doc, i)) {
-            if (std::find(candidates.begin(), candidates.end(), n) == candidates.end())
+        for (int n : adjacency[i]) {
+            if (!std::binary_search(candidates.begin(), candidates.end(), n))
                 return i;
         }
     }
     return std::nullopt;
 }
 
-void collapseBondedLabel(Document& doc, const std::vector<std::uint32_t>& nodeIds,
-                         const LabelNode& label, const std::vector<int>& candidates,
-                         std::vector<int>& removed)
+// Every atom's neighbours, one entry per bond in bond order: the bonds do not change while
+// labels collapse.
+std::vector<std::vector<int>> adjacencyOf(const Document& doc)
 {
-    if (const auto direct = directMatch(doc, nodeIds, label, candidates)) {
-        Atom& atom = doc.atoms[*direct];
-        atom.x = label.x;
-        atom.y = label.y;
+    std::vector<std::vector<int>> adjacency(doc.atoms.size());
+    for (const Bond& bond : doc.bonds) {
+        adjacency[bond.a].push_back(bond.b);
+        adjacency[bond.b].push_back(bond.a);
+    }
+    return adjacency;
+}
+
+// Puts the atom on the label's point, keeping the locator in step.
+void moveToLabel(Document& doc, NodeLocator& locator, int index, const LabelNode& label)
+{
+    Atom& atom = doc.atoms[index];
+    locator.moved(index, QPointF(atom.x, atom.y), QPointF(label.x, label.y));
+    atom.x = label.x;
+    atom.y = label.y;
+}
+
+void collapseBondedLabel(Document& doc, NodeLocator& locator,
+                         const std::vector<std::vector<int>>& adjacency, const LabelNode& label,
+                         const std::vector<int>& candidates, std::vector<int>& removed)
+{
+    if (const auto direct = directMatch(doc, locator, label, candidates)) {
+        moveToLabel(doc, locator, *direct, label);
         if (!label.text.isEmpty())
-            atom.label = label.text;
+            doc.atoms[*direct].label = label.text;
         return;
     }
-    const auto attachment = attachmentAtom(doc, candidates);
+    const auto attachment = attachmentAtom(adjacency, candidates);
     if (!attachment)
         return;
+    moveToLabel(doc, locator, *attachment, label);
     Atom& atom = doc.atoms[*attachment];
     const std::optional<Atom> abbreviation = abbreviationAtom(label.text);
     atom.z = abbreviation ? abbreviation->z : 0;
     atom.charge = abbreviation ? abbreviation->charge : 0;
     atom.label = label.text;
-    atom.x = label.x;
-    atom.y = label.y;
     for (int i : candidates) {
         if (i != *attachment)
             removed.push_back(i);
@@ -97,9 +121,11 @@ void collapseBondedLabel(Document& doc, const std::vector<std::uint32_t>& nodeId
 void collapseLabelNodes(Document& doc, const std::vector<std::uint32_t>& nodeIds,
                         const std::vector<LabelNode>& labels, const NodeBondCounts& bondCounts)
 {
+    NodeLocator locator(doc, nodeIds, kNodeTolerance);
+    const std::vector<std::vector<int>> adjacency = adjacencyOf(doc);
     std::vector<int> removed;
     for (const LabelNode& label : labels) {
-        const std::vector<int> candidates = candidatesOf(doc, nodeIds, label);
+        const std::vector<int> candidates = candidatesOf(doc, locator, label);
         const auto count = bondCounts.find(label.id);
         const bool bonded = count != bondCounts.end() && count->second > 0;
         if (!bonded) {
@@ -108,7 +134,7 @@ void collapseLabelNodes(Document& doc, const std::vector<std::uint32_t>& nodeIds
                     TextNote{label.textX, label.textY, label.text, label.scale, QColor()});
             removed.insert(removed.end(), candidates.begin(), candidates.end());
         } else if (!candidates.empty()) {
-            collapseBondedLabel(doc, nodeIds, label, candidates, removed);
+            collapseBondedLabel(doc, locator, adjacency, label, candidates, removed);
         }
     }
     removeAtoms(doc, removed);

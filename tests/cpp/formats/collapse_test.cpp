@@ -3,6 +3,7 @@
 
 #include "model/graph.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace dravone;
@@ -163,4 +164,48 @@ TEST(CollapseLabelNodes, RemovalsOfSeveralNodesRenumberOnce)
     EXPECT_EQ(doc.atoms[1].label, "OMe");
     EXPECT_EQ(doc.texts.size(), 1u);
     EXPECT_EQ(doc.bonds.size(), 2u);
+}
+
+// Every label looked at every atom, so a page of many groups took time growing with the square
+// of its size; each group must still find exactly its own atoms.
+TEST(CollapseLabelNodes, ManyGroupsEachCollapseOntoTheirOwnAtoms)
+{
+    constexpr int kGroups = 20000;
+    Document doc;
+    std::vector<LabelNode> labels;
+    NodeBondCounts counts;
+    for (int g = 0; g < kGroups; ++g) {
+        const double dx = 100.0 * (g % 200);
+        const double dy = 100.0 * (g / 200);
+        append(doc, expandedGroup(), dx, dy);
+        labels.push_back(label(50 + g, 15 + dx, 1 + dy, "OMe",
+                               {{14.4 + dx, dy}, {28.8 + dx, 0.3 + dy}, {40.2 + dx, 9.8 + dy}}));
+        counts[50 + g] = 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    collapseLabelNodes(doc, {}, labels, counts);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(timer.elapsed(), 5000) << "milliseconds for " << kGroups << " groups";
+#endif
+    ASSERT_EQ(doc.atoms.size(), 3u * kGroups);
+    for (int g = 0; g < kGroups; ++g) {
+        const Atom& group = doc.atoms[3 * g + 1];
+        ASSERT_EQ(group.label, "OMe") << g;
+        ASSERT_EQ(group.x, 15 + 100.0 * (g % 200)) << g;
+        ASSERT_EQ(bondBetween(doc, 3 * g, 3 * g + 1), 2 * g) << g;
+    }
+}
+
+// A label that moves an atom onto a later label's point: the later label finds it there.
+TEST(CollapseLabelNodes, LaterLabelFindsAnAtomWhereAnEarlierOneMovedIt)
+{
+    Document doc = expandedGroup();
+    const std::vector<LabelNode> labels = {
+        label(50, 15, 1, "OMe", {{14.4, 0}, {28.8, 0.3}, {40.2, 9.8}}),
+        label(60, 15.3, 1.2, "OCD3")};
+    collapseLabelNodes(doc, {}, labels, {{50, 1}, {60, 1}});
+    ASSERT_EQ(doc.atoms.size(), 3u);
+    EXPECT_EQ(doc.atoms[1].label, "OCD3");
+    EXPECT_EQ(doc.atoms[1].x, 15.3);
 }
