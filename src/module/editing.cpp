@@ -37,6 +37,10 @@ void addCheckedBond(Document& doc, int a, int b, int order)
     addBond(doc, a, b, order);
 }
 
+// Each key looks at every atom of the drawing, so one call's cost grows with keys times atoms:
+// a string of a million keys would run for hours. No one types more than this in one go.
+constexpr qsizetype kMaxKeysPerCall = 10000;
+
 std::pair<int, int> typeKeys(Document& doc, int atom, const std::string& keys,
                              std::optional<int> bond)
 {
@@ -44,7 +48,11 @@ std::pair<int, int> typeKeys(Document& doc, int atom, const std::string& keys,
     if (start.atom >= static_cast<int>(doc.atoms.size()) ||
         start.bond >= static_cast<int>(doc.bonds.size()))
         throw py::index_error("no such atom or bond");
-    const HotkeyRun run = typeHotkeys(doc, start, QString::fromStdString(keys));
+    const QString text = QString::fromStdString(keys);
+    if (text.size() > kMaxKeysPerCall)
+        throw py::value_error("too many hotkeys: at most " + std::to_string(kMaxKeysPerCall) +
+                              " in one call");
+    const HotkeyRun run = typeHotkeys(doc, start, text);
     if (run.refusedKey)
         throw py::value_error("not a hotkey here: " + run.refusedKey->toStdString());
     return {run.hotspot.atom, run.hotspot.bond};

@@ -164,6 +164,8 @@ def two_atoms():
         ("unknown atom key keeps the keys before it", lambda d: d.hotkeys(0, "1g1"), ValueError, "not a hotkey here: g", [1, 1]),
         ("unknown bond key", lambda d: d.hotkeys(-1, "3x", 0), ValueError, "not a hotkey here: x", [3]),
         ("non-ASCII key", lambda d: d.hotkeys(1, "é"), ValueError, "not a hotkey here: é", [1]),
+        ("more keys than one call takes", lambda d: d.hotkeys(0, "+" * 10001), ValueError,
+         "too many hotkeys: at most 10000 in one call", [1]),
         ("bond with an equal atom first", lambda d: d.add_bond(0, 0, 5), IndexError, "no such atoms", [1]),
         ("negative atom", lambda d: d.add_bond(-1, 1), IndexError, "no such atoms", [1]),
         ("atom past the end", lambda d: d.add_bond(0, 2), IndexError, "no such atoms", [1]),
@@ -288,6 +290,12 @@ def test_clean_with_only_unknown_atoms_changes_nothing():
     empty = _dravone.Document()
     empty.clean()
     assert len(empty.atoms) == 0
+
+
+def test_ten_thousand_keys_in_one_call():
+    doc = two_atoms()
+    assert doc.hotkeys(0, "+" * 10000) == (0, -1)
+    assert doc.atoms[0].charge == 10000
 
 
 def test_keys_on_a_chain_of_thousands_of_atoms():
