@@ -67,6 +67,23 @@ QImage decodePng(const QByteArray& content)
 
 } // namespace
 
+bool pngChunksFit(const QByteArray& content)
+{
+    constexpr qsizetype kSignature = 8;
+    constexpr qsizetype kFrame = 12; // length, type and CRC around each chunk's data
+    qsizetype pos = kSignature;
+    while (pos + kFrame <= content.size()) {
+        const auto byte = [&](qsizetype i) { return quint32(quint8(content[pos + i])); };
+        const quint32 length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (length > quint64(content.size() - pos - kFrame))
+            return false;
+        if (content.mid(pos + 4, 4) == "IEND")
+            return true;
+        pos += kFrame + qsizetype(length);
+    }
+    return true; // what is left is too short for a chunk; libpng reports the truncation
+}
+
 QByteArray embedDocumentInSvg(const QByteArray& svg, const Document& doc)
 {
     const qsizetype tag = svg.indexOf("<svg");
@@ -88,6 +105,8 @@ void embedDocumentInImage(QImage& image, const Document& doc)
 std::optional<Document> readEmbeddedDocument(const QByteArray& content)
 {
     if (looksLikePng(content)) {
+        if (!pngChunksFit(content))
+            return std::nullopt;
         const QImage image = decodePng(content);
         return readDocumentJson(image.text(kImageKey).toUtf8());
     }

@@ -18,8 +18,13 @@ QByteArray embedDocumentInSvg(const QByteArray& svg, const Document& doc);
 // Sets the image's "dravone" text entry, which Qt's PNG writer stores when the image is saved.
 void embedDocumentInImage(QImage& image, const Document& doc);
 
+// Whether every chunk of the PNG content fits in it, up to the IEND chunk or the end of the
+// content: a chunk whose length claims more bytes than follow it is damage, and libpng would
+// set aside memory for the claim (half a gigabyte for a file of a few hundred bytes).
+bool pngChunksFit(const QByteArray& content);
+
 // The document embedded in PNG or SVG content (the content decides which), or nothing when
-// there is none or the native reader refuses it. Never throws for bad input.
+// there is none, the native reader refuses it, or a PNG's chunks do not fit. Never throws for bad input.
 std::optional<Document> readEmbeddedDocument(const QByteArray& content);
 
 } // namespace dravone

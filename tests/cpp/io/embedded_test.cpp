@@ -3,6 +3,7 @@
 #include "sample_documents.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QSvgGenerator>
@@ -182,6 +183,45 @@ TEST(EmbedPng, LargeDocumentsFitInTheEntry)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->atoms.size(), doc.atoms.size());
     EXPECT_EQ(*back, doc);
+}
+
+// Found by fuzzing: a 530-byte PNG whose text chunk claimed 512 MB made the decoder set aside
+// that much memory and take seconds before failing. A chunk must fit in the bytes after it.
+TEST(EmbedPng, ChunkClaimingMoreThanTheFileHoldsIsRefusedUpFront)
+{
+    Document doc;
+    doc.atoms.push_back(Atom{});
+    QImage image = paintedImage();
+    embedDocumentInImage(image, doc);
+    const QByteArray saved = pngBytes(image);
+    const qsizetype afterHeader = 8 + 12 + 13; // signature and IHDR chunk
+    const auto claiming = [&](quint32 length, qsizetype bytesAfter) {
+        QByteArray chunk(8, '\0');
+        qToBigEndian(length, chunk.data());
+        chunk.replace(4, 4, "tEXt");
+        return saved.left(afterHeader) + chunk + QByteArray(bytesAfter, 'x');
+    };
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool fits;
+    } cases[] = {
+        {"a saved picture", saved, true},
+        {"bytes after IEND", saved + QByteArray(40, '\xff'), true},
+        {"512 MB claimed", claiming(0x20000115u, 497), false},
+        {"largest length claimed", claiming(0xffffffffu, 100), false},
+        {"one byte more than there is", claiming(10, 13), false},
+        {"exactly what there is", claiming(10, 14), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pngChunksFit(c.content), c.fits) << c.name;
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(readEmbeddedDocument(claiming(0x20000115u, 497)));
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(timer.elapsed(), 500) << "milliseconds";
+#endif
 }
 
 TEST(EmbedPng, ContentDecidesNotTheName)
