@@ -1,10 +1,12 @@
 #include "chem/mol_block_check.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dravone {
@@ -127,7 +129,49 @@ bool danglingV3000(const std::vector<std::string>& text)
     return false;
 }
 
+// The atom and bond counts of the V3000 COUNTS line, when it has two numbers there.
+std::optional<std::pair<std::int64_t, std::int64_t>> v3000Counts(const std::vector<std::string>& text)
+{
+    for (const std::string& line : v3000Lines(text)) {
+        const std::vector<std::string> words = tokens(line);
+        if (words.size() < 3 || words[0] != "COUNTS")
+            continue;
+        std::int64_t atoms = 0;
+        std::int64_t bonds = 0;
+        const auto [atomsEnd, atomsError] =
+            std::from_chars(words[1].data(), words[1].data() + words[1].size(), atoms);
+        const auto [bondsEnd, bondsError] =
+            std::from_chars(words[2].data(), words[2].data() + words[2].size(), bonds);
+        if (atomsError != std::errc() || bondsError != std::errc())
+            return std::nullopt;
+        return std::pair{atoms, bonds};
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+bool claimsMoreThanItHolds(const std::string& block)
+{
+    const std::vector<std::string> text = lines(block);
+    if (text.size() < 4)
+        return false;
+    std::optional<std::pair<std::int64_t, std::int64_t>> counts;
+    if (text[3].find("V3000") != std::string::npos) {
+        counts = v3000Counts(text);
+    } else {
+        const std::optional<int> atoms = field(text[3], 0, 3);
+        const std::optional<int> bonds = field(text[3], 3, 3);
+        if (atoms && bonds)
+            counts = std::pair<std::int64_t, std::int64_t>{*atoms, *bonds};
+    }
+    if (!counts)
+        return false;
+    const auto available = std::int64_t(text.size());
+    const auto [atoms, bonds] = *counts;
+    // Each count alone first, so that the sum of two huge claims cannot overflow.
+    return atoms > available || bonds > available || atoms + bonds > available;
+}
 
 bool hasDanglingBond(const std::string& block)
 {

@@ -142,7 +142,7 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
-    if (hasDanglingBond(block))
+    if (hasDanglingBond(block) || claimsMoreThanItHolds(block))
         return std::nullopt;
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)

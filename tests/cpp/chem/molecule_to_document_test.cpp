@@ -316,6 +316,35 @@ TEST(DocumentFromMolBlock, RefusedOrEmptyBlocksAreAbsent)
         EXPECT_FALSE(documentFromMolBlock(block)) << block;
 }
 
+// RDKit sets aside room for every atom a V3000 counts line claims: a block of a dozen lines
+// claiming 400 million atoms had the process killed for want of memory (found by probing the
+// readers with huge claims). A claim the block cannot hold is refused before RDKit reads it.
+TEST(DocumentFromMolBlock, CountsBeyondWhatTheBlockHoldsAreRefused)
+{
+    const auto withCounts = [](const std::string& counts) {
+        std::string block = v3000Block(1, 2, "1 1 1 2");
+        block.replace(block.find("COUNTS 2 1"), 10, "COUNTS " + counts);
+        return block;
+    };
+    struct Case {
+        const char* name;
+        std::string block;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"V3000 counts as drawn", withCounts("2 1"), true},
+        {"V3000 400 million atoms", withCounts("400000000 1"), false},
+        {"V3000 400 million bonds", withCounts("2 400000000"), false},
+        {"V3000 counts past 64 bits", withCounts("99999999999999999999999 1"), false},
+        {"V2000 999 atoms in a few lines",
+         "\n  test\n\n999  0  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\nM  END\n",
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(documentFromMolBlock(c.block).has_value(), c.reads) << c.name;
+}
+
 TEST(DocumentFromMolBlock, RealFilesGiveEveryAtomRdkitReads)
 {
     const QDir folder(QStringLiteral(DRAVONE_SHARED_DATA "/mol"));
