@@ -149,22 +149,32 @@ std::optional<std::pair<std::int64_t, std::int64_t>> v3000Counts(const std::vect
     return std::nullopt;
 }
 
+// The atom and bond counts the block claims, V2000 or V3000.
+std::optional<std::pair<std::int64_t, std::int64_t>> countsOf(const std::vector<std::string>& text)
+{
+    if (text.size() < 4)
+        return std::nullopt;
+    if (text[3].find("V3000") != std::string::npos)
+        return v3000Counts(text);
+    const std::optional<int> atoms = field(text[3], 0, 3);
+    const std::optional<int> bonds = field(text[3], 3, 3);
+    if (!atoms || !bonds)
+        return std::nullopt;
+    return std::pair<std::int64_t, std::int64_t>{*atoms, *bonds};
+}
+
 } // namespace
+
+std::int64_t claimedAtoms(const std::string& block)
+{
+    const auto counts = countsOf(lines(block));
+    return counts ? counts->first : 0;
+}
 
 bool claimsMoreThanItHolds(const std::string& block)
 {
     const std::vector<std::string> text = lines(block);
-    if (text.size() < 4)
-        return false;
-    std::optional<std::pair<std::int64_t, std::int64_t>> counts;
-    if (text[3].find("V3000") != std::string::npos) {
-        counts = v3000Counts(text);
-    } else {
-        const std::optional<int> atoms = field(text[3], 0, 3);
-        const std::optional<int> bonds = field(text[3], 3, 3);
-        if (atoms && bonds)
-            counts = std::pair<std::int64_t, std::int64_t>{*atoms, *bonds};
-    }
+    const auto counts = countsOf(text);
     if (!counts)
         return false;
     const auto available = std::int64_t(text.size());

@@ -5,6 +5,7 @@
 // the machine's memory. Such blocks are refused here instead.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace dravone {
@@ -15,5 +16,8 @@ bool hasDanglingBond(const std::string& block);
 
 // True when the counts line claims more atoms and bonds than the block has lines to hold them.
 bool claimsMoreThanItHolds(const std::string& block);
+
+// The atom count the counts line claims; 0 when it cannot be read.
+std::int64_t claimedAtoms(const std::string& block);
 
 } // namespace dravone

@@ -130,6 +130,14 @@ Document moleculeToDocument(RDKit::RWMol& mol, double scale)
 std::optional<Document> documentFromSmiles(const std::string& smiles)
 {
     try {
+        // Counted first without sanitising, which costs next to nothing: the full reading of a
+        // structure that is too large is what takes the time.
+        RDKit::SmilesParserParams quick;
+        quick.sanitize = false;
+        quick.removeHs = false;
+        const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
+        if (!raw || raw->getNumAtoms() > kMaxStructureAtoms)
+            return std::nullopt;
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
         if (!mol)
@@ -142,7 +150,8 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
-    if (hasDanglingBond(block) || claimsMoreThanItHolds(block))
+    if (hasDanglingBond(block) || claimsMoreThanItHolds(block) ||
+        claimedAtoms(block) > std::int64_t(kMaxStructureAtoms))
         return std::nullopt;
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)

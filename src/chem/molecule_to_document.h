@@ -18,18 +18,25 @@ namespace dravone {
 // factor documentToMolecule uses).
 inline constexpr double kPointsPerMoleculeUnit = 9.6;
 
+// The most atoms one structure read from text may have. RDKit's stereo perception, which its
+// SMILES, MOL and CDXML readers run, takes time growing with about the cube of a long chain's
+// length (1,000 carbons about a second, 4,000 a minute, a 60 kB line of carbons two days);
+// larger structures are refused as unreadable. The largest natural products stay far below.
+inline constexpr unsigned int kMaxStructureAtoms = 1000;
+
 // One atom per molecule atom and one bond per molecule bond, in molecule order. The molecule
 // is kekulised in place (when it can be) and must have a conformer. A scale of 0 scales the
 // mean bond to kBondLength points; otherwise it is the points per molecule unit.
 Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0);
 
 // A laid-out drawing of the SMILES (UTF-8), with wedges on its stereocentres; nothing when
-// RDKit refuses the SMILES.
+// RDKit refuses the SMILES or it has more than kMaxStructureAtoms atoms.
 std::optional<Document> documentFromSmiles(const std::string& smiles);
 
 // The drawing of one MOL block at its own coordinates, with the block's wedges; read without
-// sanitisation when the sanitised reading fails. Nothing when RDKit refuses the block or it
-// has no atoms.
+// sanitisation when the sanitised reading fails. Nothing when RDKit refuses the block, it has
+// no atoms, or its counts claim more than kMaxStructureAtoms atoms or more atoms and bonds
+// than it has lines.
 std::optional<Document> documentFromMolBlock(const std::string& block);
 
 } // namespace dravone

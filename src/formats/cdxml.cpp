@@ -1,6 +1,7 @@
 #include "formats/cdxml.h"
 
 #include "chem/cdxml_molecules.h"
+#include "chem/molecule_to_document.h"
 #include "formats/node_locator.h"
 #include "edit/abbreviations.h"
 #include "model/graph.h"
@@ -143,7 +144,7 @@ void collapseLabelNodes(Document& doc, const std::vector<std::uint32_t>& nodeIds
 std::optional<Document> documentFromCdxml(const QByteArray& bytes)
 {
     const bool xml = bytes.trimmed().startsWith('<');
-    if (xml && !cdxmlNestingWithin(bytes, kMaxCdxmlDepth))
+    if (xml && !cdxmlWithinLimits(bytes, kMaxCdxmlDepth, kMaxStructureAtoms))
         return std::nullopt;
     const double fileScale = xml ? cdxmlFileScale(bytes) : 0.0;
     std::optional<CdxmlChemistry> chemistry = chemistryFromCdxml(bytes, fileScale);

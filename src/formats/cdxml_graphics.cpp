@@ -357,17 +357,30 @@ double cdxmlFileScale(const QByteArray& bytes)
     return kDefaultFileScale;
 }
 
-bool cdxmlNestingWithin(const QByteArray& bytes, int maxDepth)
+bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes)
 {
     QXmlStreamReader reader(bytes);
     int depth = 0;
+    bool inFragment = false;
+    int fragmentDepth = 0; // depth of the outermost open fragment, while one is open
+    long fragmentNodes = 0;
     while (!reader.atEnd() && !reader.hasError()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (++depth > maxDepth)
                 return false;
+            if (!inFragment && reader.name() == QLatin1String("fragment")) {
+                inFragment = true;
+                fragmentDepth = depth;
+                fragmentNodes = 0;
+            } else if (inFragment && reader.name() == QLatin1String("n") &&
+                       ++fragmentNodes > maxFragmentNodes) {
+                return false;
+            }
             break;
         case QXmlStreamReader::EndElement:
+            if (inFragment && fragmentDepth == depth)
+                inFragment = false;
             --depth;
             break;
         default:

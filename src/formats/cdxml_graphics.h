@@ -39,9 +39,11 @@ double cdxmlFileScale(const QByteArray& bytes);
 // level and runs out of stack somewhere past ten thousand.
 constexpr int kMaxCdxmlDepth = 256;
 
-// Whether no element of the XML lies deeper than `maxDepth` levels. Stops at the first element
-// too deep, or at the first XML error (which the readers handle on their own).
-bool cdxmlNestingWithin(const QByteArray& bytes, int maxDepth);
+// Whether no element of the XML lies deeper than `maxDepth` levels and no outermost `fragment`
+// element holds more than `maxFragmentNodes` `n` elements (a fragment is one molecule, with
+// the nodes of its nested groups). Stops at the first element past a limit, or at the first
+// XML error (which the readers handle on their own).
+bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes);
 
 // Reads the arrows, shapes and free texts of a CDXML document into `graphics` and counts the
 // bonds at every node. Returns the label nodes in document order. Malformed XML ends the pass

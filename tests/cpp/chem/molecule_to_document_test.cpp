@@ -5,6 +5,7 @@
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/RWMol.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -343,6 +344,39 @@ TEST(DocumentFromMolBlock, CountsBeyondWhatTheBlockHoldsAreRefused)
     };
     for (const Case& c : cases)
         EXPECT_EQ(documentFromMolBlock(c.block).has_value(), c.reads) << c.name;
+}
+
+// RDKit's stereo perception takes time growing with about the cube of a chain's length, so a
+// single line of carbons could keep the reader busy for days: structures of more than
+// kMaxStructureAtoms atoms are refused, and counted before the slow reading starts.
+TEST(DocumentFromText, StructuresLargerThanTheLimitAreRefusedQuickly)
+{
+    const auto helium = [](unsigned int count) {
+        std::string smiles = "[He]";
+        for (unsigned int i = 1; i < count; ++i)
+            smiles += ".[He]";
+        return smiles;
+    };
+    const auto v3000Atoms = [](unsigned int count) {
+        std::string block = "\n  test\n\n  0  0  0  0  0  0  0  0  0  0999 V3000\n"
+                            "M  V30 BEGIN CTAB\nM  V30 COUNTS " + std::to_string(count) +
+                            " 0 0 0 0\nM  V30 BEGIN ATOM\n";
+        for (unsigned int i = 1; i <= count; ++i)
+            block += "M  V30 " + std::to_string(i) + " C " + std::to_string(1.5 * i) + " 0 0 0\n";
+        return block + "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
+    };
+    EXPECT_EQ(documentFromSmiles(helium(kMaxStructureAtoms))->atoms.size(), kMaxStructureAtoms);
+    EXPECT_FALSE(documentFromSmiles(helium(kMaxStructureAtoms + 1)));
+    EXPECT_EQ(documentFromMolBlock(v3000Atoms(kMaxStructureAtoms))->atoms.size(), kMaxStructureAtoms);
+    EXPECT_FALSE(documentFromMolBlock(v3000Atoms(kMaxStructureAtoms + 1)));
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(documentFromSmiles(std::string(60000, 'C')));
+    EXPECT_FALSE(documentFromSmiles("C[C@H](O)" + std::string(5000, 'C')));
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(timer.elapsed(), 2000) << "milliseconds";
+#endif
 }
 
 TEST(DocumentFromMolBlock, RealFilesGiveEveryAtomRdkitReads)

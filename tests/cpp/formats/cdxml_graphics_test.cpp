@@ -357,14 +357,34 @@ TEST(CdxmlGraphics, CoordinatesStayFinite)
     EXPECT_NEAR(infinite.graphics.arrows[0].x2, 10 * 14.4, 1e-9) << "inf reads as no bond length";
 }
 
-TEST(CdxmlGraphics, NestingDepthIsMeasuredWithoutRecursion)
+TEST(CdxmlGraphics, NestingDepthAndFragmentSizeLimits)
 {
     const auto nested = [](int depth) {
         return "<?xml version=\"1.0\"?>" + QByteArray("<a>").repeated(depth) + "<n/>" +
                QByteArray("</a>").repeated(depth);
     };
-    EXPECT_TRUE(cdxmlNestingWithin(nested(10), 11));
-    EXPECT_FALSE(cdxmlNestingWithin(nested(11), 11));
-    EXPECT_FALSE(cdxmlNestingWithin(nested(1000000), kMaxCdxmlDepth));
-    EXPECT_TRUE(cdxmlNestingWithin("<a><b/><b/><b/></a>", 2)) << "siblings do not add depth";
+    const auto fragments = [](int count, int nodes) {
+        return "<page>" + ("<fragment>" + QByteArray("<n/>").repeated(nodes) + "</fragment>").repeated(count) +
+               "</page>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int maxDepth;
+        long maxNodes;
+        bool within;
+    };
+    const Case cases[] = {
+        {"depth at the limit", nested(10), 11, 5, true},
+        {"one level too deep", nested(11), 11, 5, false},
+        {"a million levels, measured without recursion", nested(1000000), kMaxCdxmlDepth, 5, false},
+        {"siblings do not add depth", "<a><b/><b/><b/></a>", 2, 5, true},
+        {"many fragments each at the limit", fragments(1000, 5), 10, 5, true},
+        {"one fragment past the limit", fragments(1, 6), 10, 5, false},
+        {"nested group nodes count to their fragment",
+         "<fragment><n/><n><fragment><n/><n/></fragment></n></fragment>", 10, 3, false},
+        {"nodes outside fragments are not counted", QByteArray("<n/>").repeated(50), 10, 5, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cdxmlWithinLimits(c.bytes, c.maxDepth, c.maxNodes), c.within) << c.name;
 }

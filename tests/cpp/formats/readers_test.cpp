@@ -277,6 +277,9 @@ TEST(Cdxml, UnreadableInputIsAbsent)
          "<CDXML><page>" + QByteArray("<group>").repeated(100000) +
              "<t p=\"1 1\"><s>deep</s></t>" + QByteArray("</group>").repeated(100000) +
              "</page></CDXML>"},
+        {"a molecule larger than any structure read from text",
+         "<CDXML><page><fragment>" + QByteArray("<n p=\"1 1\"/>").repeated(1001) +
+             "</fragment></page></CDXML>"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(documentFromCdxml(c.bytes)) << c.name;
