@@ -18,11 +18,7 @@ namespace {
 // Component number of every atom: numbered in order of their lowest atom index.
 std::vector<int> components(const Document& doc)
 {
-    std::vector<std::vector<int>> around(doc.atoms.size());
-    for (const Bond& bond : doc.bonds) {
-        around[bond.a].push_back(bond.b);
-        around[bond.b].push_back(bond.a);
-    }
+    const std::vector<std::vector<int>> around = adjacencyLists(doc);
     std::vector<int> number(doc.atoms.size(), -1);
     int next = 0;
     for (std::size_t first = 0; first < doc.atoms.size(); ++first) {

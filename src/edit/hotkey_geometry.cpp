@@ -26,17 +26,6 @@ double normalOffset(QPointF p, QPointF o, QPointF u)
     return (p.y() - o.y()) * u.x() - (p.x() - o.x()) * u.y();
 }
 
-// For every atom, the atoms bonded to it, in bond order.
-std::vector<std::vector<int>> adjacency(const Document& doc)
-{
-    std::vector<std::vector<int>> result(doc.atoms.size());
-    for (const Bond& bond : doc.bonds) {
-        result[bond.a].push_back(bond.b);
-        result[bond.b].push_back(bond.a);
-    }
-    return result;
-}
-
 } // namespace
 
 QPointF unitDirection(QPointF v)
@@ -78,7 +67,7 @@ AtomSite atomSite(const Document& doc, int atom)
 
 bool isRingAtom(const Document& doc, int atom)
 {
-    const std::vector<std::vector<int>> around = adjacency(doc);
+    const std::vector<std::vector<int>> around = adjacencyLists(doc);
     std::vector<char> bondedToAtom(doc.atoms.size(), 0);
     for (int n : around[atom])
         bondedToAtom[n] = 1;

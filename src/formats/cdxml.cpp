@@ -71,18 +71,6 @@ std::optional<int> attachmentAtom(const std::vector<std::vector<int>>& adjacency
     return std::nullopt;
 }
 
-// Every atom's neighbours, one entry per bond in bond order: the bonds do not change while
-// labels collapse.
-std::vector<std::vector<int>> adjacencyOf(const Document& doc)
-{
-    std::vector<std::vector<int>> adjacency(doc.atoms.size());
-    for (const Bond& bond : doc.bonds) {
-        adjacency[bond.a].push_back(bond.b);
-        adjacency[bond.b].push_back(bond.a);
-    }
-    return adjacency;
-}
-
 // Puts the atom on the label's point, keeping the locator in step.
 void moveToLabel(Document& doc, NodeLocator& locator, int index, const LabelNode& label)
 {
@@ -123,7 +111,7 @@ void collapseLabelNodes(Document& doc, const std::vector<std::uint32_t>& nodeIds
                         const std::vector<LabelNode>& labels, const NodeBondCounts& bondCounts)
 {
     NodeLocator locator(doc, nodeIds, kNodeTolerance);
-    const std::vector<std::vector<int>> adjacency = adjacencyOf(doc);
+    const std::vector<std::vector<int>> adjacency = adjacencyLists(doc); // bonds stay put
     std::vector<int> removed;
     for (const LabelNode& label : labels) {
         const std::vector<int> candidates = candidatesOf(doc, locator, label);

@@ -38,6 +38,16 @@ int bondBetween(const Document& doc, int first, int second)
     return -1;
 }
 
+std::vector<std::vector<int>> adjacencyLists(const Document& doc)
+{
+    std::vector<std::vector<int>> result(doc.atoms.size());
+    for (const Bond& bond : doc.bonds) {
+        result[bond.a].push_back(bond.b);
+        result[bond.b].push_back(bond.a);
+    }
+    return result;
+}
+
 std::vector<int> neighbours(const Document& doc, int atom)
 {
     std::vector<int> result;

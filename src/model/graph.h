@@ -23,6 +23,10 @@ int bondBetween(const Document& doc, int first, int second);
 // One entry per bond at the atom, in bond order.
 std::vector<int> neighbours(const Document& doc, int atom);
 
+// For every atom, the atoms bonded to it, one entry per bond in bond order: for walks that visit
+// many atoms, where a scan of the bond list per atom would cost the square of the size.
+std::vector<std::vector<int>> adjacencyLists(const Document& doc);
+
 // Unit vector bisecting the widest angular gap between the atom's bonds; (0, -1) when alone.
 QPointF freeDirection(const Document& doc, int atom);
 

@@ -121,6 +121,18 @@ TEST(Graph, NeighboursFollowBondOrder)
     EXPECT_TRUE(neighbours(Document(chain(1)), 0).empty());
 }
 
+TEST(Graph, AdjacencyListsMatchNeighboursEvenWithDuplicateBonds)
+{
+    Document doc = chain(5);
+    addBond(doc, 4, 1, 1);
+    doc.bonds.push_back(doc.bonds[0]); // a file may hold the same bond twice
+    const std::vector<std::vector<int>> lists = adjacencyLists(doc);
+    ASSERT_EQ(lists.size(), doc.atoms.size());
+    for (int i = 0; i < int(doc.atoms.size()); ++i)
+        EXPECT_EQ(lists[i], neighbours(doc, i)) << i;
+    EXPECT_TRUE(adjacencyLists(Document{}).empty());
+}
+
 struct FreeDirectionCase {
     const char* name;
     std::vector<double> angles;
