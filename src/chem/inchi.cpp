@@ -35,15 +35,48 @@ struct InchiStructure {
 };
 
 // Whether the text holds a number written with a leading zero ("c024"). No InChI layer writes
-// one, and the library's InChI parser reads past its buffers on some of them.
+// one.
 bool hasZeroLedNumber(const std::string& text)
 {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        const bool starts = text[i] == '0' && (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1])));
+        const bool starts =
+            text[i] == '0' && (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1])));
         if (starts && std::isdigit(static_cast<unsigned char>(text[i + 1])))
             return true;
     }
     return false;
+}
+
+// Whether a component of the connection layer is a lone atom number ("/c3"). InChI writes
+// nothing there for a component of one atom, so no InChI has one.
+bool hasLoneAtomConnection(const std::string& text)
+{
+    const std::size_t start = text.find("/c");
+    if (start == std::string::npos)
+        return false;
+    const std::size_t end = std::min(text.find('/', start + 2), text.size());
+    const std::string layer = text.substr(start + 2, end - start - 2);
+    std::size_t from = 0;
+    while (from <= layer.size()) {
+        const std::size_t to = std::min(layer.find(';', from), layer.size());
+        std::string component = layer.substr(from, to - from);
+        const std::size_t star = component.find('*'); // a repeat count: "2*1-2"
+        if (star != std::string::npos)
+            component.erase(0, star + 1);
+        if (!component.empty() &&
+            std::all_of(component.begin(), component.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// The library's InChI parser reads out of bounds on these, which no InChI contains (found by
+// fuzzing); they are refused before it sees them.
+bool crashesTheLibrary(const std::string& text)
+{
+    return hasZeroLedNumber(text) || hasLoneAtomConnection(text);
 }
 
 bool succeeded(int code)
@@ -327,7 +360,7 @@ std::string inchiToInchiKey(const std::string& inchi)
 
 std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
 {
-    if (hasZeroLedNumber(inchi))
+    if (crashesTheLibrary(inchi))
         return nullptr;
     std::vector<char> text(inchi.begin(), inchi.end());
     text.push_back('\0');

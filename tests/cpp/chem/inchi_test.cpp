@@ -115,10 +115,11 @@ TEST(Inchi, UnreadableInchiGivesNoMolecule)
         EXPECT_EQ(inchiToMol(text), nullptr) << text;
 }
 
-// The library's InChI parser read out of bounds on numbers with a leading zero (found by
-// fuzzing the InChI-list reader); such text is refused before it reaches the library, while
-// zeros that are whole numbers or inside numbers still read.
-TEST(Inchi, ZeroLedNumberIsRefusedBeforeTheLibrarySeesIt)
+// The library's InChI parser read out of bounds on numbers with a leading zero and on a
+// connection component that is a lone atom number (both found by fuzzing the InChI-list
+// reader); such text is refused before it reaches the library, while zeros that are whole
+// numbers or inside numbers, and empty components, still read.
+TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
 {
     struct Case {
         const char* name;
@@ -131,6 +132,12 @@ TEST(Inchi, ZeroLedNumberIsRefusedBeforeTheLibrarySeesIt)
         {"zero-led hydrogen atom", "InChI=1S/C2H6O/c1-2-3/h03H", false},
         {"zero isotope shift", "InChI=1S/CH4/h1H4/i1+0", true},
         {"zero inside numbers", "InChI=1S/C10H22/c1-3-5-7-9-10-8-6-4-2/h3-10H2,1-2H3", true},
+        {"fuzzer's lone atom", "InChI=1S/C2H6O/c3", false},
+        {"lone atom past the count", "InChI=1S/C2H6/c2", false},
+        {"lone atom in a second component", "InChI=1S/C2H6.CH4O/c1-2;2/h1-2H3;2H,1H3", false},
+        {"lone atom after a repeat count", "InChI=1S/2C2H6/c2*2", false},
+        {"empty component of one atom", "InChI=1S/C2H6.H2O/c1-2;/h1-2H3;1H2", true},
+        {"repeated component", "InChI=1S/2C2H6/c2*1-2/h2*1-2H3", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
