@@ -1,5 +1,6 @@
 #include "chem/mol_block_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -129,22 +130,31 @@ bool danglingV3000(const std::vector<std::string>& text)
     return false;
 }
 
-// The atom and bond counts of the V3000 COUNTS line, when it has two numbers there.
+// A count as a lenient reader takes it: an optional plus sign, then the digits that follow,
+// saturating; 0 when there are none. Whatever RDKit makes of the text, it claims no more.
+std::int64_t leadingCount(std::string_view token)
+{
+    constexpr std::int64_t kSaturated = std::int64_t(1) << 60;
+    if (!token.empty() && token.front() == '+')
+        token.remove_prefix(1);
+    std::int64_t value = 0;
+    for (char c : token) {
+        if (c < '0' || c > '9')
+            break;
+        value = std::min(kSaturated, value * 10 + (c - '0'));
+    }
+    return value;
+}
+
+// The atom and bond counts of the V3000 COUNTS line, each read on its own.
 std::optional<std::pair<std::int64_t, std::int64_t>> v3000Counts(const std::vector<std::string>& text)
 {
     for (const std::string& line : v3000Lines(text)) {
         const std::vector<std::string> words = tokens(line);
-        if (words.size() < 3 || words[0] != "COUNTS")
+        if (words.empty() || words[0] != "COUNTS")
             continue;
-        std::int64_t atoms = 0;
-        std::int64_t bonds = 0;
-        const auto [atomsEnd, atomsError] =
-            std::from_chars(words[1].data(), words[1].data() + words[1].size(), atoms);
-        const auto [bondsEnd, bondsError] =
-            std::from_chars(words[2].data(), words[2].data() + words[2].size(), bonds);
-        if (atomsError != std::errc() || bondsError != std::errc())
-            return std::nullopt;
-        return std::pair{atoms, bonds};
+        return std::pair{words.size() > 1 ? leadingCount(words[1]) : 0,
+                         words.size() > 2 ? leadingCount(words[2]) : 0};
     }
     return std::nullopt;
 }
@@ -156,11 +166,14 @@ std::optional<std::pair<std::int64_t, std::int64_t>> countsOf(const std::vector<
         return std::nullopt;
     if (text[3].find("V3000") != std::string::npos)
         return v3000Counts(text);
-    const std::optional<int> atoms = field(text[3], 0, 3);
-    const std::optional<int> bonds = field(text[3], 3, 3);
-    if (!atoms || !bonds)
-        return std::nullopt;
-    return std::pair<std::int64_t, std::int64_t>{*atoms, *bonds};
+    // Fixed three-character fields; blanks before the digits.
+    const auto count = [&](std::size_t start) {
+        std::string_view field = std::string_view(text[3]).substr(std::min(start, text[3].size()), 3);
+        while (!field.empty() && field.front() == ' ')
+            field.remove_prefix(1);
+        return leadingCount(field);
+    };
+    return std::pair{count(0), count(3)};
 }
 
 } // namespace

@@ -337,6 +337,9 @@ TEST(DocumentFromMolBlock, CountsBeyondWhatTheBlockHoldsAreRefused)
         {"V3000 400 million atoms", withCounts("400000000 1"), false},
         {"V3000 400 million bonds", withCounts("2 400000000"), false},
         {"V3000 counts past 64 bits", withCounts("99999999999999999999999 1"), false},
+        // Found by fuzzing: each count is read on its own, as leniently as any reader would.
+        {"V3000 atoms beside an unreadable bond count", withCounts("400000000 +++0"), false},
+        {"V3000 atoms with a plus sign", withCounts("+400000000 1"), false},
         {"V2000 999 atoms in a few lines",
          "\n  test\n\n999  0  0  0  0  0  0  0  0  0999 V2000\n"
          "    0.0000    0.0000    0.0000 C   0  0\nM  END\n",
