@@ -73,10 +73,13 @@ bool hasLoneAtomConnection(const std::string& text)
 }
 
 // The library's InChI parser reads out of bounds on these, which no InChI contains (found by
-// fuzzing); they are refused before it sees them.
+// fuzzing); they are refused before it sees them, as is text with a NUL, which no InChI holds
+// either and behind which the library would see a different text than the checks.
 bool crashesTheLibrary(const std::string& text)
 {
-    return hasZeroLedNumber(text) || hasLoneAtomConnection(text);
+    // The library reads up to the first NUL, which the checks must see as it does.
+    return text.find('\0') != std::string::npos || hasZeroLedNumber(text) ||
+           hasLoneAtomConnection(text);
 }
 
 bool succeeded(int code)

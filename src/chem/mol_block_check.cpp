@@ -141,7 +141,7 @@ std::int64_t leadingCount(std::string_view token)
     for (char c : token) {
         if (c < '0' || c > '9')
             break;
-        value = std::min(kSaturated, value * 10 + (c - '0'));
+        value = value >= kSaturated / 10 ? kSaturated : value * 10 + (c - '0');
     }
     return value;
 }

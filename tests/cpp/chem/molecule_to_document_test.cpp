@@ -340,6 +340,7 @@ TEST(DocumentFromMolBlock, CountsBeyondWhatTheBlockHoldsAreRefused)
         // Found by fuzzing: each count is read on its own, as leniently as any reader would.
         {"V3000 atoms beside an unreadable bond count", withCounts("400000000 +++0"), false},
         {"V3000 atoms with a plus sign", withCounts("+400000000 1"), false},
+        {"V3000 a count of twenty digits and more", withCounts("9 019999999999999999999D"), false},
         {"V2000 999 atoms in a few lines",
          "\n  test\n\n999  0  0  0  0  0  0  0  0  0999 V2000\n"
          "    0.0000    0.0000    0.0000 C   0  0\nM  END\n",
