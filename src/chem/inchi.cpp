@@ -5,6 +5,8 @@
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PeriodicTable.h>
 
+#include "chem/inchi_parse.h"
+
 #include <inchi_api.h>
 
 #include <algorithm>
@@ -26,12 +28,6 @@ constexpr unsigned int kMaxInchiAtoms = 1023;
 struct InchiOutput {
     inchi_Output data{};
     ~InchiOutput() { FreeStdINCHI(&data); }
-};
-
-// Frees what GetStructFromStdINCHI allocated, however the call went.
-struct InchiStructure {
-    inchi_OutputStruct data{};
-    ~InchiStructure() { FreeStructFromStdINCHI(&data); }
 };
 
 // Whether the text holds a number written with a leading zero ("c024"). No InChI layer writes
@@ -364,19 +360,19 @@ std::string inchiToInchiKey(const std::string& inchi)
 std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
 {
     if (crashesTheLibrary(inchi))
+        return nullptr; // refused without the cost of a child process
+    std::optional<InchiParse> parse = parseInchiIsolated(inchi);
+    if (!parse)
         return nullptr;
-    std::vector<char> text(inchi.begin(), inchi.end());
-    text.push_back('\0');
-    char options[] = "";
-    inchi_InputINCHI input{text.data(), options};
-    InchiStructure structure;
-    if (!succeeded(GetStructFromStdINCHI(&input, &structure.data)) || structure.data.num_atoms <= 0 ||
-        structure.data.atom == nullptr)
-        return nullptr;
+    inchi_OutputStruct structure{};
+    structure.atom = parse->atoms.data();
+    structure.num_atoms = static_cast<AT_NUM>(parse->atoms.size());
+    structure.stereo0D = parse->stereo.empty() ? nullptr : parse->stereo.data();
+    structure.num_stereo0D = static_cast<AT_NUM>(parse->stereo.size());
     try {
         auto mol = std::make_unique<RDKit::RWMol>();
-        addStructure(*mol, structure.data);
-        addStereo(*mol, structure.data);
+        addStructure(*mol, structure);
+        addStereo(*mol, structure);
         RDKit::MolOps::sanitizeMol(*mol);
         // RDKit's stereo perception would drop the double-bond geometry, which carries no
         // bond directions yet; the layout of the molecule honours it as it stands.

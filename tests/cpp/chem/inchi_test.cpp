@@ -138,6 +138,8 @@ TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
         {"lone atom after a repeat count", "InChI=1S/2C2H6/c2*2", false},
         {"empty component of one atom", "InChI=1S/C2H6.H2O/c1-2;/h1-2H3;1H2", true},
         {"repeated component", "InChI=1S/2C2H6/c2*1-2/h2*1-2H3", true},
+        // The library crashes on this one too; it reads in a child process, which dies alone.
+        {"more repeats than the formula has", "InChI=1S/1C2H6/c2*1-2/h2*1-2H3", false},
         {"lone atom hidden behind a NUL", std::string("InChI=1S/C6H12O6/c70\0\0H=", 24), false},
     };
     for (const Case& c : cases)
