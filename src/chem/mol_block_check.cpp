@@ -178,13 +178,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> countsOf(const std::vector<
 
 } // namespace
 
-std::int64_t claimedAtoms(const std::string& block)
-{
-    const auto counts = countsOf(lines(block));
-    return counts ? counts->first : 0;
-}
-
-bool claimsMoreThanItHolds(const std::string& block)
+bool claimsTooMuch(const std::string& block, std::int64_t maxAtoms)
 {
     const std::vector<std::string> text = lines(block);
     const auto counts = countsOf(text);
@@ -193,7 +187,8 @@ bool claimsMoreThanItHolds(const std::string& block)
     const auto available = std::int64_t(text.size());
     const auto [atoms, bonds] = *counts;
     // Each count alone first, so that the sum of two huge claims cannot overflow.
-    return atoms > available || bonds > available || atoms + bonds > available;
+    return atoms > maxAtoms || atoms > available || bonds > available ||
+           atoms + bonds > available;
 }
 
 bool hasDanglingBond(const std::string& block)

@@ -14,10 +14,8 @@ namespace dravone {
 // not have, or the same atom at both ends. Anything this check cannot read is left to RDKit.
 bool hasDanglingBond(const std::string& block);
 
-// True when the counts line claims more atoms and bonds than the block has lines to hold them.
-bool claimsMoreThanItHolds(const std::string& block);
-
-// The atom count the counts line claims; 0 when it cannot be read.
-std::int64_t claimedAtoms(const std::string& block);
+// True when the counts line claims more than `maxAtoms` atoms, or more atoms and bonds than
+// the block has lines to hold them. Counts it cannot read claim nothing.
+bool claimsTooMuch(const std::string& block, std::int64_t maxAtoms);
 
 } // namespace dravone

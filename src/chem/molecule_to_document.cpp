@@ -150,8 +150,7 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
-    if (hasDanglingBond(block) || claimsMoreThanItHolds(block) ||
-        claimedAtoms(block) > std::int64_t(kMaxStructureAtoms))
+    if (hasDanglingBond(block) || claimsTooMuch(block, kMaxStructureAtoms))
         return std::nullopt;
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
