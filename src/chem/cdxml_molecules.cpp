@@ -1,5 +1,6 @@
 #include "chem/cdxml_molecules.h"
 
+#include "chem/kekule_guard.h"
 #include "chem/molecule_to_document.h"
 #include "model/graph.h"
 
@@ -47,15 +48,29 @@ void toMoleculeUnits(RDKit::Conformer& conf, double fileScale)
     }
 }
 
+// True when a molecule of the file, read without sanitising, could stall the kekulisation that
+// the full reading runs.
+bool mayStallReading(const std::string& text)
+{
+    for (const auto& mol : RDKit::CDXMLToMols(text, false, false)) {
+        if (mol && mayStallKekulisation(*mol))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<CdxmlChemistry> chemistryFromCdxml(const QByteArray& bytes, double fileScale)
 {
     if (!bytes.trimmed().startsWith('<'))
         return std::nullopt; // binary CDX: not supported by this RDKit build
+    const std::string text = bytes.toStdString();
     std::vector<std::unique_ptr<RDKit::RWMol>> molecules;
     try {
-        molecules = RDKit::CDXMLToMols(bytes.toStdString(), true, true);
+        if (mayStallReading(text))
+            return std::nullopt;
+        molecules = RDKit::CDXMLToMols(text, true, true);
     } catch (...) {
         return std::nullopt;
     }

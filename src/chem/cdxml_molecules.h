@@ -18,7 +18,8 @@ struct CdxmlChemistry {
 
 // Reads the molecules of CDXML bytes. `fileScale` converts the file's points into drawing
 // points (14.4 over the file's bond length). Absent when the input is not XML (this RDKit
-// build reads no binary CDX) or RDKit's reader throws.
+// build reads no binary CDX), RDKit's reader throws, or a molecule's ring stars could stall
+// kekulisation (mayStallKekulisation; the file is read once without sanitising to see).
 std::optional<CdxmlChemistry> chemistryFromCdxml(const QByteArray& bytes, double fileScale);
 
 } // namespace dravone

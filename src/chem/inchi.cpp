@@ -359,8 +359,10 @@ std::string inchiToInchiKey(const std::string& inchi)
 
 std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
 {
-    if (crashesTheLibrary(inchi))
-        return nullptr; // refused without the cost of a child process
+    // The library reads standard InChI only; other text (any line of a damaged list) is
+    // refused without the cost of a child process, as is text that crashes the library.
+    if (inchi.rfind("InChI=1S/", 0) != 0 || crashesTheLibrary(inchi))
+        return nullptr;
     std::optional<InchiParse> parse = parseInchiIsolated(inchi);
     if (!parse)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "chem/molecule_to_document.h"
 
+#include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
@@ -130,13 +131,13 @@ Document moleculeToDocument(RDKit::RWMol& mol, double scale)
 std::optional<Document> documentFromSmiles(const std::string& smiles)
 {
     try {
-        // Counted first without sanitising, which costs next to nothing: the full reading of a
-        // structure that is too large is what takes the time.
+        // Looked at first without sanitising, which costs next to nothing: the full reading of
+        // a structure that is too large, or that could stall kekulisation, is what takes time.
         RDKit::SmilesParserParams quick;
         quick.sanitize = false;
         quick.removeHs = false;
         const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
-        if (!raw || raw->getNumAtoms() > kMaxStructureAtoms)
+        if (!raw || raw->getNumAtoms() > kMaxStructureAtoms || mayStallKekulisation(*raw))
             return std::nullopt;
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
@@ -152,10 +153,15 @@ std::optional<Document> documentFromMolBlock(const std::string& block)
 {
     if (hasDanglingBond(block) || claimsTooMuch(block, kMaxStructureAtoms))
         return std::nullopt;
+    // The block is read without sanitising first: that reading is looked at before the full
+    // one kekulises, and is the drawing when the full reading fails.
+    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false);
+    if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw))
+        return std::nullopt;
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
-        mol = parseMolBlock(block, false);
-    if (!mol || mol->getNumAtoms() == 0)
+        mol = std::move(raw);
+    if (mol->getNumAtoms() == 0)
         return std::nullopt;
     try {
         RDKit::reapplyMolBlockWedging(*mol);

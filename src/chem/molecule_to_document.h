@@ -30,13 +30,14 @@ inline constexpr unsigned int kMaxStructureAtoms = 1000;
 Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0);
 
 // A laid-out drawing of the SMILES (UTF-8), with wedges on its stereocentres; nothing when
-// RDKit refuses the SMILES or it has more than kMaxStructureAtoms atoms.
+// RDKit refuses the SMILES, it has more than kMaxStructureAtoms atoms, or its ring stars could
+// stall kekulisation (mayStallKekulisation).
 std::optional<Document> documentFromSmiles(const std::string& smiles);
 
 // The drawing of one MOL block at its own coordinates, with the block's wedges; read without
 // sanitisation when the sanitised reading fails. Nothing when RDKit refuses the block, it has
-// no atoms, or its counts claim more than kMaxStructureAtoms atoms or more atoms and bonds
-// than it has lines.
+// no atoms, its counts claim more than kMaxStructureAtoms atoms or more atoms and bonds than
+// it has lines, or its ring query atoms could stall kekulisation (mayStallKekulisation).
 std::optional<Document> documentFromMolBlock(const std::string& block);
 
 } // namespace dravone

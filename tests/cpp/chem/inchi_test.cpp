@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,6 +145,35 @@ TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
     };
     for (const Case& c : cases)
         EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
+}
+
+// The library reads standard InChI only. Other text, such as every line of a damaged InChI
+// list, is refused without the cost of a child process (a list of garbage read at a line
+// every two milliseconds before).
+TEST(Inchi, OnlyStandardInchiReachesTheLibrary)
+{
+    struct Case {
+        const char* name;
+        std::string inchi;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"standard", "InChI=1S/CH4/h1H4", true},
+        {"non-standard version", "InChI=1/CH4/h1H4", false},
+        {"lower case", "inchi=1S/CH4/h1H4", false},
+        {"text before the prefix", "xInChI=1S/CH4/h1H4", false},
+        {"a MOL atom line", "0.4198", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_EQ(inchiToMol("M  V30 " + std::to_string(i)), nullptr);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(timer.elapsed(), 500) << "milliseconds";
+#endif
 }
 
 class InchiRoundTrip : public ::testing::TestWithParam<const char*> {};

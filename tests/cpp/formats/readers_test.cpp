@@ -10,6 +10,7 @@
 
 #include <GraphMol/FileParsers/CDXMLParser.h>
 #include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/SmilesParse/SmilesWrite.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PeriodicTable.h>
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <sstream>
 
 #include "../scratch_dir.h"
@@ -261,6 +264,36 @@ TEST(Cdxml, StereoSurvivesTheImport)
     EXPECT_EQ(cipCodes(*doc), std::vector<std::string>({"R", "", "", ""}));
 }
 
+// One CDXML fragment with the atoms and bonds of a SMILES read without sanitising: atoms on a
+// circle, aromatic bonds of order 1.5.
+QByteArray cdxmlOfSmiles(const std::string& smiles)
+{
+    RDKit::SmilesParserParams params;
+    params.sanitize = false;
+    const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
+    QByteArray text = "<CDXML BondLength=\"14.4\"><page><fragment id=\"5000\">";
+    const unsigned int count = mol->getNumAtoms();
+    for (const RDKit::Atom* atom : mol->atoms()) {
+        const double angle = 6.283 * atom->getIdx() / count;
+        text += QStringLiteral("<n id=\"%1\" p=\"%2 %3\" Element=\"%4\"/>")
+                    .arg(atom->getIdx() + 1)
+                    .arg(200 + 150 * std::cos(angle))
+                    .arg(200 + 150 * std::sin(angle))
+                    .arg(atom->getAtomicNum())
+                    .toUtf8();
+    }
+    for (const RDKit::Bond* bond : mol->bonds()) {
+        const bool aromatic = bond->getBondType() == RDKit::Bond::AROMATIC;
+        text += QStringLiteral("<b id=\"%1\" B=\"%2\" E=\"%3\" Order=\"%4\"/>")
+                    .arg(1000 + bond->getIdx())
+                    .arg(bond->getBeginAtomIdx() + 1)
+                    .arg(bond->getEndAtomIdx() + 1)
+                    .arg(aromatic ? "1.5" : "1")
+                    .toUtf8();
+    }
+    return text + "</fragment></page></CDXML>";
+}
+
 TEST(Cdxml, UnreadableInputIsAbsent)
 {
     struct Case {
@@ -280,6 +313,9 @@ TEST(Cdxml, UnreadableInputIsAbsent)
         {"a molecule larger than any structure read from text",
          "<CDXML><page><fragment>" + QByteArray("<n p=\"1 1\"/>").repeated(1001) +
              "</fragment></page></CDXML>"},
+        // RDKit's kekulisation retried every subset of the thirty ring stars: hours.
+        {"ring of stars beside aromatic atoms without a Kekule structure",
+         cdxmlOfSmiles("C32" + std::string(30, '*') + "C1cc1Sccc1CC1~c22CC22CS322S3C2S3C")},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(documentFromCdxml(c.bytes)) << c.name;
