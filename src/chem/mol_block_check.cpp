@@ -176,11 +176,10 @@ std::optional<std::pair<std::int64_t, std::int64_t>> countsOf(const std::vector<
     return std::pair{count(0), count(3)};
 }
 
-} // namespace
-
-bool claimsTooMuch(const std::string& block, std::int64_t maxAtoms)
+// True when the counts line claims more than `maxAtoms` atoms, or more atoms and bonds than
+// the block has lines to hold them. Counts it cannot read claim nothing.
+bool claimsTooMuch(const std::vector<std::string>& text, std::int64_t maxAtoms)
 {
-    const std::vector<std::string> text = lines(block);
     const auto counts = countsOf(text);
     if (!counts)
         return false;
@@ -191,14 +190,23 @@ bool claimsTooMuch(const std::string& block, std::int64_t maxAtoms)
            atoms + bonds > available;
 }
 
-bool hasDanglingBond(const std::string& block)
+// True when a bond line of the connection table certainly names an atom the table does not
+// have, or the same atom at both ends. Anything this check cannot read is left to RDKit.
+bool hasDanglingBond(const std::vector<std::string>& text)
 {
-    const std::vector<std::string> text = lines(block);
     if (text.size() < 4)
         return false;
     if (text[3].find("V3000") != std::string::npos)
         return danglingV3000(text);
     return danglingV2000(text);
+}
+
+} // namespace
+
+bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms)
+{
+    const std::vector<std::string> text = lines(block);
+    return claimsTooMuch(text, maxAtoms) || hasDanglingBond(text);
 }
 
 } // namespace dravone

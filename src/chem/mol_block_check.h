@@ -10,12 +10,11 @@
 
 namespace dravone {
 
-// True when a bond line of the block's connection table certainly names an atom the table does
-// not have, or the same atom at both ends. Anything this check cannot read is left to RDKit.
-bool hasDanglingBond(const std::string& block);
-
-// True when the counts line claims more than `maxAtoms` atoms, or more atoms and bonds than
-// the block has lines to hold them. Counts it cannot read claim nothing.
-bool claimsTooMuch(const std::string& block, std::int64_t maxAtoms);
+// True when the block is refused before RDKit reads it: its counts line claims more than
+// `maxAtoms` atoms, or more atoms and bonds than the block has lines to hold them (counts that
+// cannot be read claim nothing); or a bond line of its connection table certainly names an atom
+// the table does not have, or the same atom at both ends (anything this check cannot read is
+// left to RDKit). The block is split into lines once for both.
+bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms);
 
 } // namespace dravone

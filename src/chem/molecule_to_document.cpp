@@ -151,7 +151,7 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
-    if (hasDanglingBond(block) || claimsTooMuch(block, kMaxStructureAtoms))
+    if (refusedBeforeReading(block, kMaxStructureAtoms))
         return std::nullopt;
     // The block is read without sanitising first: that reading is looked at before the full
     // one kekulises, and is the drawing when the full reading fails.
