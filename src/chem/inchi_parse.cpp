@@ -45,8 +45,8 @@ bool writeAll(int fd, const void* data, std::size_t size)
     ::setrlimit(RLIMIT_CORE, &noCore);
     // A crash in the library ends the child quietly: handlers the parent installed (a crash
     // reporter, a sanitizer's or a fuzzer's) would report it as the parent's own.
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        std::signal(signal, SIG_DFL);
+    for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(crash, SIG_DFL);
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) {
         ::dup2(null, STDOUT_FILENO);
