@@ -24,6 +24,10 @@ namespace {
 // The library keeps at most this many atoms (its atom numbers are signed shorts below 1024).
 constexpr unsigned int kMaxInchiAtoms = 1023;
 
+// The library reads an InChI of at most this many atoms other than hydrogen (measured: a chain
+// of 1,024 carbons reads, one of 1,025 is refused).
+constexpr unsigned int kMaxInchiReadAtoms = 1024;
+
 // Frees what GetStdINCHI allocated, however the call went.
 struct InchiOutput {
     inchi_Output data{};
@@ -66,6 +70,63 @@ bool hasLoneAtomConnection(const std::string& text)
         from = to + 1;
     }
     return false;
+}
+
+// A count no larger than one past what the library reads, so that the sums below cannot
+// overflow however many digits the text has.
+unsigned long long capped(unsigned long long n)
+{
+    return std::min<unsigned long long>(n, kMaxInchiReadAtoms + 1);
+}
+
+// The number written at `at` (moving `at` past it, capped), or `absent` when none is.
+unsigned long long countAt(const std::string& text, std::size_t& at, unsigned long long absent)
+{
+    const auto digit = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
+    if (!digit(at))
+        return absent;
+    unsigned long long n = 0;
+    for (; digit(at); ++at)
+        n = capped(n * 10 + static_cast<unsigned int>(text[at] - '0'));
+    return n;
+}
+
+// A lower bound on the atoms a component of the formula claims, its repeat count included:
+// every atom other than hydrogen, and at least one atom per copy.
+unsigned long long componentAtoms(const std::string& component)
+{
+    std::size_t at = 0;
+    const unsigned long long copies = countAt(component, at, 1);
+    unsigned long long heavy = 0;
+    while (at < component.size()) {
+        const std::size_t symbol = at++;
+        while (at < component.size() && std::islower(static_cast<unsigned char>(component[at])))
+            ++at;
+        const bool heavyAtom = std::isupper(static_cast<unsigned char>(component[symbol])) &&
+                             component.compare(symbol, at - symbol, "H") != 0;
+        const unsigned long long count = countAt(component, at, 1);
+        if (heavyAtom)
+            heavy = capped(heavy + count);
+    }
+    return capped(copies * std::max<unsigned long long>(heavy, 1));
+}
+
+// A lower bound on the atoms the formula layer claims ("2C2H6.H2O" claims 2 * 2 + 1).
+unsigned long long claimedAtoms(const std::string& inchi)
+{
+    const std::size_t start = inchi.find('/') + 1;
+    const std::string formula = inchi.substr(start, inchi.find('/', start) - start);
+    unsigned long long total = 0;
+    std::size_t from = 0;
+    while (from <= formula.size()) {
+        const std::size_t to = std::min(formula.find('.', from), formula.size());
+        if (to > from)
+            total = capped(total + componentAtoms(formula.substr(from, to - from)));
+        from = to + 1;
+    }
+    return total;
 }
 
 // The library's InChI parser reads out of bounds on these, which no InChI contains (found by
@@ -360,8 +421,11 @@ std::string inchiToInchiKey(const std::string& inchi)
 std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
 {
     // The library reads standard InChI only; other text (any line of a damaged list) is
-    // refused without the cost of a child process, as is text that crashes the library.
-    if (inchi.rfind("InChI=1S/", 0) != 0 || crashesTheLibrary(inchi))
+    // refused without the cost of a child process, as is text that crashes the library and a
+    // formula with more atoms than the library reads (for a repeat count in the billions it
+    // asks for an impossible block of memory before it fails).
+    if (inchi.rfind("InChI=1S/", 0) != 0 || crashesTheLibrary(inchi) ||
+        claimedAtoms(inchi) > kMaxInchiReadAtoms)
         return nullptr;
     std::optional<InchiParse> parse = parseInchiIsolated(inchi);
     if (!parse)

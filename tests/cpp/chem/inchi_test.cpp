@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace dravone;
 
@@ -58,6 +59,32 @@ std::string drawnMolBlock(const std::string& smiles)
 std::unique_ptr<RDKit::RWMol> readBlock(const std::string& block)
 {
     return std::unique_ptr<RDKit::RWMol>(RDKit::MolBlockToMol(block, true, false));
+}
+
+struct ReadCase {
+    const char* name;
+    std::string inchi;
+    bool reads;
+};
+
+void expectReadsAsListed(const std::vector<ReadCase>& cases)
+{
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
+}
+
+// Refuses 2,000 lines made by `line` in well under half a second: without a child process each
+// (one costs about two milliseconds). Not timed under the address sanitizer.
+template <typename Line>
+void expectRefusedWithoutChildProcesses(Line line)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_EQ(inchiToMol(line(i)), nullptr) << line(i);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(timer.elapsed(), 500) << "milliseconds";
+#endif
 }
 
 } // namespace
@@ -122,12 +149,7 @@ TEST(Inchi, UnreadableInchiGivesNoMolecule)
 // numbers or inside numbers, and empty components, still read.
 TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
 {
-    struct Case {
-        const char* name;
-        std::string inchi;
-        bool reads;
-    };
-    const Case cases[] = {
+    expectReadsAsListed({
         {"fuzzer's crash", "InChI=1S/C2H6O/c0240915282", false},
         {"short zero-led atom number", "InChI=1S/C2H6O/c024", false},
         {"zero-led hydrogen atom", "InChI=1S/C2H6O/c1-2-3/h03H", false},
@@ -142,38 +164,40 @@ TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
         // The library crashes on this one too; it reads in a child process, which dies alone.
         {"more repeats than the formula has", "InChI=1S/1C2H6/c2*1-2/h2*1-2H3", false},
         {"lone atom hidden behind a NUL", std::string("InChI=1S/C6H12O6/c70\0\0H=", 24), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
+    });
 }
 
 // The library reads standard InChI only. Other text, such as every line of a damaged InChI
-// list, is refused without the cost of a child process (a list of garbage read at a line
-// every two milliseconds before).
+// list, is refused without the cost of a child process.
 TEST(Inchi, OnlyStandardInchiReachesTheLibrary)
 {
-    struct Case {
-        const char* name;
-        std::string inchi;
-        bool reads;
-    };
-    const Case cases[] = {
+    expectReadsAsListed({
         {"standard", "InChI=1S/CH4/h1H4", true},
         {"non-standard version", "InChI=1/CH4/h1H4", false},
         {"lower case", "inchi=1S/CH4/h1H4", false},
         {"text before the prefix", "xInChI=1S/CH4/h1H4", false},
         {"a MOL atom line", "0.4198", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(inchiToMol(c.inchi) != nullptr, c.reads) << c.name;
+    });
+    expectRefusedWithoutChildProcesses([](int i) { return "M  V30 " + std::to_string(i); });
+}
 
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 2000; ++i)
-        EXPECT_EQ(inchiToMol("M  V30 " + std::to_string(i)), nullptr);
-#ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(timer.elapsed(), 500) << "milliseconds";
-#endif
+// A formula claiming more atoms than the library reads is refused before a child process is
+// started: for a repeat count in the billions (found by fuzzing) the library asked for an
+// impossible block of memory, which aborts the child under the address sanitizer.
+TEST(Inchi, FormulaPastWhatTheLibraryReadsIsRefusedBeforeItSeesIt)
+{
+    expectReadsAsListed({
+        {"fuzzer's repeat count", "InChI=1S/2777777777ChI=76", false},
+        {"repeat count past the limit", "InChI=1S/1025H2O/h1025*1H2", false},
+        {"count past the limit", "InChI=1S/C1025H2052", false},
+        {"sum of components past the limit", "InChI=1S/C1000H2002.25H2O", false},
+        {"a count of digits without end", "InChI=1S/C" + std::string(400, '9'), false},
+        {"repeated water", "InChI=1S/12H2O/h12*1H2", true},
+        {"two-letter elements", "InChI=1S/2ClH.Ca/h2*1H;/q;;+2/p-2", true},
+    });
+    expectRefusedWithoutChildProcesses([](int i) {
+        return "InChI=1S/" + std::to_string(2000000000 + i) + "C2H6/c2*1-2";
+    });
 }
 
 class InchiRoundTrip : public ::testing::TestWithParam<const char*> {};
