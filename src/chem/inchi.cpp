@@ -129,14 +129,50 @@ unsigned long long claimedAtoms(const std::string& inchi)
     return total;
 }
 
+// Whether the first layer is neither a formula (components of an optional repeat count and
+// element symbols with optional counts, "2C2H6.H2O") nor the proton's "p+1", the one InChI
+// without a formula. The library reads out of bounds on some ("fHO6").
+bool hasMalformedFormula(const std::string& text)
+{
+    const std::size_t start = text.find('/') + 1;
+    const std::string layer = text.substr(start, text.find('/', start) - start);
+    const auto is = [&](std::size_t i, int (*test)(int)) {
+        return i < layer.size() && test(static_cast<unsigned char>(layer[i])) != 0;
+    };
+    std::size_t at = 0;
+    if (layer.size() > 2 && layer[0] == 'p' && (layer[1] == '+' || layer[1] == '-')) {
+        for (at = 2; is(at, std::isdigit);)
+            ++at;
+        return at != layer.size();
+    }
+    for (;;) {
+        while (is(at, std::isdigit))
+            ++at;
+        if (!is(at, std::isupper))
+            return true;
+        while (is(at, std::isupper)) {
+            ++at;
+            while (is(at, std::islower))
+                ++at;
+            while (is(at, std::isdigit))
+                ++at;
+        }
+        if (at == layer.size())
+            return false;
+        if (layer[at] != '.')
+            return true;
+        ++at;
+    }
+}
+
 // The library's InChI parser reads out of bounds on these, which no InChI contains (found by
 // fuzzing); they are refused before it sees them, as is text with a NUL, which no InChI holds
 // either and behind which the library would see a different text than the checks.
 bool crashesTheLibrary(const std::string& text)
 {
     // The library reads up to the first NUL, which the checks must see as it does.
-    return text.find('\0') != std::string::npos || hasZeroLedNumber(text) ||
-           hasLoneAtomConnection(text);
+    return text.find('\0') != std::string::npos || hasMalformedFormula(text) ||
+           hasZeroLedNumber(text) || hasLoneAtomConnection(text);
 }
 
 bool succeeded(int code)

@@ -143,10 +143,11 @@ TEST(Inchi, UnreadableInchiGivesNoMolecule)
         EXPECT_EQ(inchiToMol(text), nullptr) << text;
 }
 
-// The library's InChI parser read out of bounds on numbers with a leading zero and on a
-// connection component that is a lone atom number (both found by fuzzing the InChI-list
-// reader); such text is refused before it reaches the library, while zeros that are whole
-// numbers or inside numbers, and empty components, still read.
+// The library's InChI parser read out of bounds on numbers with a leading zero, on a
+// connection component that is a lone atom number and on a formula that starts in lower case
+// (all found by fuzzing the InChI-list reader); such text, and any formula that is not one, is
+// refused before it reaches the library, while zeros that are whole numbers or inside numbers,
+// and empty connection components, still read.
 TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
 {
     expectReadsAsListed({
@@ -164,7 +165,16 @@ TEST(Inchi, TextThatCrashesTheLibraryIsRefusedBeforeItSeesIt)
         // The library crashes on this one too; it reads in a child process, which dies alone.
         {"more repeats than the formula has", "InChI=1S/1C2H6/c2*1-2/h2*1-2H3", false},
         {"lone atom hidden behind a NUL", std::string("InChI=1S/C6H12O6/c70\0\0H=", 24), false},
+        {"fuzzer's formula in lower case", "InChI=1S/f721HO6/c", false},
+        {"formula in lower case after a good component", "InChI=1S/C2H6.fHO6/c", false},
+        {"empty component", "InChI=1S/H2O..H2O/h2*1H2", false},
+        {"sign inside a formula", "InChI=1S/F+HO6/c", false},
+        {"two-letter element", "InChI=1S/Hf", true},
+        {"proton, the one InChI without a formula", "InChI=1S/p+1", true},
+        {"proton with text after its charge", "InChI=1S/p+1x", false},
     });
+    expectRefusedWithoutChildProcesses(
+        [](int i) { return "InChI=1S/f" + std::to_string(i) + "HO6/c"; });
 }
 
 // The library reads standard InChI only. Other text, such as every line of a damaged InChI
