@@ -72,6 +72,13 @@ bool hasLoneAtomConnection(const std::string& text)
     return false;
 }
 
+// The first layer after the version, the formula ("C2H6O" of "InChI=1S/C2H6O/c1-2-3").
+std::string firstLayer(const std::string& inchi)
+{
+    const std::size_t start = inchi.find('/') + 1;
+    return inchi.substr(start, inchi.find('/', start) - start);
+}
+
 // A count no larger than one past what the library reads, so that the sums below cannot
 // overflow however many digits the text has.
 unsigned long long capped(unsigned long long n)
@@ -116,8 +123,7 @@ unsigned long long componentAtoms(const std::string& component)
 // A lower bound on the atoms the formula layer claims ("2C2H6.H2O" claims 2 * 2 + 1).
 unsigned long long claimedAtoms(const std::string& inchi)
 {
-    const std::size_t start = inchi.find('/') + 1;
-    const std::string formula = inchi.substr(start, inchi.find('/', start) - start);
+    const std::string formula = firstLayer(inchi);
     unsigned long long total = 0;
     std::size_t from = 0;
     while (from <= formula.size()) {
@@ -134,34 +140,35 @@ unsigned long long claimedAtoms(const std::string& inchi)
 // without a formula. The library reads out of bounds on some ("fHO6").
 bool hasMalformedFormula(const std::string& text)
 {
-    const std::size_t start = text.find('/') + 1;
-    const std::string layer = text.substr(start, text.find('/', start) - start);
-    const auto is = [&](std::size_t i, int (*test)(int)) {
-        return i < layer.size() && test(static_cast<unsigned char>(layer[i])) != 0;
+    const std::string layer = firstLayer(text);
+    const auto at = [&](std::size_t i) {
+        return i < layer.size() ? static_cast<unsigned char>(layer[i]) : 0;
     };
-    std::size_t at = 0;
-    if (layer.size() > 2 && layer[0] == 'p' && (layer[1] == '+' || layer[1] == '-')) {
-        for (at = 2; is(at, std::isdigit);)
-            ++at;
-        return at != layer.size();
+    std::size_t i = 0;
+    const auto skipDigits = [&] {
+        while (std::isdigit(at(i)))
+            ++i;
+    };
+    if (at(0) == 'p' && (at(1) == '+' || at(1) == '-') && std::isdigit(at(2))) {
+        i = 2;
+        skipDigits();
+        return i != layer.size();
     }
     for (;;) {
-        while (is(at, std::isdigit))
-            ++at;
-        if (!is(at, std::isupper))
+        skipDigits(); // the repeat count
+        if (!std::isupper(at(i)))
             return true;
-        while (is(at, std::isupper)) {
-            ++at;
-            while (is(at, std::islower))
-                ++at;
-            while (is(at, std::isdigit))
-                ++at;
+        while (std::isupper(at(i))) {
+            ++i;
+            while (std::islower(at(i)))
+                ++i;
+            skipDigits();
         }
-        if (at == layer.size())
+        if (i == layer.size())
             return false;
-        if (layer[at] != '.')
+        if (layer[i] != '.')
             return true;
-        ++at;
+        ++i;
     }
 }
 
