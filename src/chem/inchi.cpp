@@ -79,95 +79,55 @@ std::string firstLayer(const std::string& inchi)
     return inchi.substr(start, inchi.find('/', start) - start);
 }
 
-// A count no larger than one past what the library reads, so that the sums below cannot
-// overflow however many digits the text has.
-unsigned long long capped(unsigned long long n)
+// The atoms the formula claims, as a lower bound: every atom other than hydrogen, and at least
+// one atom for each copy of a component ("2C2H6.H2O" claims 2 * 2 + 1). Counts saturate just
+// past what the library reads, so a repeat count in the billions cannot overflow. Nothing when
+// the first layer is neither a formula (components of an optional repeat count and element
+// symbols with optional counts) nor the proton's "p+1", the one InChI without a formula: the
+// library reads out of bounds on some such layers ("fHO6").
+std::optional<unsigned long long> claimedAtoms(const std::string& inchi)
 {
-    return std::min<unsigned long long>(n, kMaxInchiReadAtoms + 1);
-}
-
-// The number written at `at` (moving `at` past it, capped), or `absent` when none is.
-unsigned long long countAt(const std::string& text, std::size_t& at, unsigned long long absent)
-{
-    const auto digit = [&](std::size_t i) {
-        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-    };
-    if (!digit(at))
-        return absent;
-    unsigned long long n = 0;
-    for (; digit(at); ++at)
-        n = capped(n * 10 + static_cast<unsigned int>(text[at] - '0'));
-    return n;
-}
-
-// A lower bound on the atoms a component of the formula claims, its repeat count included:
-// every atom other than hydrogen, and at least one atom per copy.
-unsigned long long componentAtoms(const std::string& component)
-{
-    std::size_t at = 0;
-    const unsigned long long copies = countAt(component, at, 1);
-    unsigned long long heavy = 0;
-    while (at < component.size()) {
-        const std::size_t symbol = at++;
-        while (at < component.size() && std::islower(static_cast<unsigned char>(component[at])))
-            ++at;
-        const bool heavyAtom = std::isupper(static_cast<unsigned char>(component[symbol])) &&
-                             component.compare(symbol, at - symbol, "H") != 0;
-        const unsigned long long count = countAt(component, at, 1);
-        if (heavyAtom)
-            heavy = capped(heavy + count);
-    }
-    return capped(copies * std::max<unsigned long long>(heavy, 1));
-}
-
-// A lower bound on the atoms the formula layer claims ("2C2H6.H2O" claims 2 * 2 + 1).
-unsigned long long claimedAtoms(const std::string& inchi)
-{
-    const std::string formula = firstLayer(inchi);
-    unsigned long long total = 0;
-    std::size_t from = 0;
-    while (from <= formula.size()) {
-        const std::size_t to = std::min(formula.find('.', from), formula.size());
-        if (to > from)
-            total = capped(total + componentAtoms(formula.substr(from, to - from)));
-        from = to + 1;
-    }
-    return total;
-}
-
-// Whether the first layer is neither a formula (components of an optional repeat count and
-// element symbols with optional counts, "2C2H6.H2O") nor the proton's "p+1", the one InChI
-// without a formula. The library reads out of bounds on some ("fHO6").
-bool hasMalformedFormula(const std::string& text)
-{
-    const std::string layer = firstLayer(text);
+    const std::string layer = firstLayer(inchi);
     const auto at = [&](std::size_t i) {
         return i < layer.size() ? static_cast<unsigned char>(layer[i]) : 0;
     };
+    const auto capped = [](unsigned long long n) {
+        return std::min<unsigned long long>(n, kMaxInchiReadAtoms + 1);
+    };
     std::size_t i = 0;
-    const auto skipDigits = [&] {
-        while (std::isdigit(at(i)))
-            ++i;
+    const auto count = [&](unsigned long long absent) {
+        if (!std::isdigit(at(i)))
+            return absent;
+        unsigned long long n = 0;
+        for (; std::isdigit(at(i)); ++i)
+            n = capped(n * 10 + (at(i) - '0'));
+        return n;
     };
     if (at(0) == 'p' && (at(1) == '+' || at(1) == '-') && std::isdigit(at(2))) {
         i = 2;
-        skipDigits();
-        return i != layer.size();
+        count(0);
+        return i == layer.size() ? std::optional<unsigned long long>(1) : std::nullopt;
     }
+    unsigned long long total = 0;
     for (;;) {
-        skipDigits(); // the repeat count
+        const unsigned long long copies = count(1);
         if (!std::isupper(at(i)))
-            return true;
+            return std::nullopt;
+        unsigned long long heavy = 0;
         while (std::isupper(at(i))) {
-            ++i;
+            const std::size_t symbol = i++;
             while (std::islower(at(i)))
                 ++i;
-            skipDigits();
+            const bool hydrogen = i - symbol == 1 && layer[symbol] == 'H';
+            const unsigned long long atoms = count(1);
+            if (!hydrogen)
+                heavy = capped(heavy + atoms);
         }
+        total = capped(total + copies * std::max<unsigned long long>(heavy, 1));
         if (i == layer.size())
-            return false;
+            return total;
         if (layer[i] != '.')
-            return true;
+            return std::nullopt;
         ++i;
     }
 }
@@ -178,8 +138,8 @@ bool hasMalformedFormula(const std::string& text)
 bool crashesTheLibrary(const std::string& text)
 {
     // The library reads up to the first NUL, which the checks must see as it does.
-    return text.find('\0') != std::string::npos || hasMalformedFormula(text) ||
-           hasZeroLedNumber(text) || hasLoneAtomConnection(text);
+    return text.find('\0') != std::string::npos || hasZeroLedNumber(text) ||
+           hasLoneAtomConnection(text);
 }
 
 bool succeeded(int code)
@@ -464,11 +424,13 @@ std::string inchiToInchiKey(const std::string& inchi)
 std::unique_ptr<RDKit::RWMol> inchiToMol(const std::string& inchi)
 {
     // The library reads standard InChI only; other text (any line of a damaged list) is
-    // refused without the cost of a child process, as is text that crashes the library and a
-    // formula with more atoms than the library reads (for a repeat count in the billions it
-    // asks for an impossible block of memory before it fails).
-    if (inchi.rfind("InChI=1S/", 0) != 0 || crashesTheLibrary(inchi) ||
-        claimedAtoms(inchi) > kMaxInchiReadAtoms)
+    // refused without the cost of a child process, as is text that crashes the library, a
+    // first layer that is no formula, and a formula with more atoms than the library reads
+    // (for a repeat count in the billions it asks for an impossible block of memory).
+    if (inchi.rfind("InChI=1S/", 0) != 0 || crashesTheLibrary(inchi))
+        return nullptr;
+    const std::optional<unsigned long long> atoms = claimedAtoms(inchi);
+    if (!atoms || *atoms > kMaxInchiReadAtoms)
         return nullptr;
     std::optional<InchiParse> parse = parseInchiIsolated(inchi);
     if (!parse)
