@@ -24,6 +24,11 @@ inline constexpr std::array<QLatin1StringView, 9> kArrowKind{
     QLatin1StringView("box"),        QLatin1StringView("roundedbox"),  QLatin1StringView("ellipse"),
 };
 
+inline constexpr std::array<QLatin1StringView, 4> kDoubleBondConfig{
+    QLatin1StringView("drawn"), QLatin1StringView("open"), QLatin1StringView("cis"),
+    QLatin1StringView("trans"),
+};
+
 // The position of `name` in `names` (exact, case-sensitive), or nothing.
 template <std::size_t N>
 std::optional<int> find(const std::array<QLatin1StringView, N>& names, const QString& name)

@@ -99,6 +99,8 @@ Atom readAtom(const QJsonObject& object)
     atom.lonePairs = std::clamp(integer(object, QLatin1String("lonePairs"), 0), 0, 4);
     atom.radicals = std::clamp(integer(object, QLatin1String("radicals"), 0), 0, 2);
     atom.partial = std::clamp(integer(object, QLatin1String("partial"), 0), -1, 1);
+    atom.isotope = std::clamp(integer(object, QLatin1String("isotope"), 0), 0, kMaxIsotope);
+    atom.laidOut = flag(object, QLatin1String("laidOut"));
     return atom;
 }
 
@@ -115,6 +117,11 @@ std::optional<Bond> readBond(const QJsonObject& object, std::size_t atomCount)
     const QString position = text(object, QLatin1String("position"));
     bond.position = BondPosition(json_names::find(json_names::kBondPosition, position).value_or(0));
     bond.color = color(object);
+    bond.dative = bond.order == 1 && flag(object, QLatin1String("dative"));
+    const QString config = text(object, QLatin1String("config"));
+    if (bond.order == 2)
+        bond.config = DoubleBondConfig(
+            json_names::find(json_names::kDoubleBondConfig, config).value_or(0));
     return bond;
 }
 

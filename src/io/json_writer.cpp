@@ -52,6 +52,9 @@ QJsonObject atomObject(const Atom& atom)
     putNonZero(object, QLatin1String("lonePairs"), atom.lonePairs);
     putNonZero(object, QLatin1String("radicals"), atom.radicals);
     putNonZero(object, QLatin1String("partial"), atom.partial);
+    putNonZero(object, QLatin1String("isotope"), atom.isotope);
+    if (atom.laidOut)
+        object.insert(QLatin1String("laidOut"), true);
     return object;
 }
 
@@ -67,6 +70,11 @@ QJsonObject bondObject(const Bond& bond)
         object.insert(QLatin1String("position"),
                       json_names::nameOf(json_names::kBondPosition, int(bond.position)));
     putColor(object, bond.color);
+    if (bond.dative)
+        object.insert(QLatin1String("dative"), true);
+    if (bond.config != DoubleBondConfig::Drawn)
+        object.insert(QLatin1String("config"),
+                      json_names::nameOf(json_names::kDoubleBondConfig, int(bond.config)));
     return object;
 }
 

@@ -35,10 +35,22 @@ enum class ArrowKind : std::int32_t {
     Ellipse = 8,
 };
 
+// What a double bond's configuration is, beside what its drawing shows.
+//  Drawn: read from the 2D geometry, as for any double bond a person draws.
+//  Open: left unspecified by the input (SMILES without / or \, MOL stereo 3, InChI without a
+//        /b entry); never read from the geometry, whatever the layout happened to draw.
+//  Cis, Trans: stated by the input where the geometry cannot show it (rings of 8 to 13 atoms),
+//        relative to the lowest-index neighbour of each end other than the other end.
+enum class DoubleBondConfig : std::int32_t { Drawn = 0, Open = 1, Cis = 2, Trans = 3 };
+
 enum class CarbonLabels : std::int32_t { None = 0, Terminal = 1, All = 2 };
 
 // Positions are in points with y pointing down, at a nominal bond length of 14.4 points.
 inline constexpr double kBondLength = 14.4;
+
+// The largest mass number an atom holds: above every known nuclide, and what MOL and SMILES
+// writers accept.
+inline constexpr std::int32_t kMaxIsotope = 999;
 
 struct Atom {
     double x = 0.0;
@@ -51,6 +63,10 @@ struct Atom {
     std::int32_t lonePairs = 0; // 0 to 4
     std::int32_t radicals = 0;  // 0 to 2
     std::int32_t partial = 0;   // -1 draws delta minus, +1 delta plus
+    std::int32_t isotope = 0;   // mass number; 0 for the natural mixture
+    // The atom was placed by an automatic layout: an exact cross of bonds drawn around it says
+    // nothing, so it is never read as a Fischer projection.
+    bool laidOut = false;
 
     bool operator==(const Atom&) const = default;
 };
@@ -62,6 +78,8 @@ struct Bond {
     BondStereo stereo = BondStereo::None;
     BondPosition position = BondPosition::Auto;
     QColor color;
+    bool dative = false; // a single coordinate bond from donor a to acceptor b
+    DoubleBondConfig config = DoubleBondConfig::Drawn;
 
     bool operator==(const Bond&) const = default;
 };

@@ -32,6 +32,8 @@ QString atomViolation(const Atom& atom)
         return "radicals out of range";
     if (!inRange(atom.partial, -1, 1))
         return "partial charge mark out of range";
+    if (!inRange(atom.isotope, 0, kMaxIsotope))
+        return "mass number out of range";
     return {};
 }
 
@@ -47,6 +49,12 @@ QString bondViolation(const Bond& bond, std::size_t atomCount)
         return "bond stereo out of range";
     if (!inRange(static_cast<std::int32_t>(bond.position), 0, 3))
         return "bond position out of range";
+    if (bond.dative && bond.order != 1)
+        return "dative bond that is not single";
+    if (!inRange(static_cast<std::int32_t>(bond.config), 0, 3))
+        return "double-bond configuration out of range";
+    if (bond.config != DoubleBondConfig::Drawn && bond.order != 2)
+        return "configuration on a bond that is not double";
     return {};
 }
 
