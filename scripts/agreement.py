@@ -6,7 +6,9 @@ For every SMILES of a list (by default RDKit's NCI sample, package rdkit-data):
     RDKit: a double bond the input leaves open has the geometry it is drawn with);
   - `formula`, `mw` and `exact_mass` against RDKit's descriptors of the input;
   - `to_inchi` and `to_inchikey` against the InChI library's own program, `inchi_main`
-    (package libinchi-bin), run on the drawing's MOL block (`to_molblock`).
+    (package libinchi-bin), run on RDKit's MOL block of the input (which marks the double
+    bonds the input leaves open as "either");
+  - `drawn_inchi`: the same program run on the drawing's own MOL block (`to_molblock`).
 
 Usage: PYTHONPATH=build /usr/bin/python3 scripts/agreement.py [list.smi] [--limit N] [--show N]
        [--stereo]  (each input replaced by one stereoisomer with every centre and double bond
@@ -28,7 +30,8 @@ from rdkit.Chem.EnumerateStereoisomers import EnumerateStereoisomers, StereoEnum
 import _dravone
 
 NCI_LIST = "/usr/share/RDKit/Data/NCI/first_5K.smi"
-FIELDS = ["smiles", "drawn_smiles", "formula", "mw", "exact_mass", "inchi", "inchikey"]
+FIELDS = ["smiles", "drawn_smiles", "formula", "mw", "exact_mass", "inchi", "inchikey",
+          "drawn_inchi"]
 MASS_TOLERANCE = 1e-6
 
 RDLogger.DisableLog("rdApp.*")
@@ -82,23 +85,6 @@ def inchi_main(blocks):
     return [tuple(r) for r in results]
 
 
-def drawn_molblock(doc):
-    """The drawing's MOL block with the bonds RDKit wrote as aromatic (type 4) given the order
-    they are drawn with, so that inchi_main reads the drawing itself rather than its own
-    interpretation of aromatic bonds."""
-    orders = {}
-    for bond in doc.bonds:
-        orders[(bond.a, bond.b)] = orders[(bond.b, bond.a)] = bond.order
-    lines = doc.to_molblock().split("\n")
-    atoms, bonds = int(lines[3][0:3]), int(lines[3][3:6])
-    for i in range(4 + atoms, 4 + atoms + bonds):
-        line = lines[i]
-        a, b, kind = int(line[0:3]), int(line[3:6]), int(line[6:9])
-        if kind == 4:
-            lines[i] = f"{line[0:6]}{orders[(a - 1, b - 1)]:3d}{line[9:]}"
-    return "\n".join(lines)
-
-
 def rdkit_smiles_of_block(block):
     """RDKit's canonical SMILES of a MOL block, stereo perceived from its wedges and geometry."""
     mol = Chem.MolFromMolBlock(block)
@@ -107,7 +93,7 @@ def rdkit_smiles_of_block(block):
 
 def compare(records):
     """One result per record: {"input", "name", "error", field: (ours, reference)}."""
-    results, blocks = [], []
+    results, blocks, references = [], [], []
     for smiles, name in records:
         result = {"input": smiles, "name": name, "error": None}
         reference = Chem.MolFromSmiles(smiles)
@@ -123,8 +109,9 @@ def compare(records):
                 result[field] = ("refused" if doc is None else "read", "refused" if reference is None else "read") if not agreed else ("refused", "refused")
             results.append(result)
             blocks.append(None)
+            references.append(None)
             continue
-        block = drawn_molblock(doc)
+        block = doc.to_molblock()
         result["fields"] = {
             "smiles": (doc.to_smiles(), Chem.MolToSmiles(reference)),
             "drawn_smiles": (doc.to_smiles(), rdkit_smiles_of_block(block)),
@@ -133,14 +120,19 @@ def compare(records):
             "exact_mass": (doc.exact_mass, Descriptors.ExactMolWt(reference)),
             "inchi": (doc.to_inchi(), None),
             "inchikey": (doc.to_inchikey(), None),
+            "drawn_inchi": (doc.to_inchi(), None),
         }
         results.append(result)
         blocks.append(block)
+        references.append(Chem.MolToMolBlock(reference))
     drawn = [i for i, block in enumerate(blocks) if block is not None]
-    for i, (inchi, key) in zip(drawn, inchi_main([blocks[i] for i in drawn])):
+    for i, (inchi, key) in zip(drawn, inchi_main([references[i] for i in drawn])):
         fields = results[i]["fields"]
         fields["inchi"] = (fields["inchi"][0], inchi)
         fields["inchikey"] = (fields["inchikey"][0], key)
+    for i, (inchi, _) in zip(drawn, inchi_main([blocks[i] for i in drawn])):
+        fields = results[i]["fields"]
+        fields["drawn_inchi"] = (fields["drawn_inchi"][0], inchi)
     for result in results:
         fields = result.pop("fields", None)
         if fields is not None:

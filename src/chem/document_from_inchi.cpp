@@ -3,8 +3,6 @@
 #include "chem/inchi.h"
 #include "chem/molecule_to_document.h"
 
-#include <GraphMol/Depictor/RDDepictor.h>
-#include <GraphMol/FileParsers/MolFileStereochem.h>
 #include <GraphMol/RWMol.h>
 
 namespace dravone {
@@ -15,9 +13,9 @@ std::optional<Document> documentFromInchi(const std::string& inchi)
     if (!mol)
         return std::nullopt;
     try {
-        RDDepict::compute2DCoords(*mol, nullptr, true, true, 0, 0, 0, false, false);
-        RDKit::WedgeMolBonds(*mol, &mol->getConformer());
-        return moleculeToDocument(*mol, 0.0);
+        if (!holdsOnlyDrawableBonds(*mol))
+            return std::nullopt;
+        return layOutMolecule(*mol);
     } catch (...) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "chem/document_to_molecule.h"
 
+#include "chem/double_bond_config.h"
 #include "chem/molecule_to_document.h"
 #include "chem/projections.h"
 #include "edit/fragment.h"
@@ -40,6 +41,8 @@ RDKit::Atom* newAtom(const Atom& record)
     auto* atom = new RDKit::Atom(static_cast<unsigned>(record.z));
     atom->setFormalCharge(record.charge);
     atom->setNumRadicalElectrons(static_cast<unsigned>(record.radicals));
+    if (record.z > 0 && record.isotope > 0)
+        atom->setIsotope(static_cast<unsigned>(record.isotope));
     if (record.map > 0)
         atom->setProp(RDKit::common_properties::molAtomMapNumber, record.map);
     return atom;
@@ -54,9 +57,11 @@ bool countsChemically(const Bond& bond)
     return bond.order >= 1;
 }
 
-RDKit::Bond::BondType bondType(int order)
+RDKit::Bond::BondType bondType(const Bond& record)
 {
-    switch (order) {
+    if (record.dative && record.order == 1)
+        return RDKit::Bond::DATIVE;
+    switch (record.order) {
     case 2: return RDKit::Bond::DOUBLE;
     case 3: return RDKit::Bond::TRIPLE;
     default: return RDKit::Bond::SINGLE;
@@ -102,8 +107,13 @@ void addBonds(RDKit::RWMol& mol, const Document& working)
         if (!countsChemically(record) || mol.getBondBetweenAtoms(record.a, record.b))
             continue;
         const unsigned count = mol.addBond(static_cast<unsigned>(record.a),
-                                           static_cast<unsigned>(record.b), bondType(record.order));
-        setBondStereo(*mol.getBondWithIdx(count - 1), record.stereo);
+                                           static_cast<unsigned>(record.b), bondType(record));
+        RDKit::Bond& bond = *mol.getBondWithIdx(count - 1);
+        setBondStereo(bond, record.stereo);
+        if (record.order == 2 && record.config == DoubleBondConfig::Open)
+            markOpen(bond);
+        else if (record.order == 2 && record.config != DoubleBondConfig::Drawn)
+            bond.setProp(kStoredConfigProperty, static_cast<int>(record.config));
     }
 }
 
@@ -154,6 +164,7 @@ bool sanitizeAndAssignStereo(RDKit::RWMol& mol, bool aromatic)
     if (mol.getNumConformers() > 0)
         RDKit::MolOps::detectBondStereochemistry(mol, -1);
     RDKit::MolOps::assignStereochemistry(mol, true, true, false);
+    applyStoredConfigurations(mol);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolFileStereochem.h>
 #include <GraphMol/GraphMol.h>
+#include <GraphMol/MolOps.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/SmilesParse/SmilesWrite.h>
 
@@ -46,6 +47,19 @@ bool molBlockReadsBack(const std::string& block)
     }
 }
 
+// Drawn hydrogens that a SMILES writes as implicit ones (those that carry a wedge included, once
+// the stereo they show is perceived); isotopes and bridging hydrogens stay. The molecule is not
+// sanitised again, which would perceive its double bonds afresh from the coordinates and lose
+// the configurations the drawing stores.
+void removeDrawnHydrogens(RDKit::RWMol& mol)
+{
+    try {
+        RDKit::MolOps::removeHs(mol, RDKit::MolOps::RemoveHsParameters(), false);
+    } catch (...) {
+        // A molecule RDKit cannot strip is written with its hydrogens.
+    }
+}
+
 } // namespace
 
 std::string smilesOf(const Document& doc)
@@ -53,20 +67,31 @@ std::string smilesOf(const Document& doc)
     const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
     if (!mol)
         return {};
+    removeDrawnHydrogens(*mol);
     const std::string smiles = RDKit::MolToSmiles(*mol);
     if (smilesReadsBack(smiles))
         return smiles;
     // Aromaticity RDKit perceives but cannot kekulise again: write the rings as drawn.
     const std::unique_ptr<RDKit::RWMol> kekule = sanitizedMolecule(doc, false);
-    return kekule ? RDKit::MolToSmiles(*kekule) : smiles;
+    if (!kekule)
+        return smiles;
+    removeDrawnHydrogens(*kekule);
+    return RDKit::MolToSmiles(*kekule);
 }
 
-std::string molBlockOf(const Document& doc, bool forceV3000)
+std::string molBlockOf(const Document& doc, bool forceV3000, bool kekulize)
 {
     const std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
     // A drawing RDKit refuses still gets its block.
     const bool sanitized = sanitizeAndAssignStereo(*mol, true);
     RDKit::reapplyMolBlockWedging(*mol);
+    if (kekulize && sanitized) {
+        try {
+            return RDKit::MolToMolBlock(*mol, true, -1, true, forceV3000);
+        } catch (...) {
+            // Aromaticity that cannot be kekulised again is written as aromatic bonds.
+        }
+    }
     const std::string block = RDKit::MolToMolBlock(*mol, true, -1, false, forceV3000);
     if (!sanitized || molBlockReadsBack(block))
         return block;

@@ -21,9 +21,10 @@ struct FormulaAndMasses {
 std::string smilesOf(const Document& doc);
 
 // A MOL block with the wedge, hash and wavy bonds as drawn, written even for a drawing that
-// fails sanitisation. Aromatic bonds have type 4, unless RDKit could not read such a block
-// back (an N-H in an aromatic ring); the block is then in Kekulé form.
-std::string molBlockOf(const Document& doc, bool forceV3000 = false);
+// fails sanitisation. It is in Kekulé form (bond types 1 and 2), which every reader takes;
+// with `kekulize` false aromatic bonds have type 4, unless RDKit could not read such a block
+// back (an N-H in an aromatic ring), when the block is in Kekulé form all the same.
+std::string molBlockOf(const Document& doc, bool forceV3000 = false, bool kekulize = true);
 
 // Standard InChI; empty for a drawing without atoms, one that fails sanitisation, or one the
 // InChI library refuses.

@@ -1,5 +1,6 @@
 #include "chem/molecule_to_document.h"
 
+#include "chem/double_bond_config.h"
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
 
@@ -9,6 +10,7 @@
 #include <GraphMol/MolOps.h>
 #include <GraphMol/RWMol.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/RingInfo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +62,9 @@ Atom atomRecord(const RDKit::Atom& atom, const RDGeom::Point3D& pos, double scal
     if (atom.getPropIfPresent(RDKit::common_properties::molAtomMapNumber, map) && map > 0)
         record.map = map;
     record.radicals = static_cast<std::int32_t>(std::min(atom.getNumRadicalElectrons(), 2u));
+    if (record.z > 0)
+        record.isotope = static_cast<std::int32_t>(
+            std::min(atom.getIsotope(), static_cast<unsigned>(kMaxIsotope)));
     return record;
 }
 
@@ -73,28 +78,52 @@ BondStereo bondStereo(RDKit::Bond::BondDir dir)
     }
 }
 
-Bond bondRecord(const RDKit::Bond& bond)
+Bond bondRecord(const RDKit::Bond& bond, const RDKit::Conformer& conf, bool laidOut)
 {
     Bond record;
     record.a = static_cast<std::int32_t>(bond.getBeginAtomIdx());
     record.b = static_cast<std::int32_t>(bond.getEndAtomIdx());
-    switch (bond.getBondType()) {
-    case RDKit::Bond::DOUBLE: record.order = 2; break;
-    case RDKit::Bond::TRIPLE: record.order = 3; break;
-    default: record.order = 1; break;
-    }
     record.stereo = bondStereo(bond.getBondDir());
+    switch (bond.getBondType()) {
+    case RDKit::Bond::DOUBLE:
+        record.order = 2;
+        record.config = storedConfiguration(bond.getOwningMol(), conf, bond, laidOut);
+        break;
+    case RDKit::Bond::TRIPLE: record.order = 3; break;
+    case RDKit::Bond::DATIVE:
+    case RDKit::Bond::DATIVEONE: record.dative = true; break;
+    // Bonds that hold no electron pair are drawn, and never counted in the chemistry.
+    case RDKit::Bond::ZERO:
+    case RDKit::Bond::HYDROGEN: record.stereo = BondStereo::Interaction; break;
+    default: break;
+    }
     return record;
 }
 
-// Lays the molecule out in 2D (canonical orientation, replacing any conformer), wedges its
-// stereocentres and converts it at the automatic scale.
-Document laidOutDocument(RDKit::RWMol& mol)
+// Gives every tetrahedral centre whose bonds all lie in rings, and which carries one hydrogen,
+// that hydrogen as an atom of its own: the wedge or hash then goes on the bond to it, as
+// chemists draw ring fusions, rather than on a bond shared by two rings.
+void addFusionHydrogens(RDKit::RWMol& mol)
 {
-    RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
-    RDKit::WedgeMolBonds(mol, &mol.getConformer());
-    return moleculeToDocument(mol, 0.0);
+    mol.updatePropertyCache(false);
+    if (!mol.getRingInfo()->isInitialized())
+        RDKit::MolOps::fastFindRings(mol);
+    RDKit::UINT_VECT centres;
+    for (const RDKit::Atom* atom : mol.atoms()) {
+        const RDKit::Atom::ChiralType tag = atom->getChiralTag();
+        if ((tag != RDKit::Atom::CHI_TETRAHEDRAL_CW && tag != RDKit::Atom::CHI_TETRAHEDRAL_CCW) ||
+            atom->getDegree() != 3 || atom->getTotalNumHs() != 1)
+            continue;
+        bool allInRings = true;
+        for (const RDKit::Bond* bond : mol.atomBonds(atom))
+            allInRings = allInRings && mol.getRingInfo()->numBondRings(bond->getIdx()) > 0;
+        if (allInRings)
+            centres.push_back(atom->getIdx());
+    }
+    if (!centres.empty())
+        RDKit::MolOps::addHs(mol, false, false, &centres);
 }
+
 
 std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize)
 {
@@ -107,7 +136,34 @@ std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanit
 
 } // namespace
 
-Document moleculeToDocument(RDKit::RWMol& mol, double scale)
+bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol)
+{
+    for (const RDKit::Bond* bond : mol.bonds()) {
+        switch (bond->getBondType()) {
+        case RDKit::Bond::QUADRUPLE:
+        case RDKit::Bond::QUINTUPLE:
+        case RDKit::Bond::HEXTUPLE:
+        case RDKit::Bond::THREEANDAHALF:
+        case RDKit::Bond::FOURANDAHALF:
+        case RDKit::Bond::FIVEANDAHALF: return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+Document layOutMolecule(RDKit::RWMol& mol)
+{
+    addFusionHydrogens(mol);
+    RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
+    RDKit::WedgeMolBonds(mol, &mol.getConformer());
+    Document doc = moleculeToDocument(mol, 0.0, true);
+    for (Atom& atom : doc.atoms)
+        atom.laidOut = true;
+    return doc;
+}
+
+Document moleculeToDocument(RDKit::RWMol& mol, double scale, bool laidOut)
 {
     try {
         RDKit::MolOps::Kekulize(mol, true, 100);
@@ -124,7 +180,7 @@ Document moleculeToDocument(RDKit::RWMol& mol, double scale)
         doc.atoms.push_back(atomRecord(*atom, conf.getAtomPos(atom->getIdx()), scale));
     doc.bonds.reserve(mol.getNumBonds());
     for (const RDKit::Bond* bond : mol.bonds())
-        doc.bonds.push_back(bondRecord(*bond));
+        doc.bonds.push_back(bondRecord(*bond, conf, laidOut));
     return doc;
 }
 
@@ -141,9 +197,9 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
             return std::nullopt;
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
-        if (!mol)
+        if (!mol || !holdsOnlyDrawableBonds(*mol))
             return std::nullopt;
-        return laidOutDocument(*mol);
+        return layOutMolecule(*mol);
     } catch (...) {
         return std::nullopt;
     }
@@ -161,7 +217,7 @@ std::optional<Document> documentFromMolBlock(const std::string& block)
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
         mol = std::move(raw);
-    if (mol->getNumAtoms() == 0)
+    if (mol->getNumAtoms() == 0 || !holdsOnlyDrawableBonds(*mol))
         return std::nullopt;
     try {
         RDKit::reapplyMolBlockWedging(*mol);

@@ -9,8 +9,9 @@
 #include <string>
 
 namespace RDKit {
+class ROMol;
 class RWMol;
-}
+} // namespace RDKit
 
 namespace dravone {
 
@@ -26,8 +27,19 @@ inline constexpr unsigned int kMaxStructureAtoms = 1000;
 
 // One atom per molecule atom and one bond per molecule bond, in molecule order. The molecule
 // is kekulised in place (when it can be) and must have a conformer. A scale of 0 scales the
-// mean bond to kBondLength points; otherwise it is the points per molecule unit.
-Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0);
+// mean bond to kBondLength points; otherwise it is the points per molecule unit. Dative bonds
+// stay dative; bonds that hold no electron pair become interaction bonds. `laidOut` says the
+// conformer comes from an automatic layout, so a double bond the molecule leaves unspecified
+// is stored as open (see storedConfiguration).
+Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0, bool laidOut = false);
+
+// Lays the molecule out in 2D (canonical orientation, replacing any conformer), gives
+// ring-fusion stereocentres an explicit hydrogen to carry their wedge, wedges the
+// stereocentres and converts it at the automatic scale, with every atom marked laid out.
+Document layOutMolecule(RDKit::RWMol& mol);
+
+// Whether every bond of the molecule has an order a drawing holds (no quadruple or higher).
+bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol);
 
 // A laid-out drawing of the SMILES (UTF-8), with wedges on its stereocentres; nothing when
 // RDKit refuses the SMILES, it has more than kMaxStructureAtoms atoms, or its ring stars could

@@ -173,8 +173,11 @@ void normalizeHaworthRing(Document& copy, const Document& original, const Bond& 
 Document normalizeProjections(const Document& doc)
 {
     Document copy = doc;
-    for (int atom = 0; atom < static_cast<int>(copy.atoms.size()); ++atom)
-        normalizeFischerCentre(copy, doc, atom);
+    // A cross that an automatic layout happened to draw states nothing.
+    for (int atom = 0; atom < static_cast<int>(copy.atoms.size()); ++atom) {
+        if (!doc.atoms[atom].laidOut)
+            normalizeFischerCentre(copy, doc, atom);
+    }
     for (const Bond& bond : doc.bonds) {
         if (bond.stereo == BondStereo::Bold)
             normalizeHaworthRing(copy, doc, bond);

@@ -4,8 +4,6 @@
 #include "chem/molecule_to_document.h"
 #include "model/graph.h"
 
-#include <GraphMol/Depictor/RDDepictor.h>
-#include <GraphMol/FileParsers/MolFileStereochem.h>
 #include <GraphMol/RWMol.h>
 
 #include <algorithm>
@@ -79,17 +77,26 @@ void layOutComponent(const Document& doc, const std::vector<int>& members, Docum
     removeAtoms(molecule, removed);
     const Document laid = layoutMolecule(molecule);
 
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        result.atoms[members[i]].x = laid.atoms[i].x;
-        result.atoms[members[i]].y = laid.atoms[i].y;
-    }
-    const auto size = static_cast<int>(members.size());
-    for (Bond bond : laid.bonds) {
-        if (bond.a >= size || bond.b >= size)
+    // The layout may add atoms after the component's own (hydrogens that carry a ring-fusion
+    // wedge): they are appended to the drawing.
+    std::vector<int> index(members);
+    for (std::size_t i = 0; i < laid.atoms.size(); ++i) {
+        if (i >= members.size()) {
+            index.push_back(static_cast<int>(result.atoms.size()));
+            result.atoms.push_back(laid.atoms[i]);
             continue;
-        bond.a = members[bond.a];
-        bond.b = members[bond.b];
-        const int drawnIndex = bondBetween(doc, bond.a, bond.b);
+        }
+        Atom& atom = result.atoms[members[i]];
+        atom.x = laid.atoms[i].x;
+        atom.y = laid.atoms[i].y;
+        atom.laidOut = true;
+    }
+    for (Bond bond : laid.bonds) {
+        bond.a = index[bond.a];
+        bond.b = index[bond.b];
+        const auto drawnAtoms = static_cast<int>(doc.atoms.size());
+        const int drawnIndex =
+            bond.a < drawnAtoms && bond.b < drawnAtoms ? bondBetween(doc, bond.a, bond.b) : -1;
         if (drawnIndex >= 0) {
             const Bond& drawn = doc.bonds[drawnIndex];
             if (restoredAsDrawn(drawn))
@@ -139,9 +146,7 @@ Document layoutMolecule(const Document& molecule)
 {
     std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(molecule, false);
     sanitizeAndAssignStereo(*mol, true); // a molecule that fails is laid out all the same
-    RDDepict::compute2DCoords(*mol, nullptr, true, true, 0, 0, 0, false, false);
-    RDKit::WedgeMolBonds(*mol, &mol->getConformer());
-    Document laid = moleculeToDocument(*mol, 0.0);
+    Document laid = layOutMolecule(*mol);
 
     const QPointF shift = centroid(molecule) - centroid(laid);
     for (Atom& atom : laid.atoms) {

@@ -14,7 +14,12 @@ namespace dravone::surface {
 void defineIdentifiers(py::class_<Document>& cls)
 {
     cls.def("to_smiles", [](const Document& doc) { return smilesOf(doc); })
-        .def("to_molblock", [](const Document& doc) { return molBlockOf(doc, false); })
+        .def(
+            "to_molblock",
+            [](const Document& doc, bool kekulize) { return molBlockOf(doc, false, kekulize); },
+            py::kw_only(), py::arg("kekulize") = true,
+            "The drawing as a MOL block, in Kekulé form unless kekulize is False (aromatic bonds "
+            "then have type 4).")
         .def("to_inchi", [](const Document& doc) { return inchiOf(doc); })
         .def("to_inchikey", [](const Document& doc) { return inchiKeyOf(doc); });
 }

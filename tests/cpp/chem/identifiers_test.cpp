@@ -88,11 +88,16 @@ std::vector<std::array<int, 4>> bondLines(const std::string& block)
 
 } // namespace
 
-TEST(Identifiers, KekuleBenzeneGivesAromaticSmilesAndAromaticBlockBonds)
+TEST(Identifiers, KekuleBenzeneGivesAromaticSmilesAndKekuleBlockBonds)
 {
     const Document benzene = hexagon(true);
     EXPECT_EQ(smilesOf(benzene), "c1ccccc1");
-    const auto bonds = bondLines(molBlockOf(benzene));
+    // Kekulé bonds by default: type 4 is a query type that other programs misread.
+    std::multiset<int> orders;
+    for (const auto& bond : bondLines(molBlockOf(benzene)))
+        orders.insert(bond[2]);
+    EXPECT_EQ(orders, (std::multiset<int>{1, 1, 1, 2, 2, 2}));
+    const auto bonds = bondLines(molBlockOf(benzene, false, false));
     ASSERT_EQ(bonds.size(), 6u);
     for (const auto& bond : bonds)
         EXPECT_EQ(bond[2], 4);

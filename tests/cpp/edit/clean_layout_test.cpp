@@ -96,7 +96,9 @@ TEST(CleanLayout, LoneAtomKeepsItsPositionAndEveryOtherField)
     doc.atoms[0].lonePairs = 2;
     doc.atoms[0].color = Qt::blue;
     doc.texts.push_back({1, 2, "note", 1.0, {}});
-    EXPECT_EQ(cleanLayout(doc, {}), doc);
+    Document expected = doc;
+    expected.atoms[0].laidOut = true; // the only change: its place now comes from the layout
+    EXPECT_EQ(cleanLayout(doc, {}), expected);
 }
 
 TEST(CleanLayout, AbbreviationStaysOneLabelledAtom)
