@@ -7,8 +7,9 @@
 namespace dravone {
 
 // A copy of the drawing in which every Fischer cross (other than one centred on an atom an
-// automatic layout placed) has wedges toward its horizontal neighbours and every flattened five- or six-membered ring with a bold edge has its vertical
-// substituents turned outward on a wedge (up) or hash (down). Atoms and bonds are never added
+// automatic layout placed) has wedges toward its horizontal neighbours and every flattened
+// five- or six-membered ring with a bold edge has its vertical substituents turned outward on a
+// wedge (up) or hash (down). Atoms and bonds are never added
 // or removed, so indices are unchanged; only bond ends and styles and substituent positions
 // differ.
 Document normalizeProjections(const Document& doc);
