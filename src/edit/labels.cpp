@@ -10,13 +10,26 @@ namespace dravone {
 
 namespace {
 
-// The element symbol a text names: the symbol before attached hydrogens ("N" of "NH2"), else
-// the whole text.
-QString elementSymbolOf(const QString& text)
+struct ElementText {
+    int z = 0;
+    int isotope = 0; // 0 for no mass number
+};
+
+// The element a text names, with its mass number: a symbol, optionally after a mass number and
+// before attached hydrogens ("NH2", "13C", "15NH2"), or D and T for hydrogen 2 and 3.
+std::optional<ElementText> elementOf(const QString& text)
 {
-    static const QRegularExpression withHydrogens(QStringLiteral("^([A-Z][a-z]?)H\\d*$"));
-    const QRegularExpressionMatch match = withHydrogens.match(text);
-    return match.hasMatch() ? match.captured(1) : text;
+    if (text == QLatin1String("D"))
+        return ElementText{1, 2};
+    if (text == QLatin1String("T"))
+        return ElementText{1, 3};
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})?([A-Z][a-z]?)(H\\d*)?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const int z = elementNumber(match.hasMatch() ? match.captured(2) : text);
+    if (z < 1)
+        return std::nullopt;
+    const int isotope = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return ElementText{z, isotope};
 }
 
 } // namespace
@@ -27,11 +40,13 @@ bool applyLabel(Document& doc, int atom, const QString& text, bool lenient)
         Atom& target = doc.atoms[atom];
         target.z = attachment->z;
         target.charge = attachment->charge;
+        target.isotope = 0;
         target.label = text;
         return true;
     }
-    if (const int z = elementNumber(elementSymbolOf(text)); z >= 1) {
-        doc.atoms[atom].z = z;
+    if (const std::optional<ElementText> element = elementOf(text)) {
+        doc.atoms[atom].z = element->z;
+        doc.atoms[atom].isotope = element->isotope;
         doc.atoms[atom].label.clear();
         return true;
     }
@@ -42,6 +57,7 @@ bool applyLabel(Document& doc, int atom, const QString& text, bool lenient)
         Atom& target = doc.atoms[atom];
         target.z = 0;
         target.charge = 0;
+        target.isotope = 0;
         target.label = freeLabel;
         return true;
     }

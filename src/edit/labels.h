@@ -13,7 +13,8 @@ namespace dravone {
 // Changes atom `atom` to what `text` stands for and reports whether the text was accepted:
 // - a key of the abbreviation table: the atom takes the element and charge of the group's
 //   attachment atom and keeps the text as its label;
-// - an element symbol, optionally followed by H and a count (NH2, OH): the element, label
+// - an element symbol, optionally after a mass number and followed by H and a count (NH2, OH,
+//   13C, 15NH2), or D or T: the element with that mass number (none without one), label
 //   cleared, charge kept;
 // - a SMILES fragment: expanded into atoms and bonds at once (attachFragment);
 // - otherwise, when `lenient` and the trimmed text is not empty: a free label on element 0.

@@ -201,6 +201,7 @@ bool readSettings(const QJsonObject& root, DocumentSettings& settings)
     settings.showStereo = flag(root, QLatin1String("showStereo"));
     settings.showAtomNumbers = flag(root, QLatin1String("showAtomNumbers"));
     settings.aromaticCircles = flag(root, QLatin1String("aromaticCircles"));
+    settings.crossOpenDoubleBonds = flag(root, QLatin1String("crossOpenDoubleBonds"));
     const QJsonObject page = root.value(QLatin1String("page")).toObject();
     settings.pageName = text(page, QLatin1String("name"));
     settings.pageOrigin = QPointF(number(page, QLatin1String("x"), 0.0),

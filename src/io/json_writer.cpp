@@ -144,6 +144,7 @@ void putSettings(QJsonObject& root, const DocumentSettings& settings)
     putFlag(root, QLatin1String("showStereo"), settings.showStereo);
     putFlag(root, QLatin1String("showAtomNumbers"), settings.showAtomNumbers);
     putFlag(root, QLatin1String("aromaticCircles"), settings.aromaticCircles);
+    putFlag(root, QLatin1String("crossOpenDoubleBonds"), settings.crossOpenDoubleBonds);
     if (!settings.pageName.isEmpty())
         root.insert(QLatin1String("page"), QJsonObject{{QLatin1String("name"), settings.pageName},
                                                        {QLatin1String("x"), settings.pageOrigin.x()},

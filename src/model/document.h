@@ -129,6 +129,8 @@ struct DocumentSettings {
     bool showStereo = false;
     bool showAtomNumbers = false;
     bool aromaticCircles = false;
+    // Double bonds of open configuration drawn as two crossed lines rather than plain.
+    bool crossOpenDoubleBonds = false;
     QString pageName; // empty for no page frame
     QPointF pageOrigin{0.0, 0.0};
     // Rings (ascending atom indices) whose aromatic circle is the opposite of aromaticCircles.

@@ -28,6 +28,9 @@ void registerAtom(py::module_& m)
         .def_property_readonly("x", [](const Atom& atom) { return atom.x; })
         .def_property_readonly("y", [](const Atom& atom) { return atom.y; }, "Points, y down")
         .def_property_readonly("charge", [](const Atom& atom) { return atom.charge; })
+        .def_property_readonly(
+            "isotope", [](const Atom& atom) { return atom.isotope; },
+            "Mass number, 0 for the natural mixture")
         .def("__repr__", [](const Atom& atom) { return "<Atom " + atomSymbol(atom) + ">"; });
 }
 
@@ -37,6 +40,9 @@ void registerBond(py::module_& m)
         .def_property_readonly("a", [](const Bond& bond) { return bond.a; })
         .def_property_readonly("b", [](const Bond& bond) { return bond.b; })
         .def_property_readonly("order", [](const Bond& bond) { return bond.order; })
+        .def_property_readonly(
+            "dative", [](const Bond& bond) { return bond.dative; },
+            "True for a coordinate bond from its donor a to its acceptor b")
         .def("__repr__", [](const Bond& bond) {
             return "<Bond " + std::to_string(bond.a) + "-" + std::to_string(bond.b) + " order " +
                    std::to_string(bond.order) + ">";

@@ -147,4 +147,22 @@ std::vector<BondLine> bondLines(const BondFrame& frame, int order, int side, dou
             {QLineF(innerP + offset, innerQ + offset), LineRole::secondLine}};
 }
 
+std::vector<QLineF> crossedLines(const BondFrame& frame, double spacing)
+{
+    const QPointF half = 0.5 * spacing * frame.n;
+    return {QLineF(frame.p + half, frame.q - half), QLineF(frame.p - half, frame.q + half)};
+}
+
+QPolygonF dativeHead(const BondFrame& frame, double wedgeWidth)
+{
+    // Between two labels the visible line is short: the head takes at most half of it, keeping
+    // its proportions.
+    const QPointF span = frame.q - frame.p;
+    const double visible = std::sqrt(QPointF::dotProduct(span, span));
+    const double length = std::min(2.0 * wedgeWidth, 0.5 * visible);
+    const QPointF back = frame.q - length * frame.d;
+    const QPointF half = 0.25 * length * frame.n;
+    return QPolygonF{frame.q, back + half, back - half};
+}
+
 } // namespace dravone

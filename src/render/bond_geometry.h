@@ -28,6 +28,15 @@ struct BondFrame {
     QPointF n;   // normal (-d.y, d.x)
 };
 
+// The two crossed lines of a double bond whose configuration is open, centred on the bond,
+// `spacing` apart at each end.
+std::vector<QLineF> crossedLines(const BondFrame& frame, double spacing);
+
+// The filled head of a dative bond's arrow, its tip at the acceptor end q of the frame; as wide
+// as a wedge's wide end and twice as long, or shorter, at the same proportions, when that would
+// take more than half of the visible line.
+QPolygonF dativeHead(const BondFrame& frame, double wedgeWidth);
+
 // Frame of the bond from a to b: ends move `clearance` along the bond away from each atom
 // that shows a label.
 BondFrame bondFrame(QPointF a, QPointF b, bool labelAtA, bool labelAtB, double clearance);

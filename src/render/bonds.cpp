@@ -59,6 +59,20 @@ void drawBond(QPainter& painter, const Document& doc, int index, const Bond& bon
         painter.drawPath(wavyPath(frame));
         break;
     default: {
+        if (bond.order == 2 && bond.config == DoubleBondConfig::Open && doc.crossOpenDoubleBonds) {
+            for (const QLineF& line : crossedLines(frame, style.doubleBondSpacing * kBondLength))
+                strokeBondLine(painter, bond, style, crossings, line.p1(), line.p2(), LineRole::mainLine);
+            break;
+        }
+        if (bond.dative && bond.order == 1) {
+            // An arrow from donor to acceptor; the line stops where the head begins.
+            const QPolygonF head = dativeHead(frame, style.wedgeWidth);
+            const QPointF back = (head[1] + head[2]) / 2.0;
+            strokeBondLine(painter, bond, style, crossings, frame.p, back, LineRole::mainLine);
+            painter.setBrush(painter.pen().color());
+            painter.drawPolygon(head);
+            break;
+        }
         const int side = bond.order == 1 || bond.order == 3 ? 0 : doubleBondSide(doc, index);
         const double spacing = style.doubleBondSpacing * kBondLength;
         drawLines(painter, bondLines(frame, bond.order, side, spacing, labelA, labelB), bond, style, crossings);

@@ -41,7 +41,7 @@ bool labelShown(const Document& doc, int atom, const std::vector<int>& degrees)
         return true;
     if (a.z == 0)
         return false;
-    if (a.z != 6 || degrees[atom] == 0)
+    if (a.z != 6 || degrees[atom] == 0 || a.isotope > 0)
         return true;
     return doc.carbonLabels == CarbonLabels::All ||
            (doc.carbonLabels == CarbonLabels::Terminal && degrees[atom] == 1);
@@ -90,6 +90,13 @@ std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbo
     const double baseline = atom.y + c / 2.0;
     std::vector<TextPiece> pieces{{symbol, {atom.x - w / 2.0, baseline}, false}};
     double right = atom.x + w / 2.0;
+    // The mass number as a left superscript; hydrogens on the left go before it (H2¹⁵N).
+    double left = atom.x - w / 2.0;
+    if (atom.isotope > 0) {
+        const QString mass = QString::number(atom.isotope);
+        left -= small.horizontalAdvance(mass);
+        pieces.push_back({mass, {left, baseline - 0.7 * c}, true});
+    }
 
     if (hCount > 0) {
         const QString count = hCount >= 2 ? QString::number(hCount) : QString();
@@ -104,7 +111,7 @@ std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbo
             break;
         }
         case HydrogenSide::left:
-            start = {atom.x - w / 2.0 - h - k, baseline};
+            start = {left - h - k, baseline};
             break;
         case HydrogenSide::right:
             start = {right, baseline};

@@ -207,3 +207,31 @@ TEST(BondLines, DoubleBondSidesAndInsets)
         expectPoint(lines[1].line.p2(), c.second.p2(), c.name);
     }
 }
+
+TEST(DativeHead, TipAtTheAcceptorAndAtMostHalfTheVisibleLine)
+{
+    const struct {
+        double length;
+        double headLength; // expected
+    } cases[] = {{14.4, 4.0}, {6.0, 3.0}, {1.0, 0.5}};
+    for (const auto& c : cases) {
+        const QPolygonF head = dativeHead(horizontal(c.length), 2.0);
+        ASSERT_EQ(head.size(), 3) << c.length;
+        expectPoint(head[0], {c.length, 0}, "tip on the acceptor end");
+        expectPoint(head[1], {c.length - c.headLength, c.headLength / 4.0}, "back corner");
+        expectPoint(head[2], {c.length - c.headLength, -c.headLength / 4.0}, "other corner");
+    }
+}
+
+TEST(CrossedLines, CrossAtTheMiddleSpacingApartAtTheEnds)
+{
+    const auto lines = crossedLines(horizontal(10.0), 3.0);
+    ASSERT_EQ(lines.size(), 2u);
+    expectPoint(lines[0].p1(), {0, 1.5}, "first start");
+    expectPoint(lines[0].p2(), {10, -1.5}, "first end");
+    expectPoint(lines[1].p1(), {0, -1.5}, "second start");
+    expectPoint(lines[1].p2(), {10, 1.5}, "second end");
+    QPointF crossing;
+    EXPECT_EQ(lines[0].intersects(lines[1], &crossing), QLineF::BoundedIntersection);
+    expectPoint(crossing, {5, 0}, "crossing");
+}

@@ -1,0 +1,109 @@
+"""What an input states survives the drawing, its native file, its clean layout and its
+pictures; what it leaves open stays open. Judged by RDKit's reading of the same input."""
+import json
+
+import pytest
+from rdkit import Chem, RDLogger
+from rdkit.Chem import Descriptors
+
+import _dravone
+
+RDLogger.DisableLog("rdApp.*")
+
+CASES = [
+    "CC(=NO)C(C)=NO",                       # double bonds the input leaves open
+    "CCCC[C](C)(O)CC(C)(C)C",               # a cross drawn by the layout, not a projection
+    "C1=C/CCCCCC/1",                        # trans in a ring no 2D drawing shows
+    "F/C=C/F",
+    "[2H]C([2H])([2H])O",                   # isotopes
+    "OC[C@H]1O[C@@H](O)[C@H]([18F])[C@@H](O)[C@@H]1O",
+    "[15NH2]c1ccccc1",
+    "N->[Pt](<-N)(Cl)Cl",                   # dative bonds
+    "C[C@]12CC[C@H]3[C@@H](CC=C4C[C@@H](O)CC[C@@]43C)[C@@H]1CCC2=O",  # ring fusions
+]
+
+
+@pytest.mark.parametrize("smiles", CASES)
+def test_native_file_and_clean_layout_keep_the_compound(smiles):
+    expected = Chem.MolToSmiles(Chem.MolFromSmiles(smiles))
+    doc = _dravone.from_smiles(smiles)
+    assert doc.to_smiles() == expected
+    again = _dravone.from_json(doc.to_json())
+    assert again.to_smiles() == expected
+    assert again.to_json() == doc.to_json()
+    again.clean()
+    assert again.to_smiles() == expected
+    assert doc.mw == pytest.approx(Descriptors.MolWt(Chem.MolFromSmiles(smiles)), abs=1e-6)
+
+
+@pytest.mark.parametrize("smiles", CASES)
+def test_pictures_carry_the_same_compound(smiles, tmp_path):
+    expected = Chem.MolToSmiles(Chem.MolFromSmiles(smiles))
+    doc = _dravone.from_smiles(smiles)
+    for suffix in (".svg", ".png"):
+        path = tmp_path / ("picture" + suffix)
+        doc.export(str(path))
+        assert _dravone.read(str(path)).to_smiles() == expected
+
+
+def test_new_fields_are_written_only_when_set():
+    plain = json.loads(_dravone.from_smiles("CC(=O)O").to_json())
+    text = json.dumps(plain)
+    for key in ("isotope", "dative", "config", "crossOpenDoubleBonds"):
+        assert key not in text
+    rich = json.loads(_dravone.from_smiles("[13CH3]C=CC.N->[Pt](Cl)Cl").to_json())
+    assert any(a.get("isotope") == 13 for a in rich["atoms"])
+    assert any(b.get("dative") for b in rich["bonds"])
+    assert any(b.get("config") == "open" for b in rich["bonds"])
+    assert all(a.get("laidOut") for a in rich["atoms"])
+
+
+def test_old_file_without_the_new_fields_reads_as_before():
+    # A drawing as files written before these fields existed hold it: a double bond is read
+    # from its geometry, and a cross of four bonds is a Fischer projection.
+    old = {"format": "dravone", "version": 1, "atoms": [
+        {"x": 0, "y": 0, "z": 6}, {"x": 12.5, "y": -7.2, "z": 6},
+        {"x": 25, "y": 0, "z": 6}, {"x": 37.5, "y": -7.2, "z": 6}],
+        "bonds": [{"a": 0, "b": 1, "order": 1}, {"a": 1, "b": 2, "order": 2},
+                  {"a": 2, "b": 3, "order": 1}]}
+    assert _dravone.from_json(json.dumps(old)).to_smiles() == "C/C=C/C"
+    cross = {"format": "dravone", "version": 1, "atoms": [
+        {"x": 0, "y": 0, "z": 6}, {"x": -14.4, "y": 0, "z": 9}, {"x": 14.4, "y": 0, "z": 17},
+        {"x": 0, "y": -14.4, "z": 35}, {"x": 0, "y": 14.4, "z": 8}],
+        "bonds": [{"a": 0, "b": i, "order": 1} for i in range(1, 5)]}
+    assert "@" in _dravone.from_json(json.dumps(cross)).to_smiles()
+
+
+def test_atoms_and_bonds_show_isotopes_and_dative_bonds():
+    doc = _dravone.from_smiles("[2H]O[2H].N->[Cu+2]")
+    assert sorted(a.isotope for a in doc.atoms) == [0, 0, 0, 2, 2]
+    dative = [b for b in doc.bonds if b.dative]
+    assert len(dative) == 1
+    assert doc.atoms[dative[0].a].symbol == "N" and doc.atoms[dative[0].b].symbol == "Cu"
+
+
+@pytest.mark.parametrize("label, smiles", [
+    ("D", "[2H]C"), ("T", "[3H]C"), ("13C", "[13CH4]"), ("15NH2", "[15NH3]"), ("C", "C")])
+def test_typed_mass_numbers(label, smiles):
+    doc = _dravone.Document()
+    doc.add_atom(label, 0.0, 0.0)
+    if label in ("D", "T"):
+        doc.add_atom("C", 14.4, 0.0)
+        doc.add_bond(0, 1)
+    assert doc.to_smiles() == smiles
+
+
+def test_molblock_is_kekule_unless_asked():
+    doc = _dravone.from_smiles("c1ccc[nH]1")
+    def bond_types(block):
+        lines = block.split("\n")
+        atoms, bonds = int(lines[3][0:3]), int(lines[3][3:6])
+        return sorted(int(line[6:9]) for line in lines[4 + atoms:4 + atoms + bonds])
+    assert bond_types(doc.to_molblock()) == [1, 1, 1, 2, 2]
+    benzene = _dravone.from_smiles("c1ccccc1")
+    assert bond_types(benzene.to_molblock(kekulize=False)) == [4] * 6
+
+
+def test_quadruple_bond_is_refused_not_made_single():
+    with pytest.raises(ValueError):
+        _dravone.from_smiles("[Re]$[Re]")
