@@ -7,8 +7,12 @@ For every SMILES of a list (by default RDKit's NCI sample, package rdkit-data):
   - `formula`, `mw` and `exact_mass` against RDKit's descriptors of the input;
   - `to_inchi` and `to_inchikey` against the InChI library's own program, `inchi_main`
     (package libinchi-bin), run on RDKit's MOL block of the input (which marks the double
-    bonds the input leaves open as "either");
-  - `drawn_inchi`: the same program run on the drawing's own MOL block (`to_molblock`).
+    bonds the input leaves open as "either"; for an input with dative bonds, which RDKit
+    writes only in V3000 blocks that this inchi_main cannot read, the block of the input
+    without its dative bonds, every atom keeping its hydrogens: what standard InChI does with
+    bonds to metals);
+  - `drawn_inchi`: the same program run on the drawing's own MOL block (`to_molblock`; one
+    with dative bonds, a V3000 block, is first read by RDKit and given as above).
 
 Usage: PYTHONPATH=build /usr/bin/python3 scripts/agreement.py [list.smi] [--limit N] [--show N]
        [--stereo]  (each input replaced by one stereoisomer with every centre and double bond
@@ -85,6 +89,21 @@ def inchi_main(blocks):
     return [tuple(r) for r in results]
 
 
+def reference_block(mol):
+    """RDKit's MOL block of the input for inchi_main (see the module's description)."""
+    dative = [b for b in mol.GetBonds() if b.GetBondType() == Chem.BondType.DATIVE]
+    if not dative:
+        return Chem.MolToMolBlock(mol)
+    copy = Chem.RWMol(mol)
+    for atom in copy.GetAtoms():
+        atom.SetNumExplicitHs(atom.GetTotalNumHs())
+        atom.SetNoImplicit(True)
+    for bond in dative:
+        copy.RemoveBond(bond.GetBeginAtomIdx(), bond.GetEndAtomIdx())
+    Chem.SanitizeMol(copy)
+    return Chem.MolToMolBlock(copy)
+
+
 def rdkit_smiles_of_block(block):
     """RDKit's canonical SMILES of a MOL block, stereo perceived from its wedges and geometry."""
     mol = Chem.MolFromMolBlock(block)
@@ -124,13 +143,15 @@ def compare(records):
         }
         results.append(result)
         blocks.append(block)
-        references.append(Chem.MolToMolBlock(reference))
+        references.append(reference_block(reference))
     drawn = [i for i, block in enumerate(blocks) if block is not None]
     for i, (inchi, key) in zip(drawn, inchi_main([references[i] for i in drawn])):
         fields = results[i]["fields"]
         fields["inchi"] = (fields["inchi"][0], inchi)
         fields["inchikey"] = (fields["inchikey"][0], key)
-    for i, (inchi, _) in zip(drawn, inchi_main([blocks[i] for i in drawn])):
+    own = [blocks[i] if "V3000" not in blocks[i] else reference_block(Chem.MolFromMolBlock(blocks[i]))
+           for i in drawn]
+    for i, (inchi, _) in zip(drawn, inchi_main(own)):
         fields = results[i]["fields"]
         fields["drawn_inchi"] = (fields["drawn_inchi"][0], inchi)
     for result in results:
@@ -152,6 +173,20 @@ def smiles_difference(ours, reference):
         return "double-bond geometry the input leaves open, fixed by the drawing"
     if _canonical_without(ours, "/\\@") == _canonical_without(reference, "/\\@"):
         return "tetrahedral centre marked differently"
+    return "other"
+
+
+def _without_double_bond_layer(inchi):
+    return "/".join(layer for layer in inchi.split("/") if not layer.startswith("b"))
+
+
+def inchi_difference(ours, reference):
+    """The kind of an InChI disagreement: a double-bond layer on one side only, or of other
+    values, for double bonds the input leaves open (RDKit's MOL writer marks no "either" bond in
+    rings of eight or more atoms nor where its own perception sees no stereo, so inchi_main
+    reads a configuration from the layout's geometry), or something else."""
+    if _without_double_bond_layer(ours) == _without_double_bond_layer(reference):
+        return "double-bond layer differs (the reference reads geometry the input leaves open)"
     return "other"
 
 
@@ -179,8 +214,9 @@ def main():
         wrong = [r for r in results if not agrees(field, r[field])]
         failures[field] = len(wrong)
         print(f"{field:>10}: {total - len(wrong)}/{total} agree ({100.0 * (total - len(wrong)) / max(total, 1):.2f} %)")
-        if field == "smiles":
-            kinds = Counter(smiles_difference(*r[field]) for r in wrong if r["error"] is None)
+        if field in ("smiles", "inchi"):
+            classify = smiles_difference if field == "smiles" else inchi_difference
+            kinds = Counter(classify(*r[field]) for r in wrong if r["error"] is None)
             for kind, count in kinds.most_common():
                 print(f"            {count}: {kind}")
         for r in wrong[:args.show]:
