@@ -71,35 +71,17 @@ std::optional<bool> statedCis(const RDKit::Bond& bond, unsigned beginRef, unsign
     return cis;
 }
 
-bool isMetal(const RDKit::Atom& atom)
-{
-    const unsigned z = atom.getAtomicNum();
-    return !(z <= 2 || (z >= 5 && z <= 10) || (z >= 14 && z <= 18) || (z >= 32 && z <= 36) ||
-             (z >= 51 && z <= 54) || z == 85 || z == 86);
-}
-
 // A double bond whose ends each have another neighbour, outside rings too small to hold a
-// trans bond: one whose configuration could be stated. Rings closed through a metal do not
-// count: identifiers such as InChI disconnect metals, and the bond is then open.
+// trans bond: one whose configuration could be stated. (A ring closed through a metal counts:
+// it fixes the configuration as drawn, which InChI, disconnecting the metal, then reads from
+// the geometry, as it does for the file's own drawing.)
 bool configurable(const RDKit::ROMol& mol, const RDKit::Bond& bond)
 {
     if (bond.getBondType() != RDKit::Bond::DOUBLE || !referenceNeighbours(mol, bond))
         return false;
     const RDKit::RingInfo* rings = mol.getRingInfo();
-    if (rings == nullptr || !rings->isInitialized())
-        return true;
-    for (std::size_t ring = 0; ring < rings->bondRings().size(); ++ring) {
-        const RDKit::INT_VECT& bonds = rings->bondRings()[ring];
-        if (bonds.size() >= 8 ||
-            std::find(bonds.begin(), bonds.end(), static_cast<int>(bond.getIdx())) == bonds.end())
-            continue;
-        const RDKit::INT_VECT& atoms = rings->atomRings()[ring];
-        const bool throughMetal = std::any_of(atoms.begin(), atoms.end(), [&](int atom) {
-            return isMetal(*mol.getAtomWithIdx(static_cast<unsigned>(atom)));
-        });
-        if (!throughMetal)
-            return false;
-    }
+    if (rings != nullptr && rings->isInitialized() && rings->numBondRings(bond.getIdx()) > 0)
+        return rings->minBondRingSize(bond.getIdx()) >= 8;
     return true;
 }
 
@@ -121,9 +103,8 @@ void markOpen(RDKit::Bond& bond)
 {
     bond.setBondDir(RDKit::Bond::EITHERDOUBLE);
     bond.setStereo(RDKit::Bond::STEREOANY);
-    // RDKit's perception clears both where it sees no stereo (a ring closed through a metal);
-    // the file mark stays for the InChI input, which disconnects metals and would otherwise
-    // read the layout's geometry.
+    // RDKit's perception clears both where its own rules see no stereo; the file mark stays
+    // for the InChI input, whose rules differ, so that it never reads the layout's geometry.
     bond.setProp(RDKit::common_properties::_MolFileBondStereo, 3u);
 }
 

@@ -126,11 +126,27 @@ int bringToFront(Document& doc, int index)
     return static_cast<int>(doc.bonds.size()) - 1;
 }
 
+// A bond a person retypes shows what it is: a double bond's configuration is read from the
+// drawing again, and a dative bond becomes the bond typed.
 void setStyle(Bond& bond, BondStereo stereo, int order)
 {
     bond.stereo = stereo;
     bond.order = order;
     bond.position = BondPosition::Auto;
+    bond.config = DoubleBondConfig::Drawn;
+    bond.dative = false;
+}
+
+// What a bond of another order cannot keep: a configuration off a double bond, dative off a
+// single one.
+void dropWhatTheOrderCannotHold(Document& doc)
+{
+    for (Bond& bond : doc.bonds) {
+        if (bond.order != 2)
+            bond.config = DoubleBondConfig::Drawn;
+        if (bond.order != 1)
+            bond.dative = false;
+    }
 }
 
 Hotspot bondKey(Document& doc, int index, const QString& key)
@@ -192,11 +208,14 @@ Hotspot bondKey(Document& doc, int index, const QString& key)
 
 Hotspot applyHotkey(Document& doc, Hotspot hotspot, const QString& key)
 {
+    Hotspot result = nowhere;
     if (hotspot.atom >= 0)
-        return atomKey(doc, hotspot.atom, key);
-    if (hotspot.bond >= 0)
-        return bondKey(doc, hotspot.bond, key);
-    return nowhere;
+        result = atomKey(doc, hotspot.atom, key);
+    else if (hotspot.bond >= 0)
+        result = bondKey(doc, hotspot.bond, key);
+    if (result != nowhere)
+        dropWhatTheOrderCannotHold(doc);
+    return result;
 }
 
 std::vector<int> haptoRing(Document& doc, int atom, int n)

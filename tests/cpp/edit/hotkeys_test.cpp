@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -424,6 +426,17 @@ TEST(Hotkeys, EveryKeyAtEveryHotspotLeavesASoundDocument)
     typeHotkeys(base, {1, -1}, "9");       // a branched carbon
     typeHotkeys(base, {-1, 1}, "w");       // a wedge
     typeHotkeys(base, {-1, 0}, "D");       // a dashed double bond
+    // Bonds as a molecule gives them: a double bond of open configuration and a dative bond.
+    const auto plain = [&](int order) {
+        return std::find_if(base.bonds.begin(), base.bonds.end(), [order](const Bond& bond) {
+            return bond.order == order && bond.stereo == BondStereo::None && !bond.dative &&
+                   bond.config == DoubleBondConfig::Drawn;
+        });
+    };
+    ASSERT_NE(plain(2), base.bonds.end());
+    plain(2)->config = DoubleBondConfig::Open;
+    ASSERT_NE(plain(1), base.bonds.end());
+    plain(1)->dative = true;
     ASSERT_EQ(invariantViolation(base).toStdString(), "");
     const QString keys = QStringLiteral(
         "+-.jJ:*'0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&()_=[]{};\"|,<>/?`~ ");
