@@ -5,6 +5,7 @@
 
 #include "chem/identifiers.h"
 #include "chem/molecule_to_document.h"
+#include "formats/mol_writing.h"
 #include "model/document.h"
 
 namespace py = pybind11;
@@ -14,7 +15,7 @@ namespace dravone::surface {
 void defineIdentifiers(py::class_<Document>& cls)
 {
     cls.def("to_smiles", [](const Document& doc) { return smilesOf(doc); })
-        .def("to_molblock", [](const Document& doc) { return molBlockOf(doc, false); })
+        .def("to_molblock", [](const Document& doc) { return molFileOf(doc); })
         .def("to_inchi", [](const Document& doc) { return inchiOf(doc); })
         .def("to_inchikey", [](const Document& doc) { return inchiKeyOf(doc); });
 }
