@@ -39,6 +39,12 @@ def canonical(smiles):
     return Chem.MolToSmiles(mol) if mol is not None else None
 
 
+def aliased_dummies(mol):
+    """True when RDKit keeps a labelled atom of the file as a bare "*" (an alias such as "NO2"
+    or "COOH" on a dummy atom), which the drawing expands into the group's atoms."""
+    return any(a.GetAtomicNum() == 0 and a.HasProp("molFileAlias") for a in mol.GetAtoms())
+
+
 def rdkit_smiles(mol):
     try:
         return canonical(Chem.MolToSmiles(mol))
@@ -72,7 +78,7 @@ def sd_records(path):
 def check_sd(path, directory):
     theirs = list(Chem.SDMolSupplier(str(path), removeHs=False))
     grid = ours(path)
-    read, agreed, differ = 0, 0, []
+    read, agreed, differ, expanded = 0, 0, [], []
     for k, record in enumerate(sd_records(path)):
         single = Path(directory) / "record.sdf"
         single.write_text(record, encoding="utf-8")
@@ -85,25 +91,29 @@ def check_sd(path, directory):
         got = canonical(doc.to_smiles()) if doc is not None else None
         if expected is not None and got == expected:
             agreed += 1
+        elif doc is not None and aliased_dummies(mol):
+            expanded.append(k)
         else:
             differ.append(k)
     rd_read = sum(m is not None for m in theirs)
     rd_atoms = sum(m.GetNumAtoms() for m in theirs if m is not None)
     atoms = len(grid.atoms) if grid is not None else 0
-    return read, atoms, rd_read, rd_atoms, agreed, differ
+    return read, atoms, rd_read, rd_atoms, agreed, differ, expanded
 
 
 def check_mol(path, _directory):
     mol = Chem.MolFromMolFile(str(path), removeHs=False)
     doc = ours(path)
-    agreed, differ = 0, []
+    agreed, differ, expanded = 0, [], []
     if mol is not None:
         if doc is not None and canonical(doc.to_smiles()) == rdkit_smiles(mol):
             agreed = 1
+        elif doc is not None and aliased_dummies(mol):
+            expanded = [0]
         else:
             differ = [0]
     return (int(doc is not None), len(doc.atoms) if doc is not None else 0, int(mol is not None),
-            mol.GetNumAtoms() if mol is not None else 0, agreed, differ)
+            mol.GetNumAtoms() if mol is not None else 0, agreed, differ, expanded)
 
 
 def fragments(smiles_list):
@@ -133,14 +143,15 @@ def check_rxn(path, _directory):
     differ = [] if agreed else ["fragments differ: %s" % dict((want - got) or (got - want))]
     components = len(templates) if doc is not None else 0  # every block or nothing is read
     return (components, len(doc.atoms) if doc is not None else 0, len(templates),
-            sum(t.GetNumAtoms() for t in templates), agreed, differ)
+            sum(t.GetNumAtoms() for t in templates), agreed, differ, [])
 
 
 def check(path, directory):
-    """(structures, atoms, RDKit's structures, RDKit's atoms, SMILES agreed, what is lost)."""
+    """(structures, atoms, RDKit's structures, RDKit's atoms, SMILES agreed, what is lost,
+    structures whose labels the drawing expands where RDKit keeps "*")."""
     suffix = Path(path).suffix.lower()
     reader = {".sdf": check_sd, ".rxn": check_rxn}.get(suffix, check_mol)
-    read, atoms, rd_read, rd_atoms, agreed, differ = reader(path, directory)
+    read, atoms, rd_read, rd_atoms, agreed, differ, expanded = reader(path, directory)
     lost = []
     if read < rd_read:
         lost.append("fewer structures")
@@ -148,14 +159,14 @@ def check(path, directory):
         lost.append("fewer atoms")
     if differ:
         lost.append("SMILES differ: %s" % differ[:5])
-    return read, atoms, rd_read, rd_atoms, agreed, lost
+    return read, atoms, rd_read, rd_atoms, agreed, lost, expanded
 
 
 def losses(files):
     """What each file that loses anything loses, by path."""
     RDLogger.DisableLog("rdApp.*")
     with tempfile.TemporaryDirectory() as directory:
-        results = {path: check(path, directory)[-1] for path in files}
+        results = {path: check(path, directory)[-2] for path in files}
     return {path: lost for path, lost in results.items() if lost}
 
 
@@ -166,11 +177,12 @@ def main():
     print(f"{'file':60} {'read':>9} {'atoms':>11} {'SMILES':>9}  (ours/RDKit)")
     with tempfile.TemporaryDirectory() as directory:
         for path in files:
-            read, atoms, rd_read, rd_atoms, agreed, lost = check(path, directory)
+            read, atoms, rd_read, rd_atoms, agreed, lost, expanded = check(path, directory)
             failures += bool(lost)
             name = str(path).replace(str(SHARED) + "/", "").replace("/usr/share/RDKit/", "RDKit:")
+            note = f" ({len(expanded)} with labels expanded where RDKit keeps *)" if expanded else ""
             print(f"{name:60} {read:>4}/{rd_read:<4} {atoms:>5}/{rd_atoms:<5} {agreed:>4}/{rd_read:<4}"
-                  f"  {'; '.join(lost) or 'ok'}")
+                  f"  {'; '.join(lost) or 'ok'}{note}")
     print(f"{failures} file(s) lose something")
     return 1 if failures else 0
 

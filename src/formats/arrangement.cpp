@@ -73,6 +73,11 @@ QRectF inkBounds(const Document& doc)
             add(labelRoom(atom, degrees[i] >= 2, kDefaultLabelFontSize));
         else
             add(QRectF(atom.x - 1, atom.y - 1, 2, 2)); // the bond ends
+        if (atom.map > 0) { // ":12" beside the atom, on any side
+            const double half = kDefaultLabelFontSize * (0.8 + 0.6 * (QString::number(atom.map).size() + 1));
+            const double high = 1.6 * kDefaultLabelFontSize;
+            add(QRectF(atom.x - half, atom.y - high, 2 * half, 2 * high));
+        }
     }
     for (const TextNote& note : doc.texts) {
         const double width = 0.6 * kDefaultLabelFontSize * note.scale * note.text.size();

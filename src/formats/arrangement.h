@@ -33,7 +33,7 @@ struct ReactionComponents {
 QRectF atomBounds(const Document& doc);
 
 // The atom positions grown by the room of every shown label (labelRoom at the default label
-// font size) and by the estimated extent of text notes.
+// font size) and of atom-map numbers, and by the estimated extent of text notes.
 QRectF inkBounds(const Document& doc);
 
 // One document holding every present record that has an atom, arrow or text note: the record

@@ -24,7 +24,16 @@ using SymbolLabels = std::map<int, QString>;
 // members.
 using RGroupDefinitions = std::map<int, std::vector<QStringList>>;
 
-// Replaces the symbols of the V2000 atom lines that RDKit does not read by "*".
+// The query symbols of the MOL format ("any atom", "any heteroatom", ...): RDKit reads them as
+// query atoms, which a drawing shows by their symbol.
+bool isQuerySymbol(const QString& symbol)
+{
+    static const QSet<QString> queries{"A", "AH", "Q", "QH", "X", "XH", "M", "MH"};
+    return queries.contains(symbol);
+}
+
+// Replaces the symbols of the V2000 atom lines that RDKit does not read by "*"; those and the
+// query symbols are the labels of their atoms.
 SymbolLabels relabelV2000(QStringList& lines)
 {
     SymbolLabels labels;
@@ -36,6 +45,8 @@ SymbolLabels relabelV2000(QStringList& lines)
         if (line.size() < kV2000SymbolColumn + 1)
             continue;
         const QString symbol = line.mid(kV2000SymbolColumn, 3).trimmed();
+        if (isQuerySymbol(symbol))
+            labels[i] = symbol;
         if (symbol.isEmpty() || isReadableAtomSymbol(symbol))
             continue;
         labels[i] = symbol;
@@ -44,8 +55,9 @@ SymbolLabels relabelV2000(QStringList& lines)
     return labels;
 }
 
-// Replaces the types of the V3000 atom lines that RDKit does not read by "*", and takes the
-// R-group definitions out of the block.
+// Replaces the types of the V3000 atom lines that RDKit does not read by "*" (those and the
+// query symbols are the labels of their atoms), and takes the R-group definitions out of the
+// block.
 SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
@@ -77,6 +89,8 @@ SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
             done = true;
         } else if (inAtoms && !content.isEmpty()) {
             QStringList words = content.split(space);
+            if (words.size() > 1 && isQuerySymbol(words[1]))
+                labels[atom] = words[1];
             if (words.size() > 1 && !words[1].startsWith(QLatin1Char('[')) &&
                 words[1] != QLatin1String("NOT") && !isReadableAtomSymbol(words[1])) {
                 labels[atom] = words[1];
@@ -151,8 +165,9 @@ MolReading readMolFile(QString text)
     std::optional<Document> doc = documentFromMolBlock(text.toStdString(), &details);
     if (!doc)
         return {std::nullopt, QString::fromStdString(details.refusal)};
+    // An alias the file gives the atom ("A" line) is what its program shows, and stays.
     for (const auto& [atom, label] : labels) {
-        if (atom < int(doc->atoms.size())) {
+        if (atom < int(doc->atoms.size()) && doc->atoms[atom].label.isEmpty()) {
             doc->atoms[atom].z = 0;
             doc->atoms[atom].label = label;
         }

@@ -21,8 +21,9 @@ struct GroupLines {
     QString label;
 };
 
-// The atoms each expanded label became: the labelled atom and the atoms its group appended
-// (the drawn atoms come first, then every appended one, reached from the label's atom).
+// The atoms each label on an element became: the labelled atom and the atoms its group
+// appended (the drawn atoms come first, then every appended one, reached from the label's
+// atom). A label on an atom that stays "*" is a free label.
 std::vector<GroupLines> superatoms(const Document& doc)
 {
     std::vector<GroupLines> groups;
@@ -42,8 +43,8 @@ std::vector<GroupLines> superatoms(const Document& doc)
     }
     std::vector<bool> seen(expanded.atoms.size(), false);
     for (int i = 0; i < drawn; ++i) {
-        if (doc.atoms[i].label.isEmpty() || expanded.atoms[i].label.isEmpty())
-            continue; // not labelled, or a free label written as an alias
+        if (doc.atoms[i].label.isEmpty() || expanded.atoms[i].z == 0)
+            continue; // not labelled, or a free label, which the chemistry writes as an alias
         GroupLines group{QStringLiteral("SUP"), {i}, doc.atoms[i].label};
         for (std::size_t k = 0; k < group.atoms.size(); ++k)
             for (int next : appendedNeighbours[group.atoms[k]])

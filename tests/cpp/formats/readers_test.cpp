@@ -209,12 +209,12 @@ TEST(Rxn, RealFilesKeepEveryComponent)
         std::size_t reactants, agents, products, atoms;
     };
     const Case cases[] = {
-        {"indigo_3012_iupac_molecular_formula.rxn", 2, 0, 2, 40},
-        {"indigo_Markush6.rxn", 2, 0, 1, 55},
-        {"indigo_catalysts2000.rxn", 1, 2, 1, 15},
-        {"indigo_disconnected.rxn", 2, 0, 1, 68},
-        {"openbabel_rinchi_Tautomerization_01.rxn", 1, 0, 1, 28},
-        {"rdkit_AmideBond.rxn", 2, 0, 1, 10},
+        {"indigo_3012_iupac_molecular_formula.rxn", 2, 0, 2, 28},
+        {"indigo_Markush6.rxn", 2, 0, 1, 44},
+        {"indigo_catalysts2000.rxn", 1, 2, 1, 22},
+        {"indigo_disconnected.rxn", 2, 0, 1, 69},
+        {"openbabel_rinchi_Tautomerization_01.rxn", 1, 0, 1, 26},
+        {"rdkit_AmideBond.rxn", 2, 0, 1, 7},
         {"rdkit_v3k_with_agents.rxn", 2, 3, 1, 9},
     };
     for (const Case& c : cases) {
