@@ -1,4 +1,5 @@
 """Opening structure files with `read` and writing them with `Document.save`."""
+import json
 import os
 import resource
 import signal
@@ -315,7 +316,8 @@ def test_shared_rxn_files(path):
     rxn = rdChemReactions.ReactionFromRxnFile(str(path))
     mols = list(rxn.GetReactants()) + list(rxn.GetAgents()) + list(rxn.GetProducts())
     assert len(doc.atoms) >= sum(m.GetNumAtoms() for m in mols)
-    assert len(doc.texts) == rxn.GetNumReactantTemplates() + rxn.GetNumProductTemplates() - 2
+    pluses = [t for t in json.loads(doc.to_json()).get("texts", []) if t["text"] == "+"]
+    assert len(pluses) == rxn.GetNumReactantTemplates() + rxn.GetNumProductTemplates() - 2
 
 
 def test_shared_files_agree_with_rdkit():
@@ -324,12 +326,17 @@ def test_shared_files_agree_with_rdkit():
     sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
     import check_files  # noqa: E402
     files = sorted(str(p) for p in (SHARED_DATA / "mol").iterdir()) + sorted(
-        str(p) for p in (SHARED_DATA / "rxn").iterdir()) + ["/usr/share/RDKit/Data/NCI/first_200.props.sdf"]
+        str(p) for p in (SHARED_DATA / "rxn").iterdir()) + ["/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"]
     # What the drawing cannot hold yet: mass numbers of a file's "M  ISO" lines (read once the
     # chemistry keeps isotopes), and a query bond of type 8 ("any"), which a drawing has not.
     known = {str(SHARED_DATA / "rxn" / "indigo_3012_iupac_molecular_formula.rxn"),
              str(SHARED_DATA / "rxn" / "rdkit_v3k_with_agents.rxn")}
     assert set(check_files.losses(files)) <= known
+
+
+def test_sd_record_with_an_empty_title_line_is_kept():
+    # RDKit's writer leaves the title line of the first record empty.
+    assert len(_dravone.read("/usr/share/RDKit/Data/NCI/first_200.props.sdf").atoms) == 3123
 
 
 def test_save_writes_sd_records_and_reactions(tmp_path):
