@@ -90,8 +90,8 @@ std::string molFileOf(const Document& doc)
     const std::string block = molBlockOf(doc, false);
     std::vector<GroupLines> groups = superatoms(doc);
     for (const Bracket& bracket : doc.brackets)
-        groups.push_back({QStringLiteral("SRU"), {bracket.atoms.begin(), bracket.atoms.end()},
-                          bracket.label.isEmpty() ? QStringLiteral("n") : bracket.label});
+        groups.push_back({bracket.label.isEmpty() ? QStringLiteral("GEN") : QStringLiteral("SRU"),
+                          {bracket.atoms.begin(), bracket.atoms.end()}, bracket.label});
     const std::size_t end = block.rfind("M  END");
     if (groups.empty() || groups.size() > 999 || end == std::string::npos ||
         block.find("V2000") == std::string::npos)

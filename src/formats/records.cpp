@@ -70,7 +70,7 @@ public:
             block_ += line;
             block_ += '\n';
             // "M  END" ends the block; the data items follow.
-            blockEnded_ = lines_ >= 3 && line.startsWith("M  END");
+            blockEnded_ = lines_ >= 4 && line.startsWith("M  END");
         } else if (line.startsWith('>')) {
             fields_.emplace_back(fieldName(line), QString());
             valueLines_ = 0;
@@ -172,6 +172,17 @@ std::optional<StructureRecord> StructureRecordReader::nextListLine()
     return std::nullopt;
 }
 
+namespace {
+
+// The start of a refused record's text, as an error message quotes it.
+QString shown(const QString& text)
+{
+    constexpr qsizetype kShownCharacters = 80;
+    return text.size() <= kShownCharacters ? text : text.left(kShownCharacters) + QStringLiteral("...");
+}
+
+} // namespace
+
 RecordReading readRecord(const StructureRecord& record, RecordFormat format)
 {
     const QString at = QStringLiteral("line %1: ").arg(record.line);
@@ -187,11 +198,11 @@ RecordReading readRecord(const StructureRecord& record, RecordFormat format)
     case RecordFormat::Smiles:
         if (std::optional<Document> doc = documentFromSmiles(record.text.toStdString()))
             return {std::move(doc), QString()};
-        return {std::nullopt, at + QStringLiteral("not a SMILES that can be read: ") + record.text};
+        return {std::nullopt, at + QStringLiteral("not a SMILES that can be read: ") + shown(record.text)};
     case RecordFormat::Inchi:
         if (std::optional<Document> doc = documentFromInchi(record.text.toStdString()))
             return {std::move(doc), QString()};
-        return {std::nullopt, at + QStringLiteral("not an InChI that can be read: ") + record.text};
+        return {std::nullopt, at + QStringLiteral("not an InChI that can be read: ") + shown(record.text)};
     }
     return {};
 }
