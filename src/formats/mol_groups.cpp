@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kDataNoteGap = 12.0; // from the lowest atom of a data group to its note
 
+// Each superatom is checked by writing the SMILES of the whole drawing: beyond this many, the
+// checks of one block would take seconds, and the further superatoms stay drawn.
+constexpr std::size_t kMaxSuperatomChecks = 64;
+
 std::vector<std::int32_t> validAtoms(const Document& doc, const std::vector<int>& atoms)
 {
     std::vector<std::int32_t> result;
@@ -50,8 +54,9 @@ void addDataNote(Document& doc, const SubstanceGroupRecord& group)
 // Folds the superatom into one label atom: the group atom bonded to the rest keeps its place
 // and takes the label; the other group atoms go, and are returned. Nothing changes (and nothing
 // is returned) when the group is bonded to the rest through more than one of its atoms, or the
-// label does not expand to the same structure.
-std::vector<int> collapse(Document& doc, const std::vector<int>& groupAtoms, const QString& label)
+// drawing with the label expanded does not have the SMILES of the drawing as read.
+std::vector<int> collapse(Document& doc, const std::vector<int>& groupAtoms, const QString& label,
+                          const std::string& smiles)
 {
     const std::vector<std::int32_t> atoms = validAtoms(doc, groupAtoms);
     if (atoms.empty() || label.isEmpty())
@@ -74,9 +79,7 @@ std::vector<int> collapse(Document& doc, const std::vector<int>& groupAtoms, con
         if (atom != kept)
             removed.push_back(atom);
     removeAtoms(folded, removed);
-    // A drawing the chemistry cannot read gives no SMILES to compare: it stays as drawn.
-    const std::string before = smilesOf(doc);
-    if (before.empty() || smilesOf(folded) != before)
+    if (smilesOf(folded) != smiles)
         return {};
     doc = std::move(folded);
     return removed;
@@ -100,6 +103,11 @@ void applySubstanceGroups(Document& doc, const std::vector<SubstanceGroupRecord>
     }
     if (!superatoms)
         return;
+    // A drawing the chemistry cannot read gives no SMILES to compare: its superatoms stay drawn.
+    const std::string smiles = smilesOf(doc);
+    if (smiles.empty())
+        return;
+    std::size_t checked = 0;
     // Where each atom read now is as superatoms fold (-1 once it has gone).
     std::vector<int> now(doc.atoms.size());
     for (std::size_t i = 0; i < now.size(); ++i)
@@ -107,11 +115,13 @@ void applySubstanceGroups(Document& doc, const std::vector<SubstanceGroupRecord>
     for (const SubstanceGroupRecord& group : groups) {
         if (group.type != QLatin1String("SUP"))
             continue;
+        if (++checked > kMaxSuperatomChecks)
+            break;
         std::vector<int> atoms;
         for (int atom : group.atoms)
             if (atom >= 0 && atom < int(now.size()) && now[atom] >= 0)
                 atoms.push_back(now[atom]);
-        const std::vector<int> removed = collapse(doc, atoms, group.label); // ascending
+        const std::vector<int> removed = collapse(doc, atoms, group.label, smiles); // ascending
         for (int& place : now) {
             if (place < 0)
                 continue;

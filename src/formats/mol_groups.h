@@ -12,8 +12,9 @@
 namespace dravone {
 
 // Applies the groups (atom indices of the document as read) in the order above. A SUP group
-// stays expanded when its label would not give back its atoms, or when it is bonded to the
-// rest through more than one of its atoms. Groups of other types are left out.
+// stays expanded when its label would not give back its atoms, when it is bonded to the rest
+// through more than one of its atoms, when the drawing fails sanitisation, or past the first
+// 64 SUP groups of a block. Groups of other types are left out.
 void applySubstanceGroups(Document& doc, const std::vector<SubstanceGroupRecord>& groups);
 
 } // namespace dravone
