@@ -22,8 +22,11 @@ DEFAULT_SOURCE = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"
 
 
 def records_of(path):
-    text = Path(path).read_text(encoding="utf-8").replace("\r", "")
-    return [r.lstrip("\n") + "$$$$\n" for r in text.split("$$$$") if r.strip()]
+    """Each record of the file with its "$$$$" line; a record's first line (its title) may be
+    empty, so only the line end that follows "$$$$" is dropped."""
+    text = Path(path).read_text(encoding="utf-8").replace("\r\n", "\n").replace("\r", "\n")
+    pieces = text.split("$$$$\n")
+    return [piece + "$$$$\n" for piece in pieces if piece.strip()]
 
 
 def build_file(source, count, directory):

@@ -124,14 +124,31 @@ void addFusionHydrogens(RDKit::RWMol& mol)
         RDKit::MolOps::addHs(mol, false, false, &centres);
 }
 
-
-std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize)
+std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize,
+                                            std::string* refusal = nullptr)
 {
     try {
         return std::unique_ptr<RDKit::RWMol>(RDKit::MolBlockToMol(block, sanitize, false, true));
+    } catch (const std::exception& error) {
+        if (refusal)
+            *refusal = error.what();
+        return nullptr;
     } catch (...) {
         return nullptr;
     }
+}
+
+// True when the coordinates cannot be drawn as they are: 3D, or every atom on one point.
+bool needsPlaneLayout(const RDKit::ROMol& mol)
+{
+    const RDKit::Conformer& conf = mol.getConformer();
+    if (conf.is3D())
+        return true;
+    const RDGeom::Point3D first = conf.getAtomPos(0);
+    for (const RDGeom::Point3D& pos : conf.getPositions())
+        if (std::abs(pos.x - first.x) > 1e-4 || std::abs(pos.y - first.y) > 1e-4)
+            return false;
+    return mol.getNumAtoms() > 1;
 }
 
 } // namespace
@@ -205,24 +222,38 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
     }
 }
 
-std::optional<Document> documentFromMolBlock(const std::string& block)
+std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockDetails* details)
 {
-    if (refusedBeforeReading(block, kMaxStructureAtoms))
+    MolBlockDetails ignored;
+    MolBlockDetails& found = details ? *details : ignored;
+    if (refusedBeforeReading(block, kMaxStructureAtoms)) {
+        found.refusal = "the counts claim more atoms than are read, or a bond names a missing atom";
         return std::nullopt;
+    }
     // The block is read without sanitising first: that reading is looked at before the full
     // one kekulises, and is the drawing when the full reading fails.
-    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false);
-    if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw))
+    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &found.refusal);
+    if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw)) {
+        if (found.refusal.empty())
+            found.refusal = raw ? "no atoms, or ring query atoms that could stall kekulisation"
+                                : "not a MOL block";
         return std::nullopt;
+    }
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
         mol = std::move(raw);
-    if (mol->getNumAtoms() == 0 || !holdsOnlyDrawableBonds(*mol))
+    if (!holdsOnlyDrawableBonds(*mol)) {
+        found.refusal = "a bond of an order a drawing cannot hold (quadruple or higher)";
         return std::nullopt;
+    }
     try {
+        found.groups = substanceGroupsOf(*mol);
+        if (needsPlaneLayout(*mol))
+            return layOutMolecule(*mol);
         RDKit::reapplyMolBlockWedging(*mol);
         return moleculeToDocument(*mol, 0.0);
-    } catch (...) {
+    } catch (const std::exception& error) {
+        found.refusal = error.what();
         return std::nullopt;
     }
 }

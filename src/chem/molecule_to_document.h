@@ -3,10 +3,12 @@
 // they carry no coordinates) on the way.
 #pragma once
 
+#include "chem/substance_groups.h"
 #include "model/document.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace RDKit {
 class ROMol;
@@ -50,6 +52,14 @@ std::optional<Document> documentFromSmiles(const std::string& smiles);
 // sanitisation when the sanitised reading fails. Nothing when RDKit refuses the block, it has
 // no atoms, its counts claim more than kMaxStructureAtoms atoms or more atoms and bonds than
 // it has lines, or its ring query atoms could stall kekulisation (mayStallKekulisation).
-std::optional<Document> documentFromMolBlock(const std::string& block);
+//
+// A block whose atoms all lie on one point, or that has 3D coordinates, is laid out in 2D (with
+// wedges from the stereo the coordinates gave); its atoms are marked as laid out. When
+// `details` is given it receives why a block was refused, and the block's S-groups.
+struct MolBlockDetails {
+    std::string refusal; // empty when the block was read
+    std::vector<SubstanceGroupRecord> groups;
+};
+std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockDetails* details = nullptr);
 
 } // namespace dravone

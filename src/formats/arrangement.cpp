@@ -1,6 +1,7 @@
 #include "formats/arrangement.h"
 
 #include "model/graph.h"
+#include "model/label_room.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,49 +60,99 @@ std::optional<Document> arrangeInGrid(std::vector<std::optional<Document>> recor
     return grid;
 }
 
-void placeRow(const std::vector<Document>& documents, Document& out, double& x, double gap)
+QRectF inkBounds(const Document& doc)
+{
+    if (doc.atoms.empty() && doc.texts.empty())
+        return QRectF(0, 0, 0, 0);
+    const std::vector<int> degrees = atomDegrees(doc);
+    QRectF bounds;
+    const auto add = [&bounds](const QRectF& rect) { bounds = bounds.isNull() ? rect : bounds.united(rect); };
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        const Atom& atom = doc.atoms[i];
+        if (labelShown(doc, int(i), degrees) || atom.charge != 0)
+            add(labelRoom(atom, degrees[i] >= 2, kDefaultLabelFontSize));
+        else
+            add(QRectF(atom.x - 1, atom.y - 1, 2, 2)); // the bond ends
+        if (atom.map > 0) { // ":12" beside the atom, on any side
+            const double half = kDefaultLabelFontSize * (0.8 + 0.6 * (QString::number(atom.map).size() + 1));
+            const double high = 1.6 * kDefaultLabelFontSize;
+            add(QRectF(atom.x - half, atom.y - high, 2 * half, 2 * high));
+        }
+    }
+    for (const TextNote& note : doc.texts) {
+        const double width = 0.6 * kDefaultLabelFontSize * note.scale * note.text.size();
+        add(QRectF(note.x, note.y - kDefaultLabelFontSize * note.scale, width, 1.3 * kDefaultLabelFontSize * note.scale));
+    }
+    return bounds;
+}
+
+void placeRow(const std::vector<Document>& documents, Document& out, double& x)
 {
     bool first = true;
     for (const Document& doc : documents) {
         if (!first) {
-            out.texts.push_back(TextNote{x + gap, kPlusSignY, QStringLiteral("+"), 1.0, QColor()});
-            x += 3 * gap;
+            const double plusLeft = x + kReactionGap;
+            out.texts.push_back(TextNote{plusLeft, kPlusSignY, QStringLiteral("+"), 1.0, QColor()});
+            x = plusLeft + kPlusSignWidth + kReactionGap;
         }
         first = false;
-        const QRectF bounds = atomBounds(doc);
+        const QRectF bounds = inkBounds(doc);
         append(out, doc, x - bounds.left(), -bounds.center().y());
         x += bounds.width();
     }
 }
 
+namespace {
+
+// The agents side by side, centred on x = centre: above the arrow with the bottom of their ink
+// at y = edge, or below it with the top of their ink there.
+void placeAgents(const std::vector<Document>& agents, Document& out, double centre, double edge, bool above)
+{
+    double width = 0.0;
+    for (const Document& agent : agents)
+        width += inkBounds(agent).width();
+    width += kReactionGap * double(agents.empty() ? 0 : agents.size() - 1);
+    double left = centre - width * 0.5;
+    for (const Document& agent : agents) {
+        const QRectF bounds = inkBounds(agent);
+        const double dy = above ? edge - bounds.bottom() : edge - bounds.top();
+        append(out, agent, left - bounds.left(), dy);
+        left += bounds.width() + kReactionGap;
+    }
+}
+
+double rowWidth(const std::vector<Document>& row)
+{
+    double width = 0.0;
+    for (const Document& doc : row)
+        width += inkBounds(doc).width() + kReactionGap;
+    return width;
+}
+
+} // namespace
+
 Document layoutReaction(const ReactionComponents& components)
 {
     Document doc;
     double x = 0.0;
-    placeRow(components.reactants, doc, x, kReactionGap);
+    placeRow(components.reactants, doc, x);
 
-    double agentWidths = 0.0;
-    double agentHeight = 0.0;
-    for (const Document& agent : components.agents) {
-        const QRectF bounds = atomBounds(agent);
-        agentWidths += bounds.width() + kReactionGap;
-        agentHeight = std::max(agentHeight, bounds.height());
-    }
-    const double arrowLength = std::max(agentWidths + kReactionGap, kMinimumArrowLength);
+    const std::size_t aboveCount = components.agents.size() <= kAgentsAboveOnly
+                                       ? components.agents.size()
+                                       : (components.agents.size() + 1) / 2;
+    const std::vector<Document> above(components.agents.begin(), components.agents.begin() + aboveCount);
+    const std::vector<Document> below(components.agents.begin() + aboveCount, components.agents.end());
+    const double arrowLength =
+        std::max(std::max(rowWidth(above), rowWidth(below)) + kReactionGap, kMinimumArrowLength);
     const double tailX = x + kReactionGap;
     doc.arrows.push_back(Arrow{tailX, 0.0, tailX + arrowLength, 0.0, ArrowKind::Reaction, 0.0,
                                QColor(), false});
+    const double centre = tailX + arrowLength * 0.5;
+    placeAgents(above, doc, centre, -kAgentClearance, true);
+    placeAgents(below, doc, centre, kAgentClearance, false);
 
-    double left = tailX + (arrowLength - agentWidths + kReactionGap) * 0.5;
-    const double agentCentreY = -kReactionGap - agentHeight * 0.5;
-    for (const Document& agent : components.agents) {
-        const QRectF bounds = atomBounds(agent);
-        append(doc, agent, left - bounds.left(), agentCentreY - bounds.center().y());
-        left += bounds.width() + kReactionGap;
-    }
-
-    x += arrowLength + 2 * kReactionGap;
-    placeRow(components.products, doc, x, kReactionGap);
+    x = tailX + arrowLength + kReactionGap;
+    placeRow(components.products, doc, x);
     return doc;
 }
 

@@ -2,8 +2,9 @@
 
 #include "chem/document_from_inchi.h"
 #include "chem/molecule_to_document.h"
+#include "formats/line_reader.h"
+#include "formats/mol_reading.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -20,64 +21,200 @@ std::optional<RecordFormat> recordFormatForSuffix(const QString& suffix)
     return std::nullopt;
 }
 
-std::vector<QString> splitStructureRecords(QString text, RecordFormat format)
-{
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    text.remove(QLatin1Char('\r'));
-    const bool sd = format == RecordFormat::Sd;
-    const QStringList pieces =
-        sd ? text.split(QStringLiteral("$$$$")) : text.split(QLatin1Char('\n'));
-
-    std::vector<QString> records;
-    for (QString piece : pieces) {
-        if (!sd)
-            piece = piece.trimmed();
-        if (piece.trimmed().isEmpty())
-            continue;
-        if (sd) {
-            // A MOL block's first line is a free title, which may well start with "#": only
-            // list files have comment lines.
-            if (piece.startsWith(QLatin1Char('\n')))
-                piece.remove(0, 1);
-            records.push_back(std::move(piece));
-        } else if (!piece.startsWith(QLatin1Char('#'))) {
-            records.push_back(piece.section(whitespace, 0, 0));
-        }
-    }
-    return records;
-}
-
 namespace {
 
-std::optional<Document> parseRecord(const QString& record, RecordFormat format)
+bool isRecordEnd(const QByteArray& line)
 {
-    switch (format) {
-    case RecordFormat::Sd:
-        return documentFromMolBlock(record.toStdString());
-    case RecordFormat::Smiles:
-        return documentFromSmiles(record.toStdString());
-    case RecordFormat::Inchi:
-        return documentFromInchi(record.toStdString());
+    if (!line.startsWith("$$$$"))
+        return false;
+    for (qsizetype i = 4; i < line.size(); ++i)
+        if (line[i] != ' ' && line[i] != '\t')
+            return false;
+    return true;
+}
+
+bool isBlank(const QByteArray& line)
+{
+    return line.trimmed().isEmpty();
+}
+
+// The name of an SD data item header such as "> 25 <MELTING.POINT> (MD-0894)".
+QString fieldName(const QByteArray& header)
+{
+    const qsizetype open = header.indexOf('<');
+    const qsizetype close = open < 0 ? -1 : header.indexOf('>', open + 1);
+    if (open < 0 || close < 0)
+        return QString::fromUtf8(header.mid(1).trimmed());
+    return QString::fromUtf8(header.mid(open + 1, close - open - 1));
+}
+
+// Gathers the lines of one SD record: the MOL block, then its data items.
+class SdRecordBuilder {
+public:
+    void add(const QByteArray& line)
+    {
+        bytes_ += line.size() + 1;
+        if (bytes_ > kMaxRecordBytes) {
+            tooLong_ = true;
+            block_.clear();
+            fields_.clear();
+            return;
+        }
+        if (tooLong_)
+            return;
+        if (!blank_ || !isBlank(line))
+            blank_ = false;
+        if (!blockEnded_) {
+            if (lines_ == 0)
+                name_ = QString::fromUtf8(line);
+            block_ += line;
+            block_ += '\n';
+            // "M  END" ends the block; the data items follow.
+            blockEnded_ = lines_ >= 4 && line.startsWith("M  END");
+        } else if (line.startsWith('>')) {
+            fields_.emplace_back(fieldName(line), QString());
+            valueLines_ = 0;
+        } else if (!fields_.empty() && !isBlank(line)) {
+            QString& value = fields_.back().second;
+            if (valueLines_++ > 0)
+                value += QLatin1Char('\n');
+            value += QString::fromUtf8(line);
+        }
+        ++lines_;
+    }
+
+    bool empty() const { return lines_ == 0 || blank_; }
+
+    StructureRecord take(std::size_t index, std::size_t line)
+    {
+        StructureRecord record;
+        record.index = index;
+        record.line = line;
+        record.tooLong = tooLong_;
+        if (!tooLong_) {
+            record.text = QString::fromUtf8(block_);
+            record.name = std::move(name_);
+            record.fields = std::move(fields_);
+        }
+        return record;
+    }
+
+private:
+    QByteArray block_;
+    QString name_;
+    std::vector<std::pair<QString, QString>> fields_;
+    std::size_t lines_ = 0;
+    int valueLines_ = 0;
+    qsizetype bytes_ = 0;
+    bool blockEnded_ = false;
+    bool blank_ = true;
+    bool tooLong_ = false;
+};
+
+} // namespace
+
+StructureRecordReader::StructureRecordReader(const QString& path, RecordFormat format)
+    : file_(path), format_(format)
+{
+    if (file_.open(QIODevice::ReadOnly) && !QFileInfo(path).isDir())
+        lines_ = std::make_unique<LineReader>(file_);
+}
+
+StructureRecordReader::~StructureRecordReader() = default;
+
+std::optional<StructureRecord> StructureRecordReader::next()
+{
+    if (!lines_)
+        return std::nullopt;
+    return format_ == RecordFormat::Sd ? nextSd() : nextListLine();
+}
+
+std::optional<StructureRecord> StructureRecordReader::nextSd()
+{
+    for (;;) {
+        SdRecordBuilder builder;
+        std::size_t first = 0;
+        bool ended = false;
+        while (std::optional<QByteArray> line = lines_->next()) {
+            if (isRecordEnd(*line)) {
+                ended = true;
+                break;
+            }
+            if (first == 0)
+                first = lines_->lineNumber();
+            builder.add(*line);
+        }
+        if (!builder.empty())
+            return builder.take(index_++, first);
+        if (!ended)
+            return std::nullopt;
+    }
+}
+
+std::optional<StructureRecord> StructureRecordReader::nextListLine()
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    while (std::optional<QByteArray> line = lines_->next()) {
+        const QString text = QString::fromUtf8(*line).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        StructureRecord record;
+        record.index = index_++;
+        record.line = lines_->lineNumber();
+        if (text.size() > kMaxRecordBytes) {
+            record.tooLong = true;
+            return record;
+        }
+        record.text = text.section(whitespace, 0, 0);
+        record.name = text.section(whitespace, 1).trimmed();
+        return record;
     }
     return std::nullopt;
 }
 
+namespace {
+
+// The start of a refused record's text, as an error message quotes it.
+QString shown(const QString& text)
+{
+    constexpr qsizetype kShownCharacters = 80;
+    return text.size() <= kShownCharacters ? text : text.left(kShownCharacters) + QStringLiteral("...");
+}
+
 } // namespace
+
+RecordReading readRecord(const StructureRecord& record, RecordFormat format)
+{
+    const QString at = QStringLiteral("line %1: ").arg(record.line);
+    if (record.tooLong)
+        return {std::nullopt, at + QStringLiteral("the record is longer than %1 bytes").arg(kMaxRecordBytes)};
+    switch (format) {
+    case RecordFormat::Sd: {
+        MolReading reading = readMolFile(record.text);
+        if (!reading.document)
+            return {std::nullopt, at + reading.error};
+        return {std::move(reading.document), QString()};
+    }
+    case RecordFormat::Smiles:
+        if (std::optional<Document> doc = documentFromSmiles(record.text.toStdString()))
+            return {std::move(doc), QString()};
+        return {std::nullopt, at + QStringLiteral("not a SMILES that can be read: ") + shown(record.text)};
+    case RecordFormat::Inchi:
+        if (std::optional<Document> doc = documentFromInchi(record.text.toStdString()))
+            return {std::move(doc), QString()};
+        return {std::nullopt, at + QStringLiteral("not an InChI that can be read: ") + shown(record.text)};
+    }
+    return {};
+}
 
 std::vector<std::optional<Document>> readStructureRecords(const QString& path)
 {
-    // Any suffix but "sdf" and "inchi" reads as a list of SMILES.
     const RecordFormat format =
         recordFormatForSuffix(QFileInfo(path).suffix().toLower()).value_or(RecordFormat::Smiles);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const std::vector<QString> pieces =
-        splitStructureRecords(QString::fromUtf8(file.readAll()), format);
+    StructureRecordReader reader(path, format);
     std::vector<std::optional<Document>> records;
-    records.reserve(pieces.size());
-    for (const QString& piece : pieces)
-        records.push_back(parseRecord(piece, format));
+    while (std::optional<StructureRecord> record = reader.next())
+        records.push_back(readRecord(*record, format).document);
     return records;
 }
 

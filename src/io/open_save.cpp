@@ -1,9 +1,9 @@
 #include "io/open_save.h"
 
-#include "chem/identifiers.h"
-#include "chem/molecule_to_document.h"
 #include "formats/arrangement.h"
 #include "formats/cdxml.h"
+#include "formats/mol_reading.h"
+#include "formats/mol_writing.h"
 #include "formats/records.h"
 #include "formats/rxn.h"
 #include "io/embedded.h"
@@ -27,7 +27,21 @@ std::optional<Document> readContent(const QByteArray& bytes, const QString& suff
         return readEmbeddedDocument(bytes);
     if (suffix == QLatin1String("cdxml") || suffix == QLatin1String("cdx"))
         return documentFromCdxml(bytes);
-    return documentFromMolBlock(bytes.toStdString());
+    return readMolFile(QString::fromUtf8(bytes)).document;
+}
+
+// What `save` writes for the suffix: native JSON, an SD file of one record per structure, a
+// reaction file when the drawing holds a reaction, else a MOL file.
+QByteArray savedContent(const Document& doc, const QString& suffix)
+{
+    if (suffix == QLatin1String("drav"))
+        return writeDocumentJson(doc);
+    if (suffix == QLatin1String("sdf") && !doc.atoms.empty())
+        return sdFileOf(doc);
+    if (suffix == QLatin1String("rxn"))
+        if (std::optional<QByteArray> reaction = rxnFileOf(doc))
+            return *reaction;
+    return QByteArray::fromStdString(molFileOf(doc));
 }
 
 } // namespace
@@ -45,9 +59,7 @@ std::optional<Document> openDocument(const QString& path)
 
 bool saveDocument(const Document& doc, const QString& path)
 {
-    const QByteArray content = path.endsWith(QLatin1String(".drav"), Qt::CaseInsensitive)
-                                   ? writeDocumentJson(doc)
-                                   : QByteArray::fromStdString(molBlockOf(doc, false));
+    const QByteArray content = savedContent(doc, QFileInfo(path).suffix().toLower());
     // Unbuffered, so that the write reports what really reached the file: through Qt's
     // buffer a short write (disk full, file size limit) only shows at commit, and not always.
     QSaveFile file(path);

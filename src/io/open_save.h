@@ -13,8 +13,9 @@ namespace dravone {
 // refuses the content. Never throws for a bad file.
 std::optional<Document> openDocument(const QString& path);
 
-// Writes the document to `path`: native JSON when it ends in ".drav" (any case), else a V2000
-// MOL block. The content goes to a temporary file beside the target, which replaces the target
+// Writes the document to `path`, by its lower-cased suffix: native JSON for "drav", one SD
+// record per structure for "sdf", an RXN file for "rxn" when the drawing holds a reaction
+// arrow, else a MOL block with its labels and brackets as S-groups (molFileOf). The content goes to a temporary file beside the target, which replaces the target
 // only once it is completely written, so a failed save leaves an existing file untouched.
 // Returns false when the file cannot be written.
 bool saveDocument(const Document& doc, const QString& path);

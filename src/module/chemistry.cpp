@@ -5,6 +5,7 @@
 
 #include "chem/identifiers.h"
 #include "chem/molecule_to_document.h"
+#include "formats/mol_writing.h"
 #include "model/document.h"
 
 namespace py = pybind11;
@@ -16,7 +17,7 @@ void defineIdentifiers(py::class_<Document>& cls)
     cls.def("to_smiles", [](const Document& doc) { return smilesOf(doc); })
         .def(
             "to_molblock",
-            [](const Document& doc, bool kekulize) { return molBlockOf(doc, false, kekulize); },
+            [](const Document& doc, bool kekulize) { return molFileOf(doc, kekulize); },
             py::kw_only(), py::arg("kekulize") = true,
             "The drawing as a MOL block, in Kekulé form unless kekulize is False (aromatic bonds "
             "then have type 4).")

@@ -24,29 +24,6 @@ const QHash<QString, QString>& reversedLabelTable()
 
 } // namespace
 
-std::vector<int> atomDegrees(const Document& doc)
-{
-    std::vector<int> degrees(doc.atoms.size(), 0);
-    for (const Bond& bond : doc.bonds) {
-        ++degrees[bond.a];
-        ++degrees[bond.b];
-    }
-    return degrees;
-}
-
-bool labelShown(const Document& doc, int atom, const std::vector<int>& degrees)
-{
-    const Atom& a = doc.atoms[atom];
-    if (!a.label.isEmpty())
-        return true;
-    if (a.z == 0)
-        return false;
-    if (a.z != 6 || degrees[atom] == 0 || a.isotope > 0)
-        return true;
-    return doc.carbonLabels == CarbonLabels::All ||
-           (doc.carbonLabels == CarbonLabels::Terminal && degrees[atom] == 1);
-}
-
 HydrogenSide hydrogenSide(const Document& doc, int atom)
 {
     const Atom& centre = doc.atoms[atom];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/document.h"
+#include "model/label_room.h"
 #include "render/text_layout.h"
 
 #include <QFontMetricsF>
@@ -14,12 +15,6 @@
 namespace dravone {
 
 enum class HydrogenSide { right = 0, left = 1, below = 2, above = 3 };
-
-// Per-atom bond counts: each bond counts once for each of its two atoms.
-std::vector<int> atomDegrees(const Document& doc);
-
-// True when the atom shows a text label (element symbol or its own label).
-bool labelShown(const Document& doc, int atom, const std::vector<int>& degrees);
 
 // The side of the atom's symbol on which its hydrogens are written, away from its bonds.
 HydrogenSide hydrogenSide(const Document& doc, int atom);

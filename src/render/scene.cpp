@@ -19,14 +19,6 @@ namespace {
 
 constexpr double kTextNoteRoom = 2.0; // around a text note's outline
 
-// Room an atom reserves for its label, as half width and half height in label font sizes.
-QRectF atomRoom(const Atom& atom, bool tallLabel, double fontSize)
-{
-    const double halfWidth = std::max(0.7 * atom.label.size(), 1.5) * fontSize;
-    const double halfHeight = (tallLabel ? 2.2 : 1.0) * fontSize;
-    return {atom.x - halfWidth, atom.y - halfHeight, 2 * halfWidth, 2 * halfHeight};
-}
-
 class BoundsGrower {
 public:
     void add(const QRectF& r)
@@ -103,7 +95,7 @@ QRectF contentBounds(const Document& doc)
     BoundsGrower bounds;
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         const bool tall = degrees[i] >= 2 && labelShown(doc, static_cast<int>(i), degrees);
-        bounds.add(atomRoom(doc.atoms[i], tall, style.fontSize));
+        bounds.add(labelRoom(doc.atoms[i], tall, style.fontSize));
     }
     if (const auto items = freeItemBounds(doc, style))
         bounds.add(*items);

@@ -1,6 +1,7 @@
 #include "render/style.h"
 
 #include "model/document.h"
+#include "model/label_room.h"
 
 namespace dravone {
 
@@ -8,7 +9,7 @@ const std::vector<DrawingStyle>& drawingStyleTable()
 {
     static const std::vector<DrawingStyle> table{
         {QStringLiteral("ACS 1996"), 14.4, 0.6, 2.0, 4.5, 2.2, 0.18, 5.5, QStringLiteral("Arial"),
-         400, 10.0},
+         400, kDefaultLabelFontSize},
         {QStringLiteral("KWT"), 14.17, 0.8932674664784757, 1.8434438955539874,
          4.1477487649964715, 1.6222306280875092, 0.18, 5.144163726182074,
          QStringLiteral("IBM Plex Sans"), 300, 10.162314749470713},

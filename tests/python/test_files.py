@@ -1,4 +1,5 @@
 """Opening structure files with `read` and writing them with `Document.save`."""
+import json
 import os
 import resource
 import signal
@@ -300,46 +301,54 @@ def rdkit_sd_records(path):
     return [a if a is not None else b for a, b in zip(strict, loose) if a is not None or b is not None]
 
 
-@pytest.mark.parametrize(
-    "name, readable",
-    [
-        ("rdkit_AtomProps1.mol", True),
-        ("openbabel_alias.mol", True),
-        ("rdkit_Issue3525799.mol", True),
-        ("indigo_abbreviations_test.sdf", True),
-        # RDKit refuses these: an "SDF" atom symbol, an "Asn" residue in the symbol field, and
-        # V3000 R-group blocks.
-        ("indigo_all_features_mol.mol", False),
-        ("indigo_ind-295-biggy1v2000.mol", False),
-        ("indigo_rgroup_all.mol", False),
-    ],
-)
-def test_shared_mol_and_sd_files(name, readable):
-    path = str(SHARED_DATA / "mol" / name)
-    if not readable:
-        assert_cannot_read(path)
-        return
-    doc = _dravone.read(path)
-    mols = rdkit_sd_records(path)
-    assert mols
-    assert len(doc.atoms) == sum(m.GetNumAtoms() for m in mols)
-    assert [a.symbol for a in doc.atoms if a.symbol in ("C", "N", "O", "H")] == [
-        a.GetSymbol() for m in mols for a in m.GetAtoms() if a.GetSymbol() in ("C", "N", "O", "H")
-    ]
+@pytest.mark.parametrize("path", sorted((SHARED_DATA / "mol").iterdir()), ids=lambda p: p.name)
+def test_shared_mol_and_sd_files(path):
+    # Every file reads, those RDKit refuses (atom symbols that are no element, V3000 R-group
+    # blocks) included, with at least the atoms RDKit reads.
+    doc = _dravone.read(str(path))
+    assert len(doc.atoms) >= sum(m.GetNumAtoms() for m in rdkit_sd_records(path))
+    assert doc.atoms
 
 
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "rxn").glob("*.rxn")), ids=lambda p: p.name)
 def test_shared_rxn_files(path):
-    if path.name == "rdkit_v3k_with_agents.rxn":
-        assert_cannot_read(str(path))  # V3000: the counts line reads as no molecules
-        return
     doc = _dravone.read(str(path))
     rxn = rdChemReactions.ReactionFromRxnFile(str(path))
-    mols = list(rxn.GetReactants()) + list(rxn.GetProducts())
-    assert len(doc.atoms) == sum(m.GetNumAtoms() for m in mols)
-    assert [a.symbol for a in doc.atoms if a.symbol != "*"][:5] == [
-        a.GetSymbol() for m in mols for a in m.GetAtoms() if a.GetSymbol() != "*"
-    ][:5]
+    mols = list(rxn.GetReactants()) + list(rxn.GetAgents()) + list(rxn.GetProducts())
+    assert len(doc.atoms) >= sum(m.GetNumAtoms() for m in mols)
+    pluses = [t for t in json.loads(doc.to_json()).get("texts", []) if t["text"] == "+"]
+    assert len(pluses) == rxn.GetNumReactantTemplates() + rxn.GetNumProductTemplates() - 2
+
+
+def test_shared_files_agree_with_rdkit():
+    """Structures, atoms and SMILES of every shared MOL, SD and RXN file and one of RDKit's SD
+    files against RDKit's reading (the full list: scripts/check_files.py)."""
+    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+    import check_files  # noqa: E402
+    files = sorted(str(p) for p in (SHARED_DATA / "mol").iterdir()) + sorted(
+        str(p) for p in (SHARED_DATA / "rxn").iterdir()) + ["/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"]
+    # What the drawing cannot hold yet: mass numbers of a file's "M  ISO" lines (read once the
+    # chemistry keeps isotopes), and a query bond of type 8 ("any"), which a drawing has not.
+    known = {str(SHARED_DATA / "rxn" / "indigo_3012_iupac_molecular_formula.rxn"),
+             str(SHARED_DATA / "rxn" / "rdkit_v3k_with_agents.rxn")}
+    assert set(check_files.losses(files)) <= known
+
+
+def test_sd_record_with_an_empty_title_line_is_kept():
+    # RDKit's writer leaves the title line of the first record empty.
+    assert len(_dravone.read("/usr/share/RDKit/Data/NCI/first_200.props.sdf").atoms) == 3123
+
+
+def test_save_writes_sd_records_and_reactions(tmp_path):
+    rxn = _dravone.read(str(SHARED_DATA / "rxn" / "rdkit_v3k_with_agents.rxn"))
+    out = tmp_path / "out.rxn"
+    rxn.save(str(out))
+    assert out.read_text().startswith("$RXN\n")
+    assert sorted(_dravone.read(str(out)).to_smiles().split(".")) == sorted(rxn.to_smiles().split("."))
+    sd = tmp_path / "out.sdf"
+    rxn.save(str(sd))
+    assert sd.read_text().count("$$$$\n") == 6
+    assert sorted(_dravone.read(str(sd)).to_smiles().split(".")) == sorted(rxn.to_smiles().split("."))
 
 
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").iterdir()), ids=lambda p: p.name)
@@ -385,9 +394,7 @@ def test_pictures_open_back_as_their_document(tmp_path):
 READABLE_SHARED = [
     p for p in sorted(SHARED_DATA.glob("*/*"))
     if p.suffix.lower() in (".cdxml", ".rxn", ".mol", ".sdf")
-    and p.name not in {"rdkit_ferrocene.cdxml", "rdkit_github7501-dative.cdxml",
-                       "rdkit_v3k_with_agents.rxn", "indigo_all_features_mol.mol",
-                       "indigo_ind-295-biggy1v2000.mol", "indigo_rgroup_all.mol"}
+    and p.name not in {"rdkit_ferrocene.cdxml", "rdkit_github7501-dative.cdxml"}
 ]
 
 

@@ -181,14 +181,25 @@ TEST(DocumentFromMolBlock, KeepsBlockCoordinatesScaledToStandardBond)
     EXPECT_NEAR(doc->atoms[2].y, 0.0, 1e-9);
 }
 
-TEST(DocumentFromMolBlock, AllAtomsAtOriginStayThere)
+TEST(DocumentFromMolBlock, AllAtomsAtOriginAreLaidOut)
 {
     const std::optional<Document> doc = documentFromMolBlock(chainBlock(0.0));
     ASSERT_TRUE(doc);
-    for (const Atom& atom : doc->atoms) {
-        EXPECT_EQ(atom.x, 0.0);
-        EXPECT_EQ(atom.y, 0.0);
+    EXPECT_EQ(elements(*doc), (std::vector<int>{6, 6, 8}));
+    for (const Bond& bond : doc->bonds) {
+        const Atom& a = doc->atoms[bond.a];
+        const Atom& b = doc->atoms[bond.b];
+        EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), kBondLength, 0.1);
     }
+    for (const Atom& atom : doc->atoms)
+        EXPECT_TRUE(atom.laidOut);
+}
+
+TEST(DocumentFromMolBlock, RefusalsKeepTheirReason)
+{
+    MolBlockDetails details;
+    EXPECT_FALSE(documentFromMolBlock("not\na\nmol\nblock\n", &details));
+    EXPECT_FALSE(details.refusal.empty());
 }
 
 TEST(DocumentFromMolBlock, DummyAtomsCarryAliasOrRGroupLabel)

@@ -1,6 +1,7 @@
 #include "formats/arrangement.h"
 
 #include "model/graph.h"
+#include "model/label_room.h"
 
 #include <gtest/gtest.h>
 
@@ -114,62 +115,98 @@ TEST(ArrangeInGrid, ColumnCountIsTheCeilingOfTheSquareRoot)
     }
 }
 
-TEST(PlaceRow, PlusSignsBetweenStructuresCentredOnTheAxis)
+// The ink of atoms [first, first + count) of a laid-out document.
+static QRectF inkOfAtoms(const Document& doc, int first, int count)
 {
-    Document out;
-    double x = 10;
-    placeRow({box(5, 5, 20, 10), box(-3, 40, 30, 4)}, out, x, 14.4);
-    ASSERT_EQ(out.texts.size(), 1u);
-    EXPECT_EQ(out.texts[0], (TextNote{10 + 20 + 14.4, 3.6, "+", 1.0, QColor()}));
-    EXPECT_EQ(boundsOfAtoms(out, 0, 2), QRectF(10, -5, 20, 10));
-    EXPECT_EQ(boundsOfAtoms(out, 2, 2), QRectF(10 + 20 + 43.2, -2, 30, 4));
-    EXPECT_DOUBLE_EQ(x, 10 + 20 + 43.2 + 30);
+    Document part;
+    part.atoms.assign(doc.atoms.begin() + first, doc.atoms.begin() + first + count);
+    for (const Bond& bond : doc.bonds)
+        if (bond.a >= first && bond.a < first + count)
+            part.bonds.push_back(Bond{bond.a - first, bond.b - first});
+    return inkBounds(part);
 }
 
-TEST(LayoutReaction, TwoReactantsOneProductOnTheReactionAxis)
+// A labelled atom bonded to a carbon: "NH3"-like ink at both ends of a chain.
+static Document labelled(const QString& label, double x = 0, double y = 0)
 {
-    const Document first = chain(2, 7, 7);   // width 14.4
-    const Document second = chain(3, -9, 2); // width 28.8
-    const Document product = box(0, 0, 20, 12);
-    const Document doc = layoutReaction({{first, second}, {}, {product}});
+    Document doc = chain(2, x, y);
+    doc.atoms[0].z = 7;
+    doc.atoms[1].label = label;
+    doc.atoms[1].z = 0;
+    return doc;
+}
 
-    ASSERT_EQ(doc.atoms.size(), 7u);
-    EXPECT_EQ(boundsOfAtoms(doc, 0, 2), QRectF(0, 0, 14.4, 0));
+TEST(InkBounds, LabelsWidenTheAtomBoundsByTheirRoom)
+{
+    const Document doc = labelled("COOH", 100, 50);
+    const QRectF ink = inkBounds(doc);
+    EXPECT_EQ(ink, labelRoom(doc.atoms[0], false, kDefaultLabelFontSize)
+                       .united(labelRoom(doc.atoms[1], false, kDefaultLabelFontSize)));
+    EXPECT_GT(ink.width(), atomBounds(doc).width() + 2 * kDefaultLabelFontSize);
+    EXPECT_EQ(inkBounds(Document{}), QRectF(0, 0, 0, 0));
+}
+
+// Every piece of a laid-out reaction apart from every other: the components' ink, the plus
+// signs' boxes and the arrow's band, each pair at least `gap` apart horizontally or vertically.
+static void expectClearGaps(const Document& doc, const std::vector<std::pair<int, int>>& components, double gap)
+{
+    std::vector<QRectF> pieces;
+    for (const auto& [first, count] : components)
+        pieces.push_back(inkOfAtoms(doc, first, count));
+    for (const TextNote& plus : doc.texts)
+        pieces.push_back(QRectF(plus.x, plus.y - 8, kPlusSignWidth, 8));
+    for (const Arrow& arrow : doc.arrows)
+        pieces.push_back(QRectF(arrow.x1, arrow.y1 - 3, arrow.x2 - arrow.x1, 6));
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const QRectF& p = pieces[i];
+            const QRectF& q = pieces[j];
+            const double dx = std::max(q.left() - p.right(), p.left() - q.right());
+            const double dy = std::max(q.top() - p.bottom(), p.top() - q.bottom());
+            EXPECT_GE(std::max(dx, dy), gap - 1e-9) << i << " and " << j;
+        }
+}
+
+TEST(LayoutReaction, LabelsKeepClearOfPlusSignsAndTheArrow)
+{
+    // Labels at the ends that face the plus sign and the arrow.
+    const Document doc = layoutReaction({{labelled("NH3"), labelled("CO2Et")}, {}, {labelled("OMe")}});
     ASSERT_EQ(doc.texts.size(), 1u);
-    EXPECT_EQ(doc.texts[0].text, "+");
-    EXPECT_DOUBLE_EQ(doc.texts[0].x, 14.4 + 14.4);
-    EXPECT_DOUBLE_EQ(doc.texts[0].y, 3.6);
-    const double secondLeft = 14.4 + 43.2;
-    EXPECT_EQ(boundsOfAtoms(doc, 2, 3), QRectF(secondLeft, 0, 28.8, 0));
-    const double tail = secondLeft + 28.8 + 14.4;
     ASSERT_EQ(doc.arrows.size(), 1u);
-    EXPECT_EQ(doc.arrows[0], (Arrow{tail, 0, tail + 43.2, 0, ArrowKind::Reaction, 0, QColor(), false}));
-    const QRectF productBounds = boundsOfAtoms(doc, 5, 2);
-    EXPECT_DOUBLE_EQ(productBounds.left(), tail + 43.2 + 14.4);
-    EXPECT_DOUBLE_EQ(productBounds.center().y(), 0);
-    EXPECT_EQ(doc.bonds.back().a, 5); // the product's bond, renumbered
+    expectClearGaps(doc, {{0, 2}, {2, 2}, {4, 2}}, kReactionGap * 0.5);
+    // Left to right, every component centred on the arrow's line by its ink.
+    for (int first : {0, 2, 4})
+        EXPECT_NEAR(inkOfAtoms(doc, first, 2).center().y(), 0.0, 1e-9);
+    EXPECT_LT(inkOfAtoms(doc, 2, 2).right(), doc.arrows[0].x1);
+    EXPECT_GT(inkOfAtoms(doc, 4, 2).left(), doc.arrows[0].x2);
 }
 
-TEST(LayoutReaction, AgentsWidenTheArrowAndSitCentredAboveIt)
+TEST(LayoutReaction, AgentsSitOverTheArrowAndBelowItWhenMany)
 {
-    const Document agentA = box(0, 0, 40, 10);
-    const Document agentB = box(0, 0, 30, 20);
-    const Document doc = layoutReaction({{chain(2)}, {agentA, agentB}, {chain(2)}});
-    const double sum = (40 + 14.4) + (30 + 14.4);
-    const double arrowLength = sum + 14.4;
-    const double tail = 14.4 + 14.4;
-    ASSERT_EQ(doc.arrows.size(), 1u);
-    EXPECT_DOUBLE_EQ(doc.arrows[0].x1, tail);
-    EXPECT_DOUBLE_EQ(doc.arrows[0].x2, tail + arrowLength);
-
-    const QRectF a = boundsOfAtoms(doc, 2, 2);
-    const QRectF b = boundsOfAtoms(doc, 4, 2);
-    EXPECT_DOUBLE_EQ(a.left(), tail + 14.4); // the row of agents is centred over the arrow
-    EXPECT_DOUBLE_EQ(b.left(), a.right() + 14.4);
-    EXPECT_DOUBLE_EQ(tail + arrowLength - b.right(), a.left() - tail);
-    EXPECT_DOUBLE_EQ(a.center().y(), -14.4 - 10);
-    EXPECT_DOUBLE_EQ(b.center().y(), -14.4 - 10);
-    EXPECT_DOUBLE_EQ(boundsOfAtoms(doc, 6, 2).left(), tail + arrowLength + 14.4);
+    struct Case {
+        int agents;
+        int above;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{5, 3}}) {
+        ReactionComponents components{{chain(2)}, {}, {chain(2)}};
+        for (int i = 0; i < c.agents; ++i)
+            components.agents.push_back(labelled("Pd(PPh3)4"));
+        const Document doc = layoutReaction(components);
+        ASSERT_EQ(doc.arrows.size(), 1u);
+        const Arrow& arrow = doc.arrows[0];
+        std::vector<std::pair<int, int>> parts{{0, 2}};
+        int above = 0;
+        for (int i = 0; i < c.agents; ++i) {
+            const QRectF ink = inkOfAtoms(doc, 2 + 2 * i, 2);
+            above += ink.bottom() < arrow.y1;
+            EXPECT_GE(ink.left(), arrow.x1 - 1e-9) << c.agents; // within the arrow's length
+            EXPECT_LE(ink.right(), arrow.x2 + 1e-9) << c.agents;
+            parts.push_back({2 + 2 * i, 2});
+        }
+        parts.push_back({2 + 2 * c.agents, 2});
+        EXPECT_EQ(above, c.above) << c.agents;
+        expectClearGaps(doc, parts, kReactionGap * 0.5);
+    }
 }
 
 TEST(LayoutReaction, EmptySidesStillDrawTheArrow)

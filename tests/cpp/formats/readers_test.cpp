@@ -176,26 +176,19 @@ TEST(RealFiles, EgfrSdKeepsEveryRecord)
     EXPECT_EQ(invariantViolation(*grid), QString());
 }
 
-TEST(Rxn, TwoReactantsOneProductFromARealFile)
+TEST(Rxn, ComponentsOfARealFileLaidOutInOrder)
 {
     const QByteArray text = readFile(kShared + "/rxn/rdkit_AmideBond.rxn");
     const auto split = splitRxn(QString::fromUtf8(text));
     ASSERT_TRUE(split);
     const auto doc = documentFromRxn(QString::fromUtf8(text));
     ASSERT_TRUE(doc);
-    std::size_t atoms = 0;
     std::vector<Document> parts;
-    for (const QString& block : split->blocks) {
-        parts.push_back(*documentFromMolBlock(block.toStdString()));
-        atoms += parts.back().atoms.size();
-    }
+    for (const auto* role : {&split->reactants, &split->products})
+        for (const QString& block : *role)
+            parts.push_back(*documentFromMolBlock(block.toStdString()));
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(doc->atoms.size(), atoms);
     EXPECT_EQ(*doc, layoutReaction({{parts[0], parts[1]}, {}, {parts[2]}}));
-    ASSERT_EQ(doc->arrows.size(), 1u);
-    EXPECT_EQ(doc->arrows[0].kind, ArrowKind::Reaction);
-    ASSERT_EQ(doc->texts.size(), 1u);
-    EXPECT_EQ(doc->texts[0].text, "+");
 }
 
 TEST(Rxn, OneUnreadableBlockRefusesTheReaction)
@@ -207,21 +200,36 @@ TEST(Rxn, OneUnreadableBlockRefusesTheReaction)
     EXPECT_TRUE(documentFromRxn(QString::fromStdString(fine)));
 }
 
-TEST(Rxn, RealFilesOpenExceptV3000)
+TEST(Rxn, RealFilesKeepEveryComponent)
 {
-    const QDir dir(kShared + "/rxn");
-    const QStringList names = dir.entryList({"*.rxn"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(names.size(), 7);
-    for (const QString& name : names) {
-        const auto doc = documentFromRxn(QString::fromUtf8(readFile(dir.filePath(name))));
-        if (name == "rdkit_v3k_with_agents.rxn") {
-            EXPECT_FALSE(doc) << "V3000 counts line reads as no molecules";
-            continue;
-        }
-        ASSERT_TRUE(doc) << name.toStdString();
-        EXPECT_FALSE(doc->atoms.empty()) << name.toStdString();
-        EXPECT_EQ(invariantViolation(*doc), QString()) << name.toStdString();
-        EXPECT_EQ(doc->arrows.size(), 1u) << name.toStdString();
+    // Components by role and atoms as RDKit's ReactionFromRxnFile reads them; the drawing has
+    // one plus sign fewer than each side's components.
+    struct Case {
+        const char* name;
+        std::size_t reactants, agents, products, atoms;
+    };
+    const Case cases[] = {
+        {"indigo_3012_iupac_molecular_formula.rxn", 2, 0, 2, 28},
+        {"indigo_Markush6.rxn", 2, 0, 1, 44},
+        {"indigo_catalysts2000.rxn", 1, 2, 1, 22},
+        {"indigo_disconnected.rxn", 2, 0, 1, 69},
+        {"openbabel_rinchi_Tautomerization_01.rxn", 1, 0, 1, 26},
+        {"rdkit_AmideBond.rxn", 2, 0, 1, 7},
+        {"rdkit_v3k_with_agents.rxn", 2, 3, 1, 9},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(readFile(kShared + "/rxn/" + c.name));
+        const auto split = splitRxn(text);
+        ASSERT_TRUE(split) << c.name;
+        EXPECT_EQ(split->reactants.size(), c.reactants) << c.name;
+        EXPECT_EQ(split->agents.size(), c.agents) << c.name;
+        EXPECT_EQ(split->products.size(), c.products) << c.name;
+        const auto doc = documentFromRxn(text);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->atoms.size(), c.atoms) << c.name;
+        EXPECT_EQ(doc->texts.size(), c.reactants + c.products - 2) << c.name;
+        EXPECT_EQ(invariantViolation(*doc), QString()) << c.name;
+        ASSERT_EQ(doc->arrows.size(), 1u) << c.name;
     }
 }
 

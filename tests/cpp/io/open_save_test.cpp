@@ -67,21 +67,24 @@ TEST_F(OpenSave, PicturesOpenTheirEmbeddedDocument)
     EXPECT_FALSE(openDocument(write("plain.svg", "<svg></svg>")));
 }
 
-TEST_F(OpenSave, MolSaveKeepsTheStructureOnlyWithLabelsExpanded)
+TEST_F(OpenSave, MolSaveKeepsTheStructureWithItsLabelsAndBrackets)
 {
     const QString path = dir_.filePath("x.mol");
-    ASSERT_TRUE(saveDocument(richDocument(), path));
+    Document doc = richDocument();
+    doc.brackets = {{{1, 2}, true, "n"}, {{3}, true, ""}};
+    ASSERT_TRUE(saveDocument(doc, path));
     const auto again = openDocument(path);
     ASSERT_TRUE(again);
-    ASSERT_EQ(again->atoms.size(), 5u); // "OMe" expanded into its oxygen and carbon
+    ASSERT_EQ(again->atoms.size(), 4u); // "OMe" written as a superatom comes back as a label
+    EXPECT_EQ(again->atoms[0].label, "OMe");
     EXPECT_EQ(again->atoms[0].z, 8);
+    // A repeat unit with its label and a generic group without.
+    EXPECT_EQ(again->brackets, doc.brackets);
     EXPECT_TRUE(again->arrows.empty());
     EXPECT_TRUE(again->texts.empty());
     EXPECT_FALSE(again->showAtomNumbers);
-    for (const Atom& atom : again->atoms) {
-        EXPECT_TRUE(atom.label.isEmpty());
+    for (const Atom& atom : again->atoms)
         EXPECT_FALSE(atom.color.isValid());
-    }
 }
 
 TEST_F(OpenSave, SuffixChoosesTheReader)

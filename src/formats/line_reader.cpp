@@ -1,0 +1,52 @@
+#include "formats/line_reader.h"
+
+namespace dravone {
+
+namespace {
+constexpr qint64 kPieceBytes = 1 << 16;
+}
+
+bool LineReader::fill()
+{
+    if (position_ > 0) { // drop what was read, so the buffer holds the current line only
+        buffer_.remove(0, position_);
+        position_ = 0;
+    }
+    const QByteArray piece = device_.read(kPieceBytes);
+    buffer_ += piece;
+    return !piece.isEmpty();
+}
+
+std::optional<QByteArray> LineReader::next()
+{
+    qsizetype scanned = position_;
+    for (;;) {
+        const char* data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        qsizetype end = scanned;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        // A CR at the end of the buffer may be the first half of a CRLF: look at the next piece.
+        const bool undecided = end == size || (data[end] == '\r' && end + 1 == size);
+        if (undecided) {
+            const qsizetype offset = end - position_;
+            if (fill()) {
+                scanned = position_ + std::min(offset, buffer_.size());
+                continue;
+            }
+            if (position_ >= buffer_.size())
+                return std::nullopt;
+            end = std::min(position_ + offset, buffer_.size());
+        }
+        QByteArray line = buffer_.mid(position_, end - position_);
+        qsizetype after = end;
+        if (after < buffer_.size()) {
+            after += buffer_[after] == '\r' && after + 1 < buffer_.size() && buffer_[after + 1] == '\n' ? 2 : 1;
+        }
+        position_ = after;
+        ++line_;
+        return line;
+    }
+}
+
+} // namespace dravone

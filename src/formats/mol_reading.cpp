@@ -1,0 +1,180 @@
+#include "formats/mol_reading.h"
+
+#include "chem/elements.h"
+#include "chem/molecule_to_document.h"
+#include "formats/arrangement.h"
+#include "formats/mol_groups.h"
+#include "model/graph.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <map>
+
+namespace dravone {
+
+namespace {
+
+constexpr int kV2000SymbolColumn = 31; // the atom symbol field, three characters
+const QString kV30 = QStringLiteral("M  V30 ");
+
+// Atoms whose symbol is not read as an element, by index: the symbol is their label.
+using SymbolLabels = std::map<int, QString>;
+
+// Every R-group definition of a V3000 block: its number and the connection tables of its
+// members.
+using RGroupDefinitions = std::map<int, std::vector<QStringList>>;
+
+// The query symbols of the MOL format ("any atom", "any heteroatom", ...): RDKit reads them as
+// query atoms, which a drawing shows by their symbol.
+bool isQuerySymbol(const QString& symbol)
+{
+    static const QSet<QString> queries{"A", "AH", "Q", "QH", "X", "XH", "M", "MH"};
+    return queries.contains(symbol);
+}
+
+// Replaces the symbols of the V2000 atom lines that RDKit does not read by "*"; those and the
+// query symbols are the labels of their atoms.
+SymbolLabels relabelV2000(QStringList& lines)
+{
+    SymbolLabels labels;
+    if (lines.size() < 4)
+        return labels;
+    const int atoms = lines[3].left(3).trimmed().toInt();
+    for (int i = 0; i < atoms && 4 + i < lines.size(); ++i) {
+        QString& line = lines[4 + i];
+        if (line.size() < kV2000SymbolColumn + 1)
+            continue;
+        const QString symbol = line.mid(kV2000SymbolColumn, 3).trimmed();
+        if (isQuerySymbol(symbol))
+            labels[i] = symbol;
+        if (symbol.isEmpty() || isReadableAtomSymbol(symbol))
+            continue;
+        labels[i] = symbol;
+        line.replace(kV2000SymbolColumn, 3, QStringLiteral("*  "));
+    }
+    return labels;
+}
+
+// Replaces the types of the V3000 atom lines that RDKit does not read by "*" (those and the
+// query symbols are the labels of their atoms), and takes the R-group definitions out of the
+// block.
+SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    SymbolLabels labels;
+    QStringList kept;
+    bool inAtoms = false;
+    bool done = false; // past the first connection table
+    int atom = 0;
+    std::optional<int> rgroup;
+    for (QString& line : lines) {
+        const QString content = line.startsWith(kV30) ? line.mid(kV30.size()).trimmed() : QString();
+        if (content.startsWith(QLatin1String("BEGIN RGROUP"))) {
+            rgroup = content.section(space, 2, 2).toInt();
+            continue;
+        }
+        if (rgroup) {
+            if (content.startsWith(QLatin1String("END RGROUP")))
+                rgroup.reset();
+            else if (content.startsWith(QLatin1String("BEGIN CTAB")))
+                definitions[*rgroup].push_back({line});
+            else if (!definitions[*rgroup].empty() && !content.startsWith(QLatin1String("RLOGIC")))
+                definitions[*rgroup].back().push_back(line);
+            continue;
+        }
+        if (content == QLatin1String("BEGIN ATOM") && !done)
+            inAtoms = true;
+        else if (content == QLatin1String("END ATOM")) {
+            inAtoms = false;
+            done = true;
+        } else if (inAtoms && !content.isEmpty()) {
+            QStringList words = content.split(space);
+            if (words.size() > 1 && isQuerySymbol(words[1]))
+                labels[atom] = words[1];
+            if (words.size() > 1 && !words[1].startsWith(QLatin1Char('[')) &&
+                words[1] != QLatin1String("NOT") && !isReadableAtomSymbol(words[1])) {
+                labels[atom] = words[1];
+                words[1] = QStringLiteral("*");
+                line = kV30 + words.join(QLatin1Char(' '));
+            }
+            ++atom;
+        }
+        kept.push_back(line);
+    }
+    lines = kept;
+    return labels;
+}
+
+// The members of every R-group definition to the right of the drawing, each definition on a
+// row of its own after an "Rn =" note.
+void placeRGroupDefinitions(Document& doc, const RGroupDefinitions& definitions)
+{
+    const QRectF bounds = atomBounds(doc);
+    double y = bounds.top();
+    for (const auto& [number, members] : definitions) {
+        double x = bounds.right() + 2 * kReactionGap;
+        doc.texts.push_back(TextNote{x, y + kPlusSignY, QStringLiteral("R%1 =").arg(number), 1.0, QColor()});
+        x += 3 * kReactionGap;
+        double rowHeight = kBondLength;
+        for (const QStringList& member : members) {
+            const MolReading reading = readMolFile(v3000MolBlock(member));
+            if (!reading.document)
+                continue;
+            const QRectF memberBounds = atomBounds(*reading.document);
+            append(doc, *reading.document, x - memberBounds.left(), y - memberBounds.center().y());
+            x += memberBounds.width() + 2 * kReactionGap;
+            rowHeight = std::max(rowHeight, memberBounds.height());
+        }
+        y += rowHeight + 2 * kReactionGap;
+    }
+}
+
+} // namespace
+
+bool isReadableAtomSymbol(const QString& symbol)
+{
+    static const QSet<QString> readable = [] {
+        QSet<QString> symbols{"*", "A", "AH", "Q", "QH", "X", "XH", "M", "MH", "L", "LP",
+                              "R", "R#", "D", "T", "Pol", "Mod"};
+        for (int z = 1; z < 119; ++z)
+            symbols.insert(elementSymbol(z));
+        return symbols;
+    }();
+    static const QRegularExpression rNumber(QStringLiteral("^R\\d{1,3}$"));
+    return readable.contains(symbol) || rNumber.match(symbol).hasMatch();
+}
+
+QString v3000MolBlock(const QStringList& ctabLines)
+{
+    return QStringLiteral("\n  Dravone\n\n  0  0  0     0  0            999 V3000\n") +
+           ctabLines.join(QLatin1Char('\n')) + QStringLiteral("\nM  END\n");
+}
+
+MolReading readMolFile(QString text)
+{
+    if (text.contains(QLatin1Char('\r')))
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    RGroupDefinitions definitions;
+    const bool v3000 = lines.size() > 3 && lines[3].contains(QLatin1String("V3000"));
+    const SymbolLabels labels = v3000 ? relabelV3000(lines, definitions) : relabelV2000(lines);
+    if (!labels.empty() || !definitions.empty())
+        text = lines.join(QLatin1Char('\n'));
+
+    MolBlockDetails details;
+    std::optional<Document> doc = documentFromMolBlock(text.toStdString(), &details);
+    if (!doc)
+        return {std::nullopt, QString::fromStdString(details.refusal)};
+    // An alias the file gives the atom ("A" line) is what its program shows, and stays.
+    for (const auto& [atom, label] : labels) {
+        if (atom < int(doc->atoms.size()) && doc->atoms[atom].label.isEmpty()) {
+            doc->atoms[atom].z = 0;
+            doc->atoms[atom].label = label;
+        }
+    }
+    applySubstanceGroups(*doc, details.groups);
+    placeRGroupDefinitions(*doc, definitions);
+    return {std::move(doc), QString()};
+}
+
+} // namespace dravone
