@@ -2,6 +2,7 @@
 
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
+#include "chem/quiet.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
@@ -96,10 +97,27 @@ Document laidOutDocument(RDKit::RWMol& mol)
     return moleculeToDocument(mol, 0.0);
 }
 
+// A count with thousands separators: 1,001.
+std::string grouped(unsigned int count)
+{
+    std::string digits = std::to_string(count);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
+std::string tooLargeReason(unsigned int atoms)
+{
+    return "structure too large: " + grouped(atoms) + " atoms, at most " + grouped(kMaxStructureAtoms);
+}
+
 std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize)
 {
     try {
         return std::unique_ptr<RDKit::RWMol>(RDKit::MolBlockToMol(block, sanitize, false, true));
+    } catch (const std::exception& e) {
+        noteRefusal(e.what());
+        return nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -137,6 +155,8 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
         quick.sanitize = false;
         quick.removeHs = false;
         const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
+        if (raw && raw->getNumAtoms() > kMaxStructureAtoms)
+            noteRefusal(tooLargeReason(raw->getNumAtoms()));
         if (!raw || raw->getNumAtoms() > kMaxStructureAtoms || mayStallKekulisation(*raw))
             return std::nullopt;
         const RDKit::SmilesParserParams params;
@@ -144,6 +164,9 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
         if (!mol)
             return std::nullopt;
         return laidOutDocument(*mol);
+    } catch (const std::exception& e) {
+        noteRefusal(e.what());
+        return std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
@@ -151,11 +174,16 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
-    if (refusedBeforeReading(block, kMaxStructureAtoms))
+    if (refusedBeforeReading(block, kMaxStructureAtoms)) {
+        noteRefusal("counts or bonds that its lines do not hold, or more than " +
+                    grouped(kMaxStructureAtoms) + " atoms");
         return std::nullopt;
+    }
     // The block is read without sanitising first: that reading is looked at before the full
     // one kekulises, and is the drawing when the full reading fails.
     std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false);
+    if (raw && raw->getNumAtoms() == 0)
+        noteRefusal("no atoms");
     if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw))
         return std::nullopt;
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);

@@ -3,9 +3,11 @@
 // kept between calls.
 #include "module/surface.h"
 
+#include "chem/document_from_inchi.h"
 #include "chem/identifiers.h"
 #include "chem/molecule_to_document.h"
 #include "model/document.h"
+#include "module/engine_call.h"
 
 namespace py = pybind11;
 
@@ -13,10 +15,18 @@ namespace dravone::surface {
 
 void defineIdentifiers(py::class_<Document>& cls)
 {
-    cls.def("to_smiles", [](const Document& doc) { return smilesOf(doc); })
-        .def("to_molblock", [](const Document& doc) { return molBlockOf(doc, false); })
-        .def("to_inchi", [](const Document& doc) { return inchiOf(doc); })
-        .def("to_inchikey", [](const Document& doc) { return inchiKeyOf(doc); });
+    // Each converts a copy of the drawing, so another thread may edit it meanwhile.
+    const auto identifier = [](std::string (*of)(const Document&)) {
+        return [of](const Document& doc) {
+            const Document copy = doc;
+            return released([&] { return of(copy); });
+        };
+    };
+    cls.def("to_smiles", identifier(&smilesOf), "Canonical isomeric SMILES; empty when RDKit cannot read the drawing.")
+        .def("to_molblock", identifier([](const Document& doc) { return molBlockOf(doc, false); }),
+             "A V2000 MOL block with the wedges as drawn.")
+        .def("to_inchi", identifier(&inchiOf), "Standard InChI; empty when there is none.")
+        .def("to_inchikey", identifier(&inchiKeyOf), "Standard InChIKey; empty when there is none.");
 }
 
 void defineFormulaAndMasses(py::class_<Document>& cls)
@@ -52,12 +62,32 @@ void defineFromSmiles(py::module_& m)
     m.def(
         "from_smiles",
         [](const std::string& smiles) {
-            std::optional<Document> doc = documentFromSmiles(smiles);
-            if (!doc)
-                throw py::value_error("not a valid SMILES: " + smiles);
-            return std::move(*doc);
+            return readOrRaise([&] { return documentFromSmiles(smiles); },
+                               "not a valid SMILES: " + quotedInput(smiles));
         },
         py::arg("smiles"), "A structure from SMILES, laid out in 2D.");
+}
+
+void defineFromMolBlock(py::module_& m)
+{
+    m.def(
+        "from_molblock",
+        [](const std::string& block) {
+            // The first line is a free title: the reason says more than quoting it would.
+            return readOrRaise([&] { return documentFromMolBlock(block); }, "not a valid MOL block");
+        },
+        py::arg("text"), "A structure from a MOL block (V2000 or V3000) at its own coordinates.");
+}
+
+void defineFromInchi(py::module_& m)
+{
+    m.def(
+        "from_inchi",
+        [](const std::string& inchi) {
+            return readOrRaise([&] { return documentFromInchi(inchi); },
+                               "not a valid InChI: " + quotedInput(inchi));
+        },
+        py::arg("text"), "A structure from an InChI, laid out in 2D.");
 }
 
 } // namespace dravone::surface
