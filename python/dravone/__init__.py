@@ -37,8 +37,9 @@ PathArg = Union[str, "os.PathLike[str]"]
 
 
 def from_smiles(smiles: str) -> Document:
-    """A structure from SMILES, laid out in 2D; ValueError with RDKit's reason when it cannot
-    be read."""
+    """A structure from SMILES, laid out in 2D; reaction SMILES (``reactants>agents>products``)
+    give the reaction drawn with its arrow. ValueError with RDKit's reason when it cannot be
+    read."""
     return _dravone.from_smiles(smiles)
 
 

@@ -5,6 +5,7 @@
 
 #include "chem/document_from_inchi.h"
 #include "chem/identifiers.h"
+#include "formats/reaction_smiles.h"
 #include "chem/molecule_to_document.h"
 #include "model/document.h"
 #include "module/engine_call.h"
@@ -26,7 +27,10 @@ void defineIdentifiers(py::class_<Document>& cls)
         .def("to_molblock", identifier([](const Document& doc) { return molBlockOf(doc, false); }),
              "A V2000 MOL block with the wedges as drawn.")
         .def("to_inchi", identifier(&inchiOf), "Standard InChI; empty when there is none.")
-        .def("to_inchikey", identifier(&inchiKeyOf), "Standard InChIKey; empty when there is none.");
+        .def("to_inchikey", identifier(&inchiKeyOf), "Standard InChIKey; empty when there is none.")
+        .def("to_reaction_smiles", identifier(&reactionSmilesOf),
+             "Reaction SMILES (reactants>agents>products) by where each molecule lies along the "
+             "first reaction arrow; empty without a reaction arrow.");
 }
 
 void defineFormulaAndMasses(py::class_<Document>& cls)
@@ -62,10 +66,16 @@ void defineFromSmiles(py::module_& m)
     m.def(
         "from_smiles",
         [](const std::string& smiles) {
-            return readOrRaise([&] { return documentFromSmiles(smiles); },
-                               "not a valid SMILES: " + quotedInput(smiles));
+            return readOrRaise(
+                [&] {
+                    return isReactionSmiles(smiles) ? documentFromReactionSmiles(smiles)
+                                                    : documentFromSmiles(smiles);
+                },
+                "not a valid SMILES: " + quotedInput(smiles));
         },
-        py::arg("smiles"), "A structure from SMILES, laid out in 2D.");
+        py::arg("smiles"),
+        "A structure from SMILES, laid out in 2D; reaction SMILES (reactants>agents>products) "
+        "give the reaction drawn with its arrow.");
 }
 
 void defineFromMolBlock(py::module_& m)

@@ -17,6 +17,7 @@ from pathlib import Path
 import pytest
 from PIL import Image, PngImagePlugin
 from rdkit import Chem
+from rdkit.Chem import rdChemReactions  # noqa: F401 (Chem.rdChemReactions)
 
 import _dravone
 import dravone
@@ -238,6 +239,7 @@ def test_drawing_from_two_threads_at_once_gives_the_same_pictures():
             for round_ in range(5):
                 for i, doc in enumerate(docs):
                     results[(worker, round_, i)] = (doc.to_png(width=200, height=200), doc.to_svg(legend="x"), doc.to_smiles())
+                    assert doc.to_pdf(legend="x")[:5] == b"%PDF-"
         except Exception as exc:  # reported below
             errors.append(exc)
 
@@ -249,3 +251,34 @@ def test_drawing_from_two_threads_at_once_gives_the_same_pictures():
     assert not errors
     for (worker, round_, i), result in results.items():
         assert result == expected[i]
+
+
+@pytest.mark.parametrize(
+    "smiles, expected",
+    [
+        ("CCO.CC(=O)O>>CCOC(C)=O", "CC(=O)O.CCO>>CCOC(C)=O"),
+        ("c1ccccc1>[Fe]>c1ccccc1Br", "c1ccccc1>[Fe]>Brc1ccccc1"),
+        (">>C", ">>C"),
+    ],
+)
+def test_reaction_smiles_in_and_out(smiles, expected):
+    doc = dravone.from_smiles(smiles)
+    arrows = [a for a in json.loads(doc.to_json()).get("arrows", []) if a.get("kind", "reaction") == "reaction"]
+    assert len(arrows) == 1
+    got = doc.to_reaction_smiles()
+    # Each side holds the same molecules; their order within a side follows the drawing.
+    assert [sorted(side.split(".")) for side in got.split(">")] == [sorted(side.split(".")) for side in expected.split(">")]
+    rxn = Chem.rdChemReactions.ReactionFromSmarts(got, useSmiles=True)
+    assert (rxn.GetNumReactantTemplates(), rxn.GetNumProductTemplates()) == tuple(
+        len([m for m in side.split(".") if m]) for side in (expected.split(">")[0], expected.split(">")[2]))
+
+
+@pytest.mark.parametrize("bad", ["CC>>C1CC", "C>C>C>C", ">>" + ".C" * 101])
+def test_bad_reaction_smiles_say_why(bad):
+    with pytest.raises(ValueError) as caught:
+        dravone.from_smiles(bad)
+    assert len(str(caught.value)) < 300
+
+
+def test_molecules_have_no_reaction_smiles():
+    assert dravone.from_smiles("CCO").to_reaction_smiles() == ""
