@@ -8,6 +8,9 @@ import pytest
 
 from conftest import MODULE_DIR
 
+# Under the sanitizer run every child process would load the sanitizer runtime too: the kernel
+# and mypy check packaging and types, which the plain run covers.
+pytestmark = pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="sanitizer run")
 nbformat = pytest.importorskip("nbformat")
 nbclient = pytest.importorskip("nbclient")
 pytest.importorskip("ipykernel")

@@ -8,6 +8,9 @@ import pytest
 
 from conftest import ROOT
 
+# Under the sanitizer run every child process would load the sanitizer runtime too: the kernel
+# and mypy check packaging and types, which the plain run covers.
+pytestmark = pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="sanitizer run")
 pytest.importorskip("mypy")
 EXAMPLE = Path(__file__).with_name("typing_example.py")
 
