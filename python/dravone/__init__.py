@@ -6,8 +6,10 @@ Read structures (``from_smiles``, ``from_molblock``, ``from_inchi``, ``from_rdki
 """
 from __future__ import annotations
 
+import functools
+import inspect
 import os
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
 import _dravone
 from _dravone import Atom, Bond, Document
@@ -176,3 +178,37 @@ Document.to_pdf = _to_pdf  # type: ignore[method-assign]
 Document.export = _export  # type: ignore[method-assign]
 Document.save = _save  # type: ignore[method-assign]
 Document.to_rdkit = to_rdkit  # type: ignore[attr-defined]
+
+
+# The compiled members' parameters, so that inspect.signature and help() show them: name to
+# (parameter, default) pairs after self (inspect.Parameter.empty for none).
+_EMPTY = inspect.Parameter.empty
+_COMPILED_MEMBERS: Dict[str, List[Tuple[str, Any]]] = {
+    "add_atom": [("label", "C"), ("x", 0.0), ("y", 0.0)],
+    "add_bond": [("a", _EMPTY), ("b", _EMPTY), ("order", 1)],
+    "hotkeys": [("atom", _EMPTY), ("keys", _EMPTY), ("bond", None)],
+    "clean": [("atoms", ())],
+    "to_smiles": [],
+    "to_molblock": [],
+    "to_inchi": [],
+    "to_inchikey": [],
+    "to_reaction_smiles": [],
+    "to_json": [],
+    "_repr_svg_": [],
+    "_repr_png_": [],
+}
+
+
+def _with_signature(method: Callable[..., Any], parameters: List[Tuple[str, Any]]) -> Callable[..., Any]:
+    @functools.wraps(method)
+    def member(self: Document, *args: Any, **kwargs: Any) -> Any:
+        return method(self, *args, **kwargs)
+
+    kind = inspect.Parameter.POSITIONAL_OR_KEYWORD
+    member.__signature__ = inspect.Signature(  # type: ignore[attr-defined]
+        [inspect.Parameter("self", kind)] + [inspect.Parameter(name, kind, default=default) for name, default in parameters])
+    return member
+
+
+for _name, _parameters in _COMPILED_MEMBERS.items():
+    setattr(Document, _name, _with_signature(getattr(Document, _name), _parameters))

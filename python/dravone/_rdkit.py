@@ -23,12 +23,12 @@ def from_rdkit(mol: Any) -> _dravone.Document:
     return _dravone.from_molblock(Chem.MolToMolBlock(mol))
 
 
-def to_rdkit(doc: _dravone.Document) -> Any:
+def to_rdkit(self: _dravone.Document) -> Any:
     """The drawing as an RDKit ``Mol`` with a 2D conformer, its stereochemistry taken from the
-    drawn wedges; ValueError when RDKit cannot read it."""
+    drawn wedges; ValueError when RDKit cannot read it. (Document.to_rdkit.)"""
     from rdkit import Chem, rdBase
 
-    block = doc.to_molblock()
+    block = self.to_molblock()
     blocker = getattr(rdBase, "BlockLogs", None)
     quiet = blocker() if blocker is not None else None
     try:

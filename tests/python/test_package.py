@@ -142,11 +142,21 @@ def test_every_public_name_has_a_docstring(name, obj):
     assert doc and doc.strip(), name
 
 
-@pytest.mark.parametrize("function", [dravone.read, dravone.read_records, dravone.from_smiles, dravone.draw_grid,
-                                      dravone.Document.to_svg, dravone.Document.to_png, dravone.Document.export])
-def test_signatures_can_be_inspected(function):
+@pytest.mark.parametrize("name, function", [(name, obj) for name, obj in public_names() if callable(obj)
+                                            and not isinstance(obj, type) and not name.endswith("__")])
+def test_signatures_can_be_inspected(name, function):
     parameters = inspect.signature(function).parameters
-    assert parameters and all(p.kind != p.VAR_KEYWORD for p in parameters.values())
+    assert all(p.kind not in (p.VAR_KEYWORD, p.VAR_POSITIONAL) for p in parameters.values()), name
+    if name.startswith("Document."):
+        assert list(parameters)[0] == "self"
+
+
+def test_named_arguments_reach_compiled_members():
+    doc = dravone.Document()
+    first = doc.add_atom(label="N", x=1.0, y=2.0)
+    second = doc.add_atom("O", 15.4, 2.0)
+    doc.add_bond(a=first, b=second, order=1)
+    assert doc.to_smiles() == "NO"
 
 
 def run_python(code, **env):
