@@ -9,6 +9,7 @@ import json
 import operator
 import os
 import pickle
+import shutil
 import subprocess
 import sys
 import threading
@@ -207,6 +208,9 @@ def test_a_picture_of_a_thousand_structures_opens_in_pillow_with_its_limits(tmp_
     svg = doc.to_svg(width=800)
     payload = svg.split('<metadata id="dravone">')[1].split("</metadata>")[0]
     assert len(payload) < len(doc.to_json()) / 5  # compressed, not indented JSON
+    if shutil.which("rsvg-convert"):
+        (tmp_path / "big.svg").write_text(svg)
+        subprocess.run(["rsvg-convert", "-o", str(tmp_path / "check.png"), str(tmp_path / "big.svg")], check=True)
 
 
 def test_pictures_written_before_compression_still_read(tmp_path):
