@@ -81,38 +81,48 @@ std::map<int, QColor> highlightArgument(const py::handle& value)
     return colours;
 }
 
+void applyOption(Picture& picture, const std::string& name, const py::handle& value)
+{
+    ExportOptions& options = picture.options;
+    if (name == "width")
+        options.width = pixelSide(value, "width");
+    else if (name == "height")
+        options.height = pixelSide(value, "height");
+    else if (name == "margin") {
+        options.margin = value.cast<double>();
+        if (!std::isfinite(options.margin) || options.margin < 0.0)
+            throw py::value_error("margin must be a number of points, at least 0");
+    } else if (name == "background")
+        options.background = value.is_none() ? QColor(Qt::transparent) : colourArgument(value);
+    else if (name == "highlight_atoms")
+        options.highlightAtoms = highlightArgument(value);
+    else if (name == "highlight_bonds")
+        options.highlightBonds = highlightArgument(value);
+    else if (name == "legend")
+        options.legend = QString::fromStdString(value.cast<std::string>());
+    else if (name == "style")
+        setDocumentStyle(picture.doc, value.cast<py::str>());
+    else if (name == "embed")
+        options.embed = value.cast<bool>();
+    else
+        throw py::type_error("unexpected keyword argument '" + name + "'");
+}
+
 // The document (restyled when asked) and the options the keywords give; TypeError for a keyword
-// no picture takes, ValueError for a value out of range.
+// no picture takes or a value of the wrong type, ValueError for a value out of range.
 Picture pictureRequest(const Document& doc, const py::kwargs& keywords)
 {
     Picture picture{doc, {}};
-    ExportOptions& options = picture.options;
     for (const auto& [key, value] : keywords) {
         const std::string name = key.cast<std::string>();
         if (value.is_none() && name != "background")
             continue;
-        if (name == "width")
-            options.width = pixelSide(value, "width");
-        else if (name == "height")
-            options.height = pixelSide(value, "height");
-        else if (name == "margin") {
-            options.margin = value.cast<double>();
-            if (!std::isfinite(options.margin) || options.margin < 0.0)
-                throw py::value_error("margin must be a number of points, at least 0");
-        } else if (name == "background")
-            options.background = value.is_none() ? QColor(Qt::transparent) : colourArgument(value);
-        else if (name == "highlight_atoms")
-            options.highlightAtoms = highlightArgument(value);
-        else if (name == "highlight_bonds")
-            options.highlightBonds = highlightArgument(value);
-        else if (name == "legend")
-            options.legend = QString::fromStdString(value.cast<std::string>());
-        else if (name == "style")
-            setDocumentStyle(picture.doc, value.cast<py::str>());
-        else if (name == "embed")
-            options.embed = value.cast<bool>();
-        else
-            throw py::type_error("unexpected keyword argument '" + name + "'");
+        try {
+            applyOption(picture, name, value);
+        } catch (const py::cast_error&) {
+            throw py::type_error("wrong type for " + name + ": " +
+                                 py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+        }
     }
     return picture;
 }

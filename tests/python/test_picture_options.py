@@ -156,9 +156,12 @@ def test_bad_sizes_are_refused(aspirin, bad):
         aspirin.to_png(**bad)
 
 
-def test_unknown_option_is_a_type_error(aspirin):
-    with pytest.raises(TypeError):
-        aspirin.to_svg(colour="red")
+@pytest.mark.parametrize("bad", [{"colour": "red"}, {"width": 300.5}, {"legend": 5}, {"highlight_atoms": 5},
+                                 {"highlight_atoms": ["a"]}, {"background": 7}])
+def test_unknown_options_and_wrong_types_are_type_errors(aspirin, bad):
+    with pytest.raises(TypeError) as caught:
+        aspirin.to_svg(**bad)
+    assert next(iter(bad)) in str(caught.value) or "iterable" in str(caught.value)
 
 
 SMILES_12 = ["C", "CC", "CCO", "c1ccccc1", ASPIRIN, "CN1C=NC2=C1C(=O)N(C(=O)N2C)C", "C1CCCCC1",
