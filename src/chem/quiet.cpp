@@ -61,6 +61,7 @@ RdkitLogScope::RdkitLogScope()
     if (c.depth++ > 0)
         return;
     c.saved = {rdErrorLog, rdWarningLog, rdInfoLog, rdDebugLog};
+    c.errorLogger->df_enabled = true; // RDKit's disable_logs may have reached it in a scope before
     rdErrorLog = c.errorLogger;
     rdWarningLog = nullptr;
     rdInfoLog = nullptr;
