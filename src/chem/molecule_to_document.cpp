@@ -3,6 +3,7 @@
 #include "chem/double_bond_config.h"
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
+#include "chem/quiet.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
@@ -124,6 +125,23 @@ void addFusionHydrogens(RDKit::RWMol& mol)
         RDKit::MolOps::addHs(mol, false, false, &centres);
 }
 
+const char* const kUndrawableBondReason =
+    "a bond of an order a drawing cannot hold (quadruple or higher)";
+
+// A count with thousands separators: 1,001.
+std::string grouped(unsigned int count)
+{
+    std::string digits = std::to_string(count);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
+std::string tooLargeReason(unsigned int atoms)
+{
+    return "structure too large: " + grouped(atoms) + " atoms, at most " + grouped(kMaxStructureAtoms);
+}
+
 std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize,
                                             std::string* refusal = nullptr)
 {
@@ -132,6 +150,7 @@ std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanit
     } catch (const std::exception& error) {
         if (refusal)
             *refusal = error.what();
+        noteRefusal(error.what());
         return nullptr;
     } catch (...) {
         return nullptr;
@@ -210,13 +229,22 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
         quick.sanitize = false;
         quick.removeHs = false;
         const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
+        if (raw && raw->getNumAtoms() > kMaxStructureAtoms)
+            noteRefusal(tooLargeReason(raw->getNumAtoms()));
         if (!raw || raw->getNumAtoms() > kMaxStructureAtoms || mayStallKekulisation(*raw))
             return std::nullopt;
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
-        if (!mol || !holdsOnlyDrawableBonds(*mol))
+        if (!mol)
             return std::nullopt;
+        if (!holdsOnlyDrawableBonds(*mol)) {
+            noteRefusal(kUndrawableBondReason);
+            return std::nullopt;
+        }
         return layOutMolecule(*mol);
+    } catch (const std::exception& e) {
+        noteRefusal(e.what());
+        return std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
@@ -226,25 +254,29 @@ std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockD
 {
     MolBlockDetails ignored;
     MolBlockDetails& found = details ? *details : ignored;
-    if (refusedBeforeReading(block, kMaxStructureAtoms)) {
-        found.refusal = "the counts claim more atoms than are read, or a bond names a missing atom";
+    const auto refuse = [&found](const std::string& reason) {
+        found.refusal = reason;
+        noteRefusal(reason);
         return std::nullopt;
+    };
+    if (refusedBeforeReading(block, kMaxStructureAtoms)) {
+        return refuse("counts or bonds that its lines do not hold, or more than " +
+                      grouped(kMaxStructureAtoms) + " atoms");
     }
     // The block is read without sanitising first: that reading is looked at before the full
     // one kekulises, and is the drawing when the full reading fails.
     std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &found.refusal);
     if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw)) {
-        if (found.refusal.empty())
-            found.refusal = raw ? "no atoms, or ring query atoms that could stall kekulisation"
-                                : "not a MOL block";
-        return std::nullopt;
+        if (!found.refusal.empty())
+            return refuse(found.refusal);
+        return refuse(raw ? "no atoms, or ring query atoms that could stall kekulisation"
+                          : "not a MOL block");
     }
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
         mol = std::move(raw);
     if (!holdsOnlyDrawableBonds(*mol)) {
-        found.refusal = "a bond of an order a drawing cannot hold (quadruple or higher)";
-        return std::nullopt;
+        return refuse(kUndrawableBondReason);
     }
     try {
         found.groups = substanceGroupsOf(*mol);
@@ -253,8 +285,7 @@ std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockD
         RDKit::reapplyMolBlockWedging(*mol);
         return moleculeToDocument(*mol, 0.0);
     } catch (const std::exception& error) {
-        found.refusal = error.what();
-        return std::nullopt;
+        return refuse(error.what());
     }
 }
 

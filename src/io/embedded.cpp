@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace dravone {
 
@@ -21,6 +22,50 @@ const QRegularExpression& svgCarrierPattern()
     static const QRegularExpression pattern(
         QStringLiteral("<metadata id=\"dravone\">([A-Za-z0-9+/=]*)</metadata>"));
     return pattern;
+}
+
+// The most JSON one carrier expands to. A thousand structures take a few megabytes; a
+// compressed payload of a few kilobytes could otherwise claim gigabytes.
+constexpr qsizetype kMaxCarriedJson = qsizetype(64) << 20;
+
+// The carrier's payload: the compact JSON, deflated (a zlib stream) and in base64, so that a
+// large drawing stays small in SVG text and within what PNG readers expand by default.
+QByteArray carrierPayload(const Document& doc)
+{
+    return qCompress(writeDocumentJson(doc, JsonLayout::Compact), 9).mid(4).toBase64();
+}
+
+// The zlib stream expanded, or nothing when it is damaged or expands beyond `limit` bytes.
+std::optional<QByteArray> inflateBounded(const QByteArray& stream, qsizetype limit)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return std::nullopt;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+    zs.avail_in = static_cast<uInt>(stream.size());
+    QByteArray out;
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK && out.size() <= limit) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        status = inflate(&zs, Z_NO_FLUSH);
+        out.append(chunk, static_cast<qsizetype>(sizeof chunk - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    if (status != Z_STREAM_END || out.size() > limit)
+        return std::nullopt;
+    return out;
+}
+
+// The document of a payload: JSON as pictures held it before payloads were compressed, or a
+// zlib stream of it.
+std::optional<Document> documentOfPayload(const QByteArray& bytes)
+{
+    if (bytes.trimmed().startsWith('{'))
+        return readDocumentJson(bytes);
+    const std::optional<QByteArray> json = inflateBounded(bytes, kMaxCarriedJson);
+    return json ? readDocumentJson(*json) : std::nullopt;
 }
 
 bool looksLikePng(const QByteArray& content)
@@ -90,7 +135,7 @@ QByteArray embedDocumentInSvg(const QByteArray& svg, const Document& doc)
     const qsizetype tagEnd = tag < 0 ? -1 : svg.indexOf('>', tag);
     if (tagEnd < 0)
         return svg;
-    const QByteArray carrier = "\n<metadata id=\"dravone\">" + writeDocumentJson(doc).toBase64() +
+    const QByteArray carrier = "\n<metadata id=\"dravone\">" + carrierPayload(doc) +
                                "</metadata>";
     QByteArray result = svg;
     result.insert(tagEnd + 1, carrier);
@@ -99,7 +144,7 @@ QByteArray embedDocumentInSvg(const QByteArray& svg, const Document& doc)
 
 void embedDocumentInImage(QImage& image, const Document& doc)
 {
-    image.setText(kImageKey, QString::fromUtf8(writeDocumentJson(doc)));
+    image.setText(kImageKey, QString::fromLatin1(carrierPayload(doc)));
 }
 
 std::optional<Document> readEmbeddedDocument(const QByteArray& content)
@@ -108,12 +153,16 @@ std::optional<Document> readEmbeddedDocument(const QByteArray& content)
         if (!pngChunksFit(content))
             return std::nullopt;
         const QImage image = decodePng(content);
-        return readDocumentJson(image.text(kImageKey).toUtf8());
+        const QString text = image.text(kImageKey);
+        // Older pictures hold the JSON itself; newer ones its compressed payload in base64.
+        return documentOfPayload(text.trimmed().startsWith(QLatin1Char('{'))
+                                     ? text.toUtf8()
+                                     : QByteArray::fromBase64(text.toLatin1()));
     }
     const QRegularExpressionMatch match = svgCarrierPattern().match(QString::fromUtf8(content));
     if (!match.hasMatch())
         return std::nullopt;
-    return readDocumentJson(QByteArray::fromBase64(match.captured(1).toLatin1()));
+    return documentOfPayload(QByteArray::fromBase64(match.captured(1).toLatin1()));
 }
 
 } // namespace dravone

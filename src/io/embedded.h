@@ -1,6 +1,8 @@
 // A document carried inside the pictures drawn from it, so that opening the picture restores
-// the editable drawing: in SVG as a metadata element holding the base64 native JSON, placed
-// right after the opening svg tag; in PNG as the image text entry "dravone".
+// the editable drawing: in SVG as a metadata element holding the payload in base64, placed
+// right after the opening svg tag; in PNG as the image text entry "dravone" holding it in
+// base64. The payload is the compact native JSON as a zlib stream; pictures written before
+// held the JSON itself (in base64 in SVG, as it is in PNG), and still read.
 #pragma once
 
 #include "model/document.h"

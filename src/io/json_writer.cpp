@@ -155,7 +155,7 @@ void putSettings(QJsonObject& root, const DocumentSettings& settings)
 
 } // namespace
 
-QByteArray writeDocumentJson(const Document& doc)
+QByteArray writeDocumentJson(const Document& doc, JsonLayout layout)
 {
     QJsonArray atoms;
     for (const Atom& atom : doc.atoms)
@@ -172,7 +172,8 @@ QByteArray writeDocumentJson(const Document& doc)
     putItems(root, QLatin1String("fills"), doc.fills, fillObject);
     putItems(root, QLatin1String("brackets"), doc.brackets, bracketObject);
     putSettings(root, doc.settings());
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonDocument(root).toJson(layout == JsonLayout::Compact ? QJsonDocument::Compact
+                                                                     : QJsonDocument::Indented);
 }
 
 } // namespace dravone

@@ -11,8 +11,10 @@
 
 namespace dravone {
 
-// The document as UTF-8 JSON text. Never fails.
-QByteArray writeDocumentJson(const Document& doc);
+enum class JsonLayout { Indented, Compact };
+
+// The document as UTF-8 JSON text, indented for files and compact for carriers. Never fails.
+QByteArray writeDocumentJson(const Document& doc, JsonLayout layout = JsonLayout::Indented);
 
 // The document held by UTF-8 JSON text, or nothing when the text is not a native document.
 // Never throws for bad input.

@@ -3,10 +3,13 @@
 // kept between calls.
 #include "module/surface.h"
 
+#include "chem/document_from_inchi.h"
 #include "chem/identifiers.h"
+#include "formats/reaction_smiles.h"
 #include "chem/molecule_to_document.h"
 #include "formats/mol_writing.h"
 #include "model/document.h"
+#include "module/engine_call.h"
 
 namespace py = pybind11;
 
@@ -14,15 +17,28 @@ namespace dravone::surface {
 
 void defineIdentifiers(py::class_<Document>& cls)
 {
-    cls.def("to_smiles", [](const Document& doc) { return smilesOf(doc); })
+    // Each converts a copy of the drawing, so another thread may edit it meanwhile.
+    const auto identifier = [](std::string (*of)(const Document&)) {
+        return [of](const Document& doc) {
+            const Document copy = doc;
+            return released([&] { return of(copy); });
+        };
+    };
+    cls.def("to_smiles", identifier(&smilesOf), "Canonical isomeric SMILES; empty when RDKit cannot read the drawing.")
         .def(
             "to_molblock",
-            [](const Document& doc, bool kekulize) { return molFileOf(doc, kekulize); },
+            [](const Document& doc, bool kekulize) {
+                const Document copy = doc;
+                return released([&] { return molFileOf(copy, kekulize); });
+            },
             py::kw_only(), py::arg("kekulize") = true,
-            "The drawing as a MOL block, in Kekulé form unless kekulize is False (aromatic bonds "
-            "then have type 4).")
-        .def("to_inchi", [](const Document& doc) { return inchiOf(doc); })
-        .def("to_inchikey", [](const Document& doc) { return inchiKeyOf(doc); });
+            "The drawing as a MOL block with the wedges as drawn, in Kekulé form unless kekulize "
+            "is False (aromatic bonds then have type 4).")
+        .def("to_inchi", identifier(&inchiOf), "Standard InChI; empty when there is none.")
+        .def("to_inchikey", identifier(&inchiKeyOf), "Standard InChIKey; empty when there is none.")
+        .def("to_reaction_smiles", identifier(&reactionSmilesOf),
+             "Reaction SMILES (reactants>agents>products) by where each molecule lies along the "
+             "first reaction arrow; empty without a reaction arrow.");
 }
 
 void defineFormulaAndMasses(py::class_<Document>& cls)
@@ -58,12 +74,38 @@ void defineFromSmiles(py::module_& m)
     m.def(
         "from_smiles",
         [](const std::string& smiles) {
-            std::optional<Document> doc = documentFromSmiles(smiles);
-            if (!doc)
-                throw py::value_error("not a valid SMILES: " + smiles);
-            return std::move(*doc);
+            return readOrRaise(
+                [&] {
+                    return isReactionSmiles(smiles) ? documentFromReactionSmiles(smiles)
+                                                    : documentFromSmiles(smiles);
+                },
+                "not a valid SMILES: " + quotedInput(smiles));
         },
-        py::arg("smiles"), "A structure from SMILES, laid out in 2D.");
+        py::arg("smiles"),
+        "A structure from SMILES, laid out in 2D; reaction SMILES (reactants>agents>products) "
+        "give the reaction drawn with its arrow.");
+}
+
+void defineFromMolBlock(py::module_& m)
+{
+    m.def(
+        "from_molblock",
+        [](const std::string& block) {
+            // The first line is a free title: the reason says more than quoting it would.
+            return readOrRaise([&] { return documentFromMolBlock(block); }, "not a valid MOL block");
+        },
+        py::arg("text"), "A structure from a MOL block (V2000 or V3000) at its own coordinates.");
+}
+
+void defineFromInchi(py::module_& m)
+{
+    m.def(
+        "from_inchi",
+        [](const std::string& inchi) {
+            return readOrRaise([&] { return documentFromInchi(inchi); },
+                               "not a valid InChI: " + quotedInput(inchi));
+        },
+        py::arg("text"), "A structure from an InChI, laid out in 2D.");
 }
 
 } // namespace dravone::surface

@@ -2,6 +2,7 @@
 #include "module/surface.h"
 
 #include "io/open_save.h"
+#include "module/engine_call.h"
 
 #include <QString>
 
@@ -13,9 +14,12 @@ void defineSave(py::class_<Document>& cls)
 {
     cls.def(
         "save",
-        [](const Document& doc, const std::string& path) {
-            if (!saveDocument(doc, QString::fromStdString(path)))
-                throw py::value_error("cannot write " + path);
+        [](const Document& doc, const py::object& pathArgument_) {
+            const QString path = pathArgument(pathArgument_);
+            raiseForUnusablePath(path, true);
+            const Document copy = doc;
+            if (!released([&] { return saveDocument(copy, path); }))
+                throw py::value_error("cannot write " + path.toStdString());
         },
         py::arg("path"), "Write .drav (full fidelity) or MOL for any other extension.");
 }
@@ -24,13 +28,14 @@ void defineRead(py::module_& m)
 {
     m.def(
         "read",
-        [](const std::string& path) {
-            std::optional<Document> doc = openDocument(QString::fromStdString(path));
-            if (!doc)
-                throw py::value_error("cannot read " + path);
-            return std::move(*doc);
+        [](const py::object& pathArgument_) {
+            const QString path = pathArgument(pathArgument_);
+            raiseForUnusablePath(path, false);
+            return readOrRaise([&] { return openDocument(path); }, "cannot read " + path.toStdString());
         },
-        py::arg("path"), "Open .drav, .mol/.sdf (first record) or .cdxml.");
+        py::arg("path"),
+        "Open .drav, .mol, .rxn, .cdxml, a picture Dravone drew (.svg, .png), or every record of "
+        ".sdf, .smi and .inchi files arranged in a grid.");
 }
 
 } // namespace dravone::surface

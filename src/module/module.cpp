@@ -2,8 +2,6 @@
 // and the registration of the Python types and functions.
 #include "module/surface.h"
 
-#include "chem/quiet.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -21,20 +19,28 @@ char* qtArgv[] = {qtProgramName, nullptr};
 // The engine writes nothing to the console, Qt's own start-up warnings included.
 void discardQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// Qt ends the process when the platform it is asked for cannot start (xcb without a display):
+// a platform the user chose is tried first, then the off-screen one, which needs no display.
+// Without a choice the off-screen platform is used and stays set for the process.
 void ensureQtApplication()
 {
     if (QCoreApplication::instance() != nullptr)
         return; // the host runs its own application: leave it and its platform alone
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const QByteArray wanted = qgetenv("QT_QPA_PLATFORM");
+    const bool fallback = !wanted.isEmpty() && !wanted.split(';').contains("offscreen");
+    if (wanted.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (fallback)
+        qputenv("QT_QPA_PLATFORM", wanted + ";offscreen");
     qInstallMessageHandler(discardQtMessage);
     new QGuiApplication(qtArgc, qtArgv); // lives until the process ends
+    if (fallback)
+        qputenv("QT_QPA_PLATFORM", wanted); // child processes see the user's choice
 }
 
 void moduleBody(py::module_& m)
 {
     ensureQtApplication();
-    dravone::silenceRdkitLogs();
     m.attr("__doc__") = "Two-dimensional chemical structures, drawn by the Dravone engine.";
     m.attr("__version__") = "0.8.0";
     dravone::surface::registerAtom(m);

@@ -43,7 +43,9 @@ std::string styleName(const Document& doc)
     return findDrawingStyle(doc.style).name.toStdString();
 }
 
-void setStyle(Document& doc, const py::str& name)
+} // namespace
+
+void setDocumentStyle(Document& doc, const py::str& name)
 {
     const std::optional<QByteArray> bytes = utf8(name);
     const QString wanted = bytes ? QString::fromUtf8(*bytes) : QString();
@@ -52,6 +54,8 @@ void setStyle(Document& doc, const py::str& name)
         raiseWithArgument("unknown drawing style: ", name);
     doc.style = &found == &drawingStyleTable().front() ? QString() : wanted;
 }
+
+namespace {
 
 py::str toJson(const Document& doc)
 {
@@ -68,6 +72,18 @@ Document fromJson(const py::str& text)
     return std::move(*doc);
 }
 
+py::tuple documentState(const Document& doc)
+{
+    return py::make_tuple(toJson(doc));
+}
+
+Document documentFromState(const py::tuple& state)
+{
+    if (state.size() != 1)
+        throw py::value_error("not a pickled Document");
+    return fromJson(state[0].cast<py::str>());
+}
+
 std::vector<std::string> drawingStyles()
 {
     std::vector<std::string> names;
@@ -80,23 +96,32 @@ std::vector<std::string> drawingStyles()
 
 void defineStyle(py::class_<Document>& cls)
 {
-    cls.def_property("style", &styleName, &setStyle,
+    cls.def_property("style", &styleName, &setDocumentStyle,
                      "Drawing style: 'ACS 1996' (default), 'KWT' or 'RSC'");
 }
 
 void defineToJson(py::class_<Document>& cls)
 {
-    cls.def("to_json", &toJson);
+    cls.def("to_json", &toJson, "The drawing as native .drav JSON text.");
 }
 
 void defineFromJson(py::module_& m)
 {
-    m.def("from_json", &fromJson);
+    m.def("from_json", &fromJson, py::arg("text"), "A drawing from native .drav JSON text.");
 }
 
 void defineDrawingStyles(py::module_& m)
 {
-    m.def("drawing_styles", &drawingStyles);
+    m.def("drawing_styles", &drawingStyles, "The names of the drawing styles, the default first.");
+}
+
+void definePickling(py::class_<Document>& cls)
+{
+    cls.def(py::pickle(&documentState, &documentFromState))
+        .def("__copy__", [](const Document& doc) { return doc; })
+        .def(
+            "__deepcopy__", [](const Document& doc, const py::object&) { return doc; },
+            py::arg("memo"));
 }
 
 } // namespace dravone::surface

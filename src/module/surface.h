@@ -1,6 +1,6 @@
 // The Python surface: registration of the types and functions of `_dravone`. Each member
 // converts its arguments, checks them, calls one engine operation and converts the result;
-// refusals are raised as IndexError or ValueError with fixed messages.
+// refusals are raised as IndexError, ValueError (with the reason) or the OSError of a path.
 #pragma once
 
 #include "model/document.h"
@@ -19,6 +19,10 @@ void defineStyle(pybind11::class_<Document>& cls);
 void defineToJson(pybind11::class_<Document>& cls);
 void defineFromJson(pybind11::module_& m);
 void defineDrawingStyles(pybind11::module_& m);
+// Sets the drawing style by name; ValueError for a name that is not a drawing style.
+void setDocumentStyle(Document& doc, const pybind11::str& name);
+// Pickling and copying through the native JSON.
+void definePickling(pybind11::class_<Document>& cls);
 
 // add_atom, add_bond, hotkeys, clean.
 void defineEditingMembers(pybind11::class_<Document>& cls);
@@ -29,10 +33,14 @@ void defineIdentifiers(pybind11::class_<Document>& cls);
 void defineFormulaAndMasses(pybind11::class_<Document>& cls);
 void defineRepr(pybind11::class_<Document>& cls);
 void defineFromSmiles(pybind11::module_& m);
+void defineFromMolBlock(pybind11::module_& m);
+void defineFromInchi(pybind11::module_& m);
 
-// Pictures (pictures.cpp): to_svg and to_png; export and _repr_svg_.
+// Pictures (pictures.cpp): to_svg, to_png and to_pdf; export, _repr_svg_ and _repr_png_; the
+// module function draw_grid.
 void definePictureMembers(pybind11::class_<Document>& cls);
 void defineExportMembers(pybind11::class_<Document>& cls);
+void defineDrawGrid(pybind11::module_& m);
 
 // Open and save (files.cpp): Document.save and the module function read.
 void defineSave(pybind11::class_<Document>& cls);

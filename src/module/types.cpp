@@ -22,7 +22,7 @@ std::string atomSymbol(const Atom& atom)
 
 void registerAtom(py::module_& m)
 {
-    py::class_<Atom>(m, "Atom")
+    py::class_<Atom>(m, "Atom", "An atom of a drawing (a copy: changing the drawing leaves it as it was).")
         .def_property_readonly("symbol", &atomSymbol,
                                "Element symbol, or the abbreviation (Boc, OMe…) if it has one")
         .def_property_readonly("x", [](const Atom& atom) { return atom.x; })
@@ -36,7 +36,7 @@ void registerAtom(py::module_& m)
 
 void registerBond(py::module_& m)
 {
-    py::class_<Bond>(m, "Bond")
+    py::class_<Bond>(m, "Bond", "A bond of a drawing between atoms a and b (a copy).")
         .def_property_readonly("a", [](const Bond& bond) { return bond.a; })
         .def_property_readonly("b", [](const Bond& bond) { return bond.b; })
         .def_property_readonly("order", [](const Bond& bond) { return bond.order; })
@@ -55,7 +55,8 @@ void registerBond(py::module_& m)
 // file of its own (surface.h) and is called here at its place in that order.
 void registerDocument(py::module_& m)
 {
-    py::class_<Document> cls(m, "Document");
+    py::class_<Document> cls(m, "Document",
+                            "A drawing: atoms, bonds, arrows, text and the settings it is drawn with.");
     cls.def(py::init<>())
         // Lists of copies: an element stays valid and unchanged whatever happens later.
         .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; })
@@ -67,17 +68,22 @@ void registerDocument(py::module_& m)
     definePictureMembers(cls); // to_svg, to_png
     defineFormulaAndMasses(cls);
     defineSave(cls);
-    defineExportMembers(cls); // export, _repr_svg_
+    defineExportMembers(cls); // export, _repr_svg_, _repr_png_
     defineRepr(cls);
+    definePickling(cls);
 }
 
-// Functions appear in this order: from_smiles, from_json, read, drawing_styles.
+// Functions appear in this order: from_smiles, from_molblock, from_inchi, from_json, read, drawing_styles,
+// draw_grid.
 void registerFunctions(py::module_& m)
 {
     defineFromSmiles(m);
+    defineFromMolBlock(m);
+    defineFromInchi(m);
     defineFromJson(m);
     defineRead(m);
     defineDrawingStyles(m);
+    defineDrawGrid(m);
 }
 
 } // namespace dravone::surface

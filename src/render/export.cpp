@@ -1,16 +1,20 @@
 #include "render/export.h"
 
 #include "io/embedded.h"
+#include "render/picture.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace dravone {
 
@@ -26,66 +30,155 @@ bool isEmptyDrawing(const Document& doc)
     return doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty();
 }
 
-// Printed size of the output, in points.
-QSizeF printedSize(const OutputFrame& frame)
+using Painting = std::function<void(QPainter&)>;
+
+// An SVG document of `size` device units at `unitsPerPoint` (points, or CSS pixels).
+QByteArray svgOf(const QSizeF& size, double unitsPerPoint, const Painting& paint)
 {
-    return frame.rect.size() * frame.scale;
+    QBuffer buffer;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size.toSize());
+    generator.setViewBox(QRectF(QPointF(0, 0), size));
+    generator.setResolution(static_cast<int>(std::lround(kPointsPerInch * unitsPerPoint)));
+    generator.setTitle(QString::fromLatin1(kCreator));
+    QPainter painter(&generator);
+    paint(painter);
+    painter.end();
+    return buffer.data();
 }
 
-bool writePdf(const Document& doc, QSaveFile& file, const ExportOptions& options)
+// An image of at least 1 by 1 pixel recording `dpi`; null when it cannot be allocated.
+QImage imageOf(const QSizeF& exact, double dpi, const Painting& paint)
 {
-    const QSizeF size = printedSize(outputFrame(doc, options));
-    QPdfWriter writer(&file);
-    writer.setResolution(static_cast<int>(kPointsPerInch));
-    writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+    if (exact.width() > kMaxPixels || exact.height() > kMaxPixels)
+        return {}; // no image of that size can exist
+    QImage image(exact.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    const int dotsPerMetre = static_cast<int>(dpi / kMetresPerInch);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter);
+    painter.end();
+    return image;
+}
+
+// A one-page PDF of `size` device units at `unitsPerPoint`; empty when it cannot be painted.
+QByteArray pdfOf(const QSizeF& size, double unitsPerPoint, const Painting& paint)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(static_cast<int>(std::lround(kPointsPerInch * unitsPerPoint)));
+    writer.setPageSize(QPageSize(size / unitsPerPoint, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     writer.setCreator(QString::fromLatin1(kCreator));
     QPainter painter;
     if (!painter.begin(&writer))
-        return false;
-    paintDocument(painter, doc, options, 1.0);
-    return painter.end();
+        return {};
+    paint(painter);
+    if (!painter.end())
+        return {};
+    buffer.close();
+    return bytes;
+}
+
+// The SVG with its width and height attributes in pixels rather than the millimetres Qt writes,
+// so that readers show it at exactly that many pixels.
+QByteArray withPixelSize(QByteArray svg, const QSizeF& pixels)
+{
+    static const QRegularExpression size(QStringLiteral("<svg width=\"[^\"]*\" height=\"[^\"]*\""));
+    const QString exact = QStringLiteral("<svg width=\"%1\" height=\"%2\"")
+                              .arg(std::lround(pixels.width()))
+                              .arg(std::lround(pixels.height()));
+    const QRegularExpressionMatch match = size.match(QString::fromLatin1(svg.left(512)));
+    if (match.hasMatch())
+        svg.replace(match.capturedStart(), match.capturedLength(), exact.toLatin1());
+    return svg;
+}
+
+Painting pictureOf(const Document& doc, const ExportOptions& options, const PictureGeometry& geometry)
+{
+    return [&doc, &options, geometry](QPainter& painter) {
+        paintPicture(painter, doc, options, QRectF(QPointF(0, 0), geometry.size), geometry.unitsPerPoint);
+    };
 }
 
 } // namespace
 
 QByteArray renderSvg(const Document& doc, const ExportOptions& options)
 {
-    const QSizeF size = printedSize(outputFrame(doc, options));
-    QBuffer buffer;
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size.toSize());
-    generator.setViewBox(QRectF(QPointF(0, 0), size));
-    generator.setResolution(static_cast<int>(kPointsPerInch));
-    generator.setTitle(QString::fromLatin1(kCreator));
-    QPainter painter(&generator);
-    paintDocument(painter, doc, options, 1.0);
-    painter.end();
-    return embedDocumentInSvg(buffer.data(), doc);
+    const PictureGeometry geometry = pictureGeometry(doc, options, 1.0);
+    QByteArray svg = svgOf(geometry.size, geometry.unitsPerPoint, pictureOf(doc, options, geometry));
+    if (options.width || options.height)
+        svg = withPixelSize(svg, geometry.size);
+    return options.embed ? embedDocumentInSvg(svg, doc) : svg;
 }
 
 QImage renderImage(const Document& doc, const ExportOptions& options)
 {
     if (!std::isfinite(options.dpi) || options.dpi <= 0.0)
         return {};
-    const double factor = options.dpi / kPointsPerInch;
-    const QSizeF exact = printedSize(outputFrame(doc, options)) * factor;
-    if (exact.width() > kMaxPixels || exact.height() > kMaxPixels)
-        return {}; // no image of that size can exist
-    const QSize pixels = exact.toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    const int dotsPerMetre = static_cast<int>(options.dpi / kMetresPerInch);
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    paintDocument(painter, doc, options, factor);
-    painter.end();
-    embedDocumentInImage(image, doc);
+    const PictureGeometry geometry = pictureGeometry(doc, options, options.dpi / kPointsPerInch);
+    QImage image = imageOf(geometry.size, options.dpi, pictureOf(doc, options, geometry));
+    if (!image.isNull() && options.embed)
+        embedDocumentInImage(image, doc);
     return image;
+}
+
+QByteArray renderPdf(const Document& doc, const ExportOptions& options)
+{
+    const PictureGeometry geometry = pictureGeometry(doc, options, 1.0);
+    return pdfOf(geometry.size, geometry.unitsPerPoint, pictureOf(doc, options, geometry));
+}
+
+QByteArray renderGrid(const std::vector<Document>& docs, const std::vector<QString>& legends,
+                      const GridLayout& layout, const ExportOptions& options, PictureFormat format)
+{
+    const int columns = std::max(layout.columns, 1);
+    const int rows = std::max(1, static_cast<int>((docs.size() + columns - 1) / columns));
+    const QSizeF tile(layout.tile);
+    const QSizeF size(tile.width() * columns, tile.height() * rows);
+    const Painting paint = [&](QPainter& painter) {
+        if (options.background.alpha() != 0)
+            painter.fillRect(QRectF(QPointF(0, 0), size), options.background);
+        ExportOptions tileOptions = options;
+        tileOptions.width = layout.tile.width();
+        tileOptions.height = layout.tile.height();
+        tileOptions.background = Qt::transparent;
+        for (std::size_t i = 0; i < docs.size(); ++i) {
+            tileOptions.legend = i < legends.size() ? legends[i] : QString();
+            const QPointF corner(tile.width() * (i % columns), tile.height() * (i / columns));
+            paintPicture(painter, docs[i], tileOptions, QRectF(corner, tile), kPixelsPerPoint);
+        }
+    };
+    switch (format) {
+    case PictureFormat::Svg:
+        return withPixelSize(svgOf(size, kPixelsPerPoint, paint), size);
+    case PictureFormat::Png: {
+        const QImage image = imageOf(size, options.dpi, paint);
+        return image.isNull() ? QByteArray() : encodePng(image);
+    }
+    case PictureFormat::Pdf:
+        return pdfOf(size, kPixelsPerPoint, paint);
+    }
+    return {};
+}
+
+std::optional<PictureFormat> pictureFormatForSuffix(const QString& suffix)
+{
+    const QString lower = suffix.toLower();
+    if (lower == QLatin1String("svg"))
+        return PictureFormat::Svg;
+    if (lower == QLatin1String("png"))
+        return PictureFormat::Png;
+    if (lower == QLatin1String("pdf"))
+        return PictureFormat::Pdf;
+    return std::nullopt;
 }
 
 QByteArray encodePng(const QImage& image)
@@ -100,22 +193,19 @@ QByteArray encodePng(const QImage& image)
 
 bool exportFile(const Document& doc, const QString& path, const ExportOptions& options)
 {
-    if (isEmptyDrawing(doc))
-        return false;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf"))
+    const std::optional<PictureFormat> format = pictureFormatForSuffix(QFileInfo(path).suffix());
+    if (isEmptyDrawing(doc) || !format)
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written = false;
-    if (suffix == QLatin1String("png")) {
+    if (*format == PictureFormat::Png) {
         const QImage image = renderImage(doc, options);
         written = !image.isNull() && image.save(&file, "PNG");
-    } else if (suffix == QLatin1String("svg")) {
-        written = file.write(renderSvg(doc, options)) > 0;
     } else {
-        written = writePdf(doc, file, options);
+        const QByteArray bytes = *format == PictureFormat::Svg ? renderSvg(doc, options) : renderPdf(doc, options);
+        written = !bytes.isEmpty() && file.write(bytes) == bytes.size();
     }
     if (!written) {
         file.cancelWriting();

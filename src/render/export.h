@@ -7,17 +7,41 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace dravone {
 
-// The SVG document (UTF-8) sized to the output frame in points, with the document embedded.
+enum class PictureFormat { Svg, Png, Pdf };
+
+// The format named by a file suffix (any letter case), or nothing for another suffix.
+std::optional<PictureFormat> pictureFormatForSuffix(const QString& suffix);
+
+// The SVG document (UTF-8) sized to the output frame in points (or to the options' pixels), with
+// the document embedded unless options.embed is false.
 QByteArray renderSvg(const Document& doc, const ExportOptions& options);
 
 // An image of the output frame at options.dpi, recording that resolution, with the document in
 // its text entry. At least 1 by 1 pixel; a null image when the dpi is not a positive finite
 // number or the image cannot be allocated.
 QImage renderImage(const Document& doc, const ExportOptions& options);
+
+// A one-page PDF of the picture; empty when it cannot be painted.
+QByteArray renderPdf(const Document& doc, const ExportOptions& options);
+
+struct GridLayout {
+    int columns = 4;
+    QSize tile{300, 300}; // pixels
+};
+
+// One picture of the documents in rows of `columns` tiles of the same size, in document order,
+// each fitted into its tile above its legend (legends[i], when there is one). The options'
+// background fills the whole picture; the others apply to every tile. Grids carry no document.
+// Empty bytes when the picture cannot be made.
+QByteArray renderGrid(const std::vector<Document>& docs, const std::vector<QString>& legends,
+                      const GridLayout& layout, const ExportOptions& options, PictureFormat format);
 
 // The image encoded as PNG, or empty bytes when it cannot be encoded.
 QByteArray encodePng(const QImage& image);

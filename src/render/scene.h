@@ -7,6 +7,9 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QString>
+#include <map>
+#include <optional>
 
 class QPainter;
 
@@ -17,6 +20,15 @@ struct ExportOptions {
     QColor background = Qt::transparent;  // painted over the frame unless fully transparent
     double scale = 1.0;                   // printed size factor
     double margin = 0.0;                  // printed points around the content bounds
+    // A picture of this many pixels (a CSS pixel, 1/96 inch, in SVG and PDF): the drawing fits
+    // inside, keeps its aspect ratio and is centred. With only one side set, the other follows
+    // the drawing's aspect ratio.
+    std::optional<int> width;
+    std::optional<int> height;
+    std::map<int, QColor> highlightAtoms; // atom index to colour, painted under the drawing
+    std::map<int, QColor> highlightBonds; // bond index to colour
+    QString legend;                       // a caption under the drawing
+    bool embed = true;                    // whether SVG and PNG carry the document
 };
 
 // The part of the document plane that is output, and printed points per document unit.

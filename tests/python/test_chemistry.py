@@ -33,7 +33,7 @@ def test_ethanol_from_smiles_answers_as_rdkit_does():
 def test_unparsable_smiles_raises_with_the_text(text):
     with pytest.raises(ValueError) as error:
         _dravone.from_smiles(text)
-    assert str(error.value) == "not a valid SMILES: " + text
+    assert str(error.value).startswith("not a valid SMILES: " + text)
 
 
 def test_from_smiles_accepts_a_keyword():

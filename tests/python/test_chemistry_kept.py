@@ -107,3 +107,11 @@ def test_molblock_is_kekule_unless_asked():
 def test_quadruple_bond_is_refused_not_made_single():
     with pytest.raises(ValueError):
         _dravone.from_smiles("[Re]$[Re]")
+
+
+def test_dative_arrow_is_not_a_reaction_arrow():
+    # "->" is a dative bond; only a bare ">" separates the parts of a reaction.
+    assert json.loads(_dravone.from_smiles("N->[Pt](<-N)(Cl)Cl").to_json()).get("arrows") is None
+    reaction = _dravone.from_smiles("N->[Cu+2].N>>N->[Cu+2]<-N")
+    assert len(json.loads(reaction.to_json())["arrows"]) == 1
+    assert sum(b.dative for b in reaction.bonds) == 3

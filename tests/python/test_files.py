@@ -97,10 +97,16 @@ def write(path, content):
     return str(path)
 
 
-def assert_cannot_read(path):
-    with pytest.raises(ValueError) as error:
+def assert_cannot_read(path, error=ValueError):
+    """Bad content is a ValueError whose message starts with the path as given; a file that is
+    not there (or is a folder) is the OSError naming it."""
+    with pytest.raises(error) as caught:
         _dravone.read(path)
-    assert str(error.value) == "cannot read " + path
+    if error is ValueError:
+        assert str(caught.value).startswith("cannot read " + path)
+        assert len(str(caught.value)) < len(path) + 250
+    else:
+        assert caught.value.filename == path
 
 
 # --- Opening by suffix ----------------------------------------------------------------------
@@ -184,19 +190,19 @@ def test_bad_files_cannot_be_read(tmp_path, name, content):
 
 @pytest.mark.parametrize("name", ["missing.mol", "missing.sdf", "missing.cdxml", "missing.drav"])
 def test_missing_file_cannot_be_read(tmp_path, name):
-    assert_cannot_read(str(tmp_path / name))
+    assert_cannot_read(str(tmp_path / name), FileNotFoundError)
 
 
 @pytest.mark.parametrize("name", ["folder.mol", "folder.sdf", "folder.cdxml", "folder"])
 def test_directory_cannot_be_read(tmp_path, name):
     (tmp_path / name).mkdir()
-    assert_cannot_read(str(tmp_path / name))
+    assert_cannot_read(str(tmp_path / name), IsADirectoryError)
 
 
 def test_message_keeps_the_path_as_given(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
-    assert_cannot_read("./nowhere/../x.mol")
-    assert_cannot_read("ünïcödé.sdf")
+    assert_cannot_read("./nowhere/../x.mol", FileNotFoundError)
+    assert_cannot_read("ünïcödé.sdf", FileNotFoundError)
 
 
 # --- Saving ---------------------------------------------------------------------------------
@@ -233,13 +239,16 @@ def test_save_with_a_picture_suffix_still_writes_a_mol_block(tmp_path):
     assert "M  END" in out.read_text()
 
 
-@pytest.mark.parametrize("where", ["no/such/dir/x.mol", "no/such/dir/x.drav", "."])
-def test_unwritable_path_raises_and_leaves_the_document(tmp_path, monkeypatch, where):
+@pytest.mark.parametrize(
+    "where, error",
+    [("no/such/dir/x.mol", FileNotFoundError), ("no/such/dir/x.drav", FileNotFoundError), (".", IsADirectoryError)],
+)
+def test_unwritable_path_raises_and_leaves_the_document(tmp_path, monkeypatch, where, error):
     monkeypatch.chdir(tmp_path)
     doc = _dravone.read(write(tmp_path / "in.mol", ETHANOL))
-    with pytest.raises(ValueError) as error:
+    with pytest.raises(error) as caught:
         doc.save(where)
-    assert str(error.value) == "cannot write " + where
+    assert caught.value.filename == where
     assert len(doc.atoms) == 3
 
 

@@ -15,7 +15,12 @@ import _dravone as d
 
 
 def embedded_json(data: bytes) -> str:
-    """The native JSON a picture carries: the SVG metadata element or the PNG text entry."""
+    """The native JSON a picture carries: the zlib stream in base64 of the SVG metadata element
+    or the PNG text entry."""
+    return zlib.decompress(base64.b64decode(carried_text(data))).decode("utf-8")
+
+
+def carried_text(data: bytes) -> str:
     if data[:4] == b"\x89PNG":
         pos = 8
         while pos < len(data):
@@ -36,7 +41,7 @@ def embedded_json(data: bytes) -> str:
         raise AssertionError("no dravone text entry")
     match = re.search(rb'<metadata id="dravone">([A-Za-z0-9+/=]*)</metadata>', data)
     assert match, "no dravone metadata"
-    return base64.b64decode(match.group(1)).decode("utf-8")
+    return match.group(1).decode("ascii")
 
 
 def reopened(data: bytes) -> "d.Document":

@@ -145,9 +145,8 @@ def test_from_json_takes_only_str(argument):
         _dravone.from_json(argument)
 
 
-def test_from_json_argument_is_positional_only():
-    with pytest.raises(TypeError):
-        _dravone.from_json(text=native())
+def test_from_json_argument_is_named_text():
+    assert _dravone.from_json(text=native()).to_json() == _dravone.from_json(native()).to_json()
     with pytest.raises(TypeError):
         _dravone.from_json(arg0=native())
 

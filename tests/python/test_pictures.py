@@ -66,7 +66,7 @@ def png_info(data):
 def svg_document(svg):
     match = re.search(r'<metadata id="dravone">([A-Za-z0-9+/=]*)</metadata>', svg)
     assert match, "no embedded document"
-    return json.loads(base64.b64decode(match.group(1)))
+    return json.loads(zlib.decompress(base64.b64decode(match.group(1))))
 
 
 def view_box(svg):
@@ -86,8 +86,8 @@ def test_svg_is_xml_with_title_one_document_and_positive_size(drawing):
     assert svg_document(svg) == json.loads(drawing.to_json())
 
 
-def test_repr_svg_is_to_svg(drawing):
-    assert drawing._repr_svg_() == drawing.to_svg()
+def test_repr_svg_is_to_svg_on_white(drawing):
+    assert drawing._repr_svg_() == drawing.to_svg(background="white")
 
 
 @needs_rsvg
@@ -110,7 +110,7 @@ def test_png_size_resolution_and_document(drawing):
         assert info["dpm"] == (dpm, dpm, 1), dpi
     info = png_info(drawing.to_png())
     assert info["size"] == (round(w * 300 / 72), round(h * 300 / 72))
-    assert json.loads(info["texts"]["dravone"]) == json.loads(drawing.to_json())
+    assert json.loads(zlib.decompress(base64.b64decode(info["texts"]["dravone"]))) == json.loads(drawing.to_json())
 
 
 @pytest.mark.parametrize("dpi", [0, -72, math.nan, math.inf, -math.inf])
@@ -153,11 +153,19 @@ def test_pdf_has_one_page_of_the_printed_size(drawing, tmp_path):
     assert width == pytest.approx(w, abs=1) and height == pytest.approx(h, abs=1)
 
 
-@pytest.mark.parametrize("name", ["drawing.txt", "drawing.svgz", "drawing", "missing/drawing.svg"])
-def test_export_refusals(drawing, tmp_path, name):
+@pytest.mark.parametrize(
+    "name, error",
+    [("drawing.txt", ValueError), ("drawing.svgz", ValueError), ("drawing", ValueError),
+     ("missing/drawing.svg", FileNotFoundError)],
+)
+def test_export_refusals(drawing, tmp_path, name, error):
     path = str(tmp_path / name)
-    with pytest.raises(ValueError, match="^cannot export " + re.escape(path) + "$"):
+    with pytest.raises(error) as caught:
         drawing.export(path)
+    if error is ValueError:
+        assert str(caught.value).startswith("cannot export " + path + ": the name must end in")
+    else:
+        assert caught.value.filename == path
     assert not (tmp_path / name).exists()
 
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace dravone;
 
@@ -66,9 +67,23 @@ QByteArray withoutTextChunks(const QByteArray& png)
     return result;
 }
 
+// The carrier of pictures written before payloads were compressed: the JSON in base64.
 QByteArray carrier(const QByteArray& json)
 {
     return "<metadata id=\"dravone\">" + json.toBase64() + "</metadata>";
+}
+
+// The JSON of a payload: a zlib stream in base64. Empty when it is not one.
+QByteArray inflated(const QByteArray& base64)
+{
+    const QByteArray stream = QByteArray::fromBase64(base64);
+    QByteArray json(16 << 20, '\0');
+    uLongf size = static_cast<uLongf>(json.size());
+    if (uncompress(reinterpret_cast<Bytef*>(json.data()), &size,
+                   reinterpret_cast<const Bytef*>(stream.constData()), static_cast<uLong>(stream.size())) != Z_OK)
+        return {};
+    json.truncate(static_cast<qsizetype>(size));
+    return json;
 }
 
 } // namespace
@@ -77,9 +92,12 @@ TEST(EmbedSvg, InsertsTheCarrierOnItsOwnLineAfterTheOpeningTag)
 {
     const Document doc = samples::richDocument();
     const QByteArray svg = "<?xml version=\"1.0\"?>\n<svg width=\"1\" height=\"2\">\n<g/>\n</svg>\n";
-    const QByteArray expected = "<?xml version=\"1.0\"?>\n<svg width=\"1\" height=\"2\">\n" +
-                                carrier(writeDocumentJson(doc)) + "\n<g/>\n</svg>\n";
-    EXPECT_EQ(embedDocumentInSvg(svg, doc), expected);
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<svg width=\"1\" height=\"2\">\n<metadata id=\"dravone\">";
+    const QByteArray tail = "</metadata>\n<g/>\n</svg>\n";
+    const QByteArray embedded = embedDocumentInSvg(svg, doc);
+    ASSERT_TRUE(embedded.startsWith(head) && embedded.endsWith(tail)) << embedded.toStdString();
+    const QByteArray payload = embedded.mid(head.size(), embedded.size() - head.size() - tail.size());
+    EXPECT_EQ(inflated(payload), writeDocumentJson(doc, JsonLayout::Compact));
 }
 
 TEST(EmbedSvg, LeavesTextWithoutAnOpeningTagUnchanged)
@@ -165,11 +183,22 @@ TEST(EmbedPng, ImageEntryReadsBack)
     for (const Document& doc : {samples::richDocument(), samples::oddDocument(), Document{}}) {
         QImage image = paintedImage();
         embedDocumentInImage(image, doc);
-        EXPECT_EQ(image.text(QStringLiteral("dravone")).toUtf8(), writeDocumentJson(doc));
+        EXPECT_EQ(inflated(image.text(QStringLiteral("dravone")).toLatin1()),
+                  writeDocumentJson(doc, JsonLayout::Compact));
         const std::optional<Document> back = readEmbeddedDocument(pngBytes(image));
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, samples::asStored(doc));
     }
+}
+
+TEST(EmbedPng, PicturesWrittenBeforeCompressionStillRead)
+{
+    const Document doc = samples::richDocument();
+    QImage image = paintedImage();
+    image.setText(QStringLiteral("dravone"), QString::fromUtf8(writeDocumentJson(doc)));
+    const std::optional<Document> back = readEmbeddedDocument(pngBytes(image));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, samples::asStored(doc));
 }
 
 TEST(EmbedPng, LargeDocumentsFitInTheEntry)
