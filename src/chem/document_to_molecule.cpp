@@ -40,6 +40,10 @@ RDKit::Atom* newAtom(const Atom& record)
     auto* atom = new RDKit::Atom(static_cast<unsigned>(record.z));
     atom->setFormalCharge(record.charge);
     atom->setNumRadicalElectrons(static_cast<unsigned>(record.radicals));
+    if (record.hydrogens) {
+        atom->setNoImplicit(true);
+        atom->setNumExplicitHs(static_cast<unsigned>(*record.hydrogens));
+    }
     if (record.map > 0)
         atom->setProp(RDKit::common_properties::molAtomMapNumber, record.map);
     return atom;
@@ -116,7 +120,8 @@ Document expandLabels(const Document& doc)
         const QString& label = doc.atoms[i].label;
         if (label.isEmpty())
             continue;
-        if (!attachFragment(copy, static_cast<int>(i), label.toStdString()))
+        const QString& group = doc.atoms[i].group.isEmpty() ? label : doc.atoms[i].group;
+        if (!attachFragment(copy, static_cast<int>(i), group.toStdString()))
             copy.atoms[i].label.clear();
     }
     return copy;
