@@ -178,6 +178,7 @@ const Property kProperties[] = {
     {0x0A37, "FillType", Kind::Bits, kFillTypes},
     {0x0A3A, "Dipole", Kind::Boolean},
     {0x0A3B, "NoGo", Kind::Enum, kNoGo},
+    {0x0C00, "ReactionStepAtomMap", Kind::IdArray},
 };
 
 const Property* propertyOf(std::uint16_t tag)

@@ -21,6 +21,7 @@ struct PageParts {
     std::vector<int> graphics;
     std::vector<int> curves;
     std::vector<int> bracketedGroups;
+    std::vector<int> steps;
     std::unordered_map<std::int64_t, int> nodes;         // node id to element
     std::unordered_map<std::int64_t, int> bracketShapes; // bracket graphic id to element
     std::unordered_map<std::int64_t, int> superseded;    // arrow id to the graphic it replaces
@@ -63,6 +64,8 @@ PageParts partsOf(const CdxPage& page)
             parts.arrows.push_back(open.element);
         } else if (name == QLatin1String("curve")) {
             parts.curves.push_back(open.element);
+        } else if (name == QLatin1String("step")) {
+            parts.steps.push_back(open.element);
         } else if (name == QLatin1String("bracketedgroup")) {
             parts.bracketedGroups.push_back(open.element);
         }
@@ -139,6 +142,26 @@ void readGraphics(const CdxPage& page, const PageParts& parts, Document& doc)
     }
 }
 
+// The atom maps of the page's reaction steps: each pair of reactant and product node is given
+// the next map number.
+void readAtomMaps(const CdxPage& page, const PageParts& parts, const CdxNodeAtoms& atoms,
+                  Document& doc)
+{
+    std::int32_t next = 1;
+    for (int step : parts.steps) {
+        const std::vector<double> pairs = page.numbers(step, "ReactionStepAtomMap");
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const auto reactant = atoms.find(std::int64_t(pairs[i]));
+            const auto product = atoms.find(std::int64_t(pairs[i + 1]));
+            if (reactant == atoms.end() || product == atoms.end())
+                continue;
+            doc.atoms[std::size_t(reactant->second)].map = next;
+            doc.atoms[std::size_t(product->second)].map = next;
+            ++next;
+        }
+    }
+}
+
 // Atoms left without a label or a bond that stand for no element: attachment centres whose
 // bonds were not drawn.
 void removeStrays(Document& doc)
@@ -178,6 +201,7 @@ std::optional<Document> documentFromCdxml(const QByteArray& bytes)
     }
     for (int group : parts.bracketedGroups)
         readCdxBracketedGroup(page, group, atoms, parts.bracketShapes, doc);
+    readAtomMaps(page, parts, atoms, doc);
     readGraphics(page, parts, doc);
     removeStrays(doc);
     if (doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty())

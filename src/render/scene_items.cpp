@@ -40,7 +40,7 @@ void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene)
 void paintTextNotes(QPainter& painter, const Document& doc, const SceneData& scene)
 {
     for (const TextNote& note : doc.texts) {
-        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style);
+        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style, !note.typeset);
         painter.fillPath(path, QBrush(scene.colourOr(note.color), Qt::SolidPattern));
     }
 }

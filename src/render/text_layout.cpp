@@ -29,7 +29,7 @@ bool subscriptAt(QStringView line, qsizetype j, bool runState)
 } // namespace
 
 std::vector<TextPiece> textPieces(double x, double y, const QString& text, const QFontMetricsF& big,
-                                  const QFontMetricsF& small)
+                                  const QFontMetricsF& small, bool lowerDigits)
 {
     const double space = big.horizontalAdvance(QLatin1Char(' '));
     const double tabStop = 8.0 * space;
@@ -51,7 +51,7 @@ std::vector<TextPiece> textPieces(double x, double y, const QString& text, const
                 ++j;
                 continue;
             }
-            const bool runState = line[j].isDigit() && j > 0 && (state || lowersDigits(line[j - 1]));
+            const bool runState = lowerDigits && line[j].isDigit() && j > 0 && (state || lowersDigits(line[j - 1]));
             qsizetype end = j + 1;
             while (end < line.size() && !isBreak(line[end]) && subscriptAt(line, end, runState) == runState)
                 ++end;
@@ -78,11 +78,13 @@ QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, 
     return path;
 }
 
-QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style)
+QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style,
+                        bool lowerDigits)
 {
     const QFont big = styleFont(style, scale);
     const QFont small = styleFont(style, 0.7 * scale);
-    return piecesPath(textPieces(x, y, text, QFontMetricsF(big), QFontMetricsF(small)), big, small);
+    return piecesPath(textPieces(x, y, text, QFontMetricsF(big), QFontMetricsF(small), lowerDigits), big,
+                      small);
 }
 
 } // namespace dravone

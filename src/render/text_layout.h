@@ -23,14 +23,16 @@ struct TextPiece {
 // The runs of `text` with its first baseline starting at (x, y); `big` and `small` are the
 // metrics of the main and the subscript font. Subscripts sit 0.35 cap height of the main font
 // lower; each line feed starts a new line one line spacing down; a tab advances to the next
-// multiple of eight spaces.
+// multiple of eight spaces. Without `lowerDigits` the text is set as it is (typeset text holds
+// its own subscripts).
 std::vector<TextPiece> textPieces(double x, double y, const QString& text, const QFontMetricsF& big,
-                                  const QFontMetricsF& small);
+                                  const QFontMetricsF& small, bool lowerDigits = true);
 
 // The pieces as glyph outlines in the two fonts.
 QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, const QFont& small);
 
 // The text laid out in the style's label font times `scale` (subscripts 0.7 of that).
-QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style);
+QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style,
+                        bool lowerDigits = true);
 
 } // namespace dravone
