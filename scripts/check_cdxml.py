@@ -27,6 +27,9 @@ def components(smiles_list):
             if not part:
                 continue
             mol = Chem.MolFromSmiles(part)
+            if mol is not None:
+                # Hydrogens drawn as atoms count as the hydrogens they are.
+                mol = Chem.RemoveHs(mol)
             out[Chem.MolToSmiles(mol) if mol else part] += 1
     return out
 

@@ -523,6 +523,8 @@ private:
         }
         if (tag == 0x0100)
             return fontTable(data);
+        if (tag == 0x0300)
+            return colourTable(data);
         if (tag == 0x080A || tag == 0x080B) {
             const bool label = tag == 0x080A;
             const auto font = data.unsignedAt(0, 2);
@@ -571,6 +573,28 @@ private:
             if (end > begin)
                 tree_.elements[s].text = QString::fromLatin1(text.mid(int(begin), int(end - begin)));
         }
+    }
+
+    // 0x0300: a `colortable` with one `color` per entry, components from 0 to 1.
+    void colourTable(const Data& data)
+    {
+        const auto count = data.unsignedAt(0, 2);
+        if (!count)
+            return;
+        const int table = addChild("colortable");
+        open_.push_back(table);
+        for (std::size_t i = 0; i < *count; ++i) {
+            const auto r = data.unsignedAt(2 + 6 * i, 2);
+            const auto g = data.unsignedAt(4 + 6 * i, 2);
+            const auto b = data.unsignedAt(6 + 6 * i, 2);
+            if (!r || !g || !b)
+                break;
+            const int colour = addChild("color");
+            setAttribute(colour, "r", QString::number(*r / 65535.0, 'g', 6));
+            setAttribute(colour, "g", QString::number(*g / 65535.0, 'g', 6));
+            setAttribute(colour, "b", QString::number(*b / 65535.0, 'g', 6));
+        }
+        open_.pop_back();
     }
 
     // 0x0100: a `fonttable` with one `font` per entry (the reader needs the names).

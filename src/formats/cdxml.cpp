@@ -190,7 +190,7 @@ std::optional<Document> documentFromCdxml(const QByteArray& bytes)
     const CdxTree tree = binary ? cdxTreeFromBinary(bytes) : cdxTreeFromXml(bytes);
     if (tree.elements.empty())
         return std::nullopt;
-    const CdxPage page{tree, cdxFileScale(tree)};
+    const CdxPage page(tree, cdxFileScale(tree));
     const PageParts parts = partsOf(page);
     Document doc;
     CdxNodeAtoms atoms;

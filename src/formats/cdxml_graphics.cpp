@@ -70,8 +70,10 @@ bool finite(const Arrow& a)
            std::isfinite(a.y2) && std::isfinite(a.bend);
 }
 
-std::optional<Arrow> checked(const Arrow& arrow)
+// The arrow in its element's colour, when its coordinates are finite.
+std::optional<Arrow> checked(const CdxPage& page, int element, Arrow arrow)
 {
+    arrow.color = page.colour(element, "color");
     return finite(arrow) ? std::optional(arrow) : std::nullopt;
 }
 
@@ -175,7 +177,7 @@ std::optional<Arrow> cdxArrow(const CdxPage& page, int element, bool retro)
     arrow.y1 = tail.y();
     arrow.x2 = head.x();
     arrow.y2 = head.y();
-    return checked(arrow);
+    return checked(page, element, arrow);
 }
 
 std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
@@ -240,7 +242,7 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
         return std::nullopt;
     if (type == QLatin1String("Line"))
         setLineStyle(page, graphic, *shape);
-    return checked(*shape);
+    return checked(page, graphic, *shape);
 }
 
 std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
@@ -283,7 +285,7 @@ std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
     arrow.y2 = head.y();
     arrow.bend = bend;
     arrow.dashed = (type & 2) || contains(page.value(curve, "LineType"), "Dash");
-    return checked(arrow);
+    return checked(page, curve, arrow);
 }
 
 std::optional<TextNote> cdxSymbol(const CdxPage& page, int graphic)
@@ -312,6 +314,7 @@ std::optional<TextNote> cdxSymbol(const CdxPage& page, int graphic)
         note.y = centre.y() + 0.25 * kBondLength * note.scale;
         note.text = text;
         note.typeset = true;
+        note.color = page.colour(graphic, "color");
         return note;
     }
     return std::nullopt;

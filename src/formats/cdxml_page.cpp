@@ -16,6 +16,36 @@ double finite(double value)
 
 } // namespace
 
+CdxPage::CdxPage(const CdxTree& tree, double scale) : tree(tree), scale(scale)
+{
+    if (tree.elements.empty())
+        return;
+    for (int child : element(0).children) {
+        if (element(child).name != QLatin1String("colortable"))
+            continue;
+        for (int entry : element(child).children) {
+            const auto component = [&](const char* key) {
+                return std::clamp(number(entry, key), 0.0, 1.0);
+            };
+            colours.push_back(QColor::fromRgbF(float(component("r")), float(component("g")),
+                                               float(component("b"))));
+        }
+    }
+}
+
+QColor CdxPage::colour(int index, const char* key) const
+{
+    const std::optional<std::int64_t> number = integer(index, key);
+    if (!number || *number == 0)
+        return {};
+    if (*number == 1)
+        return QColor(Qt::white);
+    if (*number < 2 || *number - 2 >= std::int64_t(colours.size()))
+        return {};
+    const QColor colour = colours[std::size_t(*number - 2)];
+    return colour == QColor(Qt::black) ? QColor() : colour;
+}
+
 QStringView CdxPage::value(int index, const char* key) const
 {
     return element(index).value(QLatin1String(key));
@@ -84,7 +114,7 @@ double cdxFileScale(const CdxTree& tree)
 {
     if (tree.elements.empty())
         return kBondLength / kDefaultFileBondLength;
-    const CdxPage page{tree, 1.0};
+    const CdxPage page(tree, 1.0);
     const double bondLength =
         page.has(0, "BondLength") ? page.number(0, "BondLength") : kDefaultFileBondLength;
     return kBondLength / std::max(bondLength, 1.0);

@@ -6,6 +6,7 @@
 
 #include "model/document.h"
 
+#include <QColor>
 #include <QPointF>
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,10 @@ namespace dravone {
 
 struct CdxPage {
     const CdxTree& tree;
-    double scale; // drawing points per file point
+    double scale;               // drawing points per file point
+    std::vector<QColor> colours; // the root's colour table, in order
+
+    CdxPage(const CdxTree& tree, double scale);
 
     const CdxElement& element(int index) const { return tree.elements[std::size_t(index)]; }
     QStringView value(int index, const char* key) const;
@@ -29,6 +33,10 @@ struct CdxPage {
     std::optional<QPointF> point(int index, const char* key) const;
     // The file points of a list attribute ("x y x y ..."), scaled.
     std::vector<QPointF> points(int index, const char* key) const;
+    // The colour an attribute names by its colour-table index (0 black, 1 white, k the table's
+    // entry k - 2). Invalid (the default ink) for black, for no attribute and for an index past
+    // the table.
+    QColor colour(int index, const char* key) const;
     // The text of an element's style runs (`s` children), in order.
     QString plainText(int index) const;
 };

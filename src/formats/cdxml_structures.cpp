@@ -67,6 +67,7 @@ private:
         const QPointF p = page_.point(n, "p").value_or(QPointF());
         atom.x = p.x();
         atom.y = p.y();
+        atom.color = page_.colour(n, "color");
         atom.charge = std::int32_t(std::clamp<std::int64_t>(page_.integer(n, "Charge").value_or(0), -99, 99));
         if (type.isEmpty() || is(type, "Element")) {
             element(n, atom);
@@ -147,6 +148,7 @@ private:
         Bond bond;
         bond.a = *begin;
         bond.b = *end;
+        bond.color = page_.colour(b, "color");
         order(page_.value(b, "Order"), bond);
         if (bond.order == 1 && bond.stereo == BondStereo::None)
             display(page_.value(b, "Display"), bond);

@@ -154,6 +154,7 @@ std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
         // A size of 0 or less has no text to show; such a run keeps the size before it.
         if (!sized && scale > 0.0 && std::isfinite(scale)) {
             note.scale = scale;
+            note.color = page.colour(child, "color");
             sized = true;
         }
     }

@@ -145,6 +145,7 @@ void paintScene(QPainter& painter, const Document& doc, const PaintContext& cont
     painter.setRenderHint(QPainter::Antialiasing);
     const SceneData scene = sceneData(doc, context);
 
+    paintArrows(painter, doc, scene, true);
     paintFills(painter, doc, scene);
     painter.setBrush(Qt::NoBrush);
 
@@ -157,7 +158,7 @@ void paintScene(QPainter& painter, const Document& doc, const PaintContext& cont
     drawAromaticCircles(painter, doc, rings);
 
     paintAtoms(painter, doc, scene);
-    paintArrows(painter, doc, scene);
+    paintArrows(painter, doc, scene, false);
     paintTextNotes(painter, doc, scene);
     paintAtomMarks(painter, doc, scene);
     paintBrackets(painter, doc, scene);

@@ -29,9 +29,11 @@ void paintFills(QPainter& painter, const Document& doc, const SceneData&)
     painter.setBrush(Qt::NoBrush);
 }
 
-void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene)
+void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene, bool filled)
 {
     for (const Arrow& arrow : doc.arrows) {
+        if (arrow.filled != filled)
+            continue;
         painter.setPen(scene.pen(scene.colourOr(arrow.color), Qt::FlatCap, Qt::MiterJoin));
         drawArrow(painter, arrow);
     }

@@ -310,6 +310,6 @@ TEST(CdxTree, BinaryAcetateBuildsTheElementTreeOfItsCdxml)
     std::vector<QString> names;
     for (const CdxElement& element : tree.elements)
         names.push_back(element.name);
-    EXPECT_EQ(names, (std::vector<QString>{"CDXML", "fonttable", "font", "font", "page", "fragment", "n", "n", "n",
+    EXPECT_EQ(names, (std::vector<QString>{"CDXML", "colortable", "color", "color", "color", "color", "fonttable", "font", "font", "page", "fragment", "n", "n", "n",
                                            "t", "s", "n", "t", "s", "b", "b", "b"}));
 }
