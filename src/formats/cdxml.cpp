@@ -60,6 +60,7 @@ PageParts partsOf(const CdxPage& page)
                 parts.bracketShapes.emplace(*id, open.element);
             if (const auto by = page.integer(open.element, "SupersededBy"))
                 parts.superseded.emplace(*by, open.element);
+            descend = false; // a bracket's label text is drawn by the bracket
         } else if (name == QLatin1String("arrow")) {
             parts.arrows.push_back(open.element);
         } else if (name == QLatin1String("curve")) {
@@ -115,8 +116,11 @@ void readGraphics(const CdxPage& page, const PageParts& parts, Document& doc)
     for (int arrow : parts.arrows) {
         const auto id = page.integer(arrow, "id");
         const auto graphic = id ? parts.superseded.find(*id) : parts.superseded.end();
-        const bool retro = graphic != parts.superseded.end() &&
-                           page.value(graphic->second, "ArrowType").contains(QLatin1String("RetroSynthetic"));
+        // A hollow arrow (two shafts, an open head) is drawn as the retrosynthetic arrow it looks like.
+        const QStringView type = graphic != parts.superseded.end()
+                                     ? page.value(graphic->second, "ArrowType")
+                                     : QStringView();
+        const bool retro = type.contains(QLatin1String("RetroSynthetic")) || type == QLatin1String("Hollow");
         if (const auto read = cdxArrow(page, arrow, retro))
             doc.arrows.push_back(*read);
     }

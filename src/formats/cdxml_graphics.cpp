@@ -48,7 +48,8 @@ double arcBend(const CdxPage& page, int arrow, QPointF tail, QPointF head, doubl
 }
 
 // The kind of an arrow from its heads: two full heads with a gap between shafts are an
-// equilibrium, two heads a resonance arrow, a half head a fishhook.
+// equilibrium, two heads a resonance arrow, one hollow head on two shafts a retrosynthetic
+// arrow, a half head a fishhook.
 ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacing, bool hollow)
 {
     const bool head = !headEnd.isEmpty() && headEnd != QLatin1String("None");
@@ -57,7 +58,7 @@ ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacin
         return ArrowKind::Line;
     if (head && tail)
         return shaftSpacing ? ArrowKind::Equilibrium : ArrowKind::Resonance;
-    if (hollow)
+    if (hollow && shaftSpacing)
         return ArrowKind::Retro;
     if (headEnd.startsWith(QLatin1String("Half")) || tailEnd.startsWith(QLatin1String("Half")))
         return ArrowKind::Fishhook;

@@ -149,8 +149,10 @@ private:
         bond.a = *begin;
         bond.b = *end;
         bond.color = page_.colour(b, "color");
-        order(page_.value(b, "Order"), bond);
-        if (bond.order == 1 && bond.stereo == BondStereo::None)
+        const QStringView drawnOrder = page_.value(b, "Order");
+        order(drawnOrder, bond);
+        // An aromatic bond's dashed line is its half bond, not a style.
+        if (bond.order == 1 && bond.stereo == BondStereo::None && !is(drawnOrder, "1.5"))
             display(page_.value(b, "Display"), bond);
         if (bond.order == 2) {
             const QStringView position = page_.value(b, "DoublePosition");

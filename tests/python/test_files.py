@@ -172,7 +172,6 @@ def test_smiles_and_inchi_lists(tmp_path):
         ("truncated.mol", BENZENE[:150].encode()),
         ("counts.rxn", ("$RXN\n\n  test\n\n  x  y\n$MOL\n" + ETHANOL).encode()),
         ("missing-block.rxn", ("$RXN\n\n  test\n\n  2  1\n$MOL\n" + ETHANOL + "$MOL\n" + ETHANOL).encode()),
-        ("malformed.cdxml", b"<CDXML><page><fragment><n id='1' p='0 0'/></fragmen"),
         ("nothing.cdxml", b"<?xml version='1.0'?><CDXML><page/></CDXML>"),
         ("plain.png", b"\x89PNG\r\n\x1a\n" + b"\x00" * 40),
         ("plain.svg", b"<svg xmlns='http://www.w3.org/2000/svg'/>"),
@@ -181,6 +180,12 @@ def test_smiles_and_inchi_lists(tmp_path):
 )
 def test_bad_files_cannot_be_read(tmp_path, name, content):
     assert_cannot_read(write(tmp_path / name, content))
+
+
+def test_damaged_cdxml_keeps_what_came_before_the_damage(tmp_path):
+    doc = _dravone.read(write(tmp_path / "damaged.cdxml",
+                              b"<CDXML><page><fragment><n id='1' p='0 0'/></fragmen"))
+    assert [a.symbol for a in doc.atoms] == ["C"]
 
 
 @pytest.mark.parametrize("name", ["missing.mol", "missing.sdf", "missing.cdxml", "missing.drav"])
@@ -378,10 +383,11 @@ def _file_kinds(path):
         if order in ("1", "dative") and bond.get("Display") in styles:
             kinds[styles[bond.get("Display")]] += 1
     kinds["brackets"] = sum(1 for _ in root.iter("bracketedgroup"))
+    # Hollow arrows (two shafts, open head) are drawn as the retrosynthetic arrow they look like.
     superseded = {g.get("SupersededBy"): g for g in root.iter("graphic") if g.get("SupersededBy")}
     for arrow in root.iter("arrow"):
         graphic = superseded.get(arrow.get("id"))
-        retro = graphic is not None and "RetroSynthetic" in graphic.get("ArrowType", "")
+        retro = graphic is not None and graphic.get("ArrowType") in ("RetroSynthetic", "Hollow")
         kinds["retro" if retro else "arrows"] += 1
     kinds["arrows"] += sum(1 for _ in root.iter("curve"))
     for graphic in root.iter("graphic"):
@@ -391,14 +397,14 @@ def _file_kinds(path):
         if kind in ("Rectangle", "Oval", "Orbital"):
             kinds["shapes"] += 1
         elif kind == "Line":
-            kinds["retro" if "RetroSynthetic" in graphic.get("ArrowType", "") else "arrows"] += 1
+            kinds["retro" if graphic.get("ArrowType") in ("RetroSynthetic", "Hollow") else "arrows"] += 1
         elif kind == "Symbol":
             shown = [r for r in graphic.iter("represent")
                      if nodes.get(r.get("object")) is not None
                      and nodes[r.get("object")].get(r.get("attribute")) not in (None, "0", "None")]
             kinds["texts"] += 0 if shown else 1
     for text in root.iter("t"):
-        if not inside(text, "fragment") and not inside(text, "n"):
+        if not any(inside(text, name) for name in ("fragment", "n", "graphic")):
             kinds["texts"] += 1 if "".join(s.text or "" for s in text.iter("s")).strip() else 0
     return kinds
 
