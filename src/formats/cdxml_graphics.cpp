@@ -122,6 +122,29 @@ std::optional<Arrow> ellipse(const CdxPage& page, int graphic)
     return shape;
 }
 
+// A lobed orbital (lobe, p, hybrid, d) as the ellipse along its axis, from its centre to its
+// end, half as wide as it is long.
+std::optional<Arrow> lobe(const CdxPage& page, int graphic)
+{
+    const auto box = boxPoints(page, graphic);
+    if (!box)
+        return std::nullopt;
+    const QPointF axis = box->second - box->first;
+    const double width = length(axis) / 4.0;
+    if (width <= 0.0)
+        return std::nullopt;
+    const QPointF c = (box->first + box->second) * 0.5;
+    const double w = std::max(std::abs(axis.x()) / 2.0, width);
+    const double h = std::max(std::abs(axis.y()) / 2.0, width);
+    Arrow shape;
+    shape.kind = ArrowKind::Ellipse;
+    shape.x1 = c.x() - w;
+    shape.y1 = c.y() - h;
+    shape.x2 = c.x() + w;
+    shape.y2 = c.y() + h;
+    return shape;
+}
+
 } // namespace
 
 bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes)
@@ -233,11 +256,12 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
             shape->shadow = contains(style, "Shadow");
         }
     } else if (type == QLatin1String("Orbital")) {
-        shape = ellipse(page, graphic);
-        if (shape) {
-            const QStringView style = page.value(graphic, "OrbitalType");
-            shape->filled = contains(style, "Filled") || contains(style, "Shaded");
-        }
+        const QStringView style = page.value(graphic, "OrbitalType");
+        shape = style.startsWith(QLatin1String("s")) || style.startsWith(QLatin1String("oval"))
+                    ? ellipse(page, graphic)
+                    : lobe(page, graphic);
+        if (shape)
+            shape->filled = contains(style, "Filled"); // shaded ones are drawn as outlines
     }
     if (!shape)
         return std::nullopt;

@@ -36,10 +36,10 @@ void drawArrow(QPainter& painter, const Arrow& arrow)
     } else {
         const QPainterPath outline = arrowOutline(arrow);
         if (arrow.shadow) {
-            // A shadow of the shape's own colour, cast down and to the right.
+            // A shadow of the shape's own colour, cast down and to the right: only the part
+            // outside the shape, which stays transparent over what lies beneath it.
             const double offset = kShapeShadowOffset;
-            painter.fillPath(outline.translated(offset, offset), arrowPen.color());
-            painter.fillPath(outline, Qt::white);
+            painter.fillPath(outline.translated(offset, offset).subtracted(outline), arrowPen.color());
         }
         painter.setBrush(arrow.filled ? QBrush(arrowPen.color(), Qt::SolidPattern) : QBrush(Qt::NoBrush));
         painter.drawPath(outline);
