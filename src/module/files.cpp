@@ -30,7 +30,7 @@ void defineRead(py::module_& m)
                 throw py::value_error("cannot read " + path);
             return std::move(*doc);
         },
-        py::arg("path"), "Open .drav, .mol/.sdf (first record) or .cdxml.");
+        py::arg("path"), "Open .drav, .mol/.sdf (first record), .cdxml or .cdx.");
 }
 
 } // namespace dravone::surface
