@@ -165,6 +165,13 @@ std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
     while (!text.isEmpty() && text.front().isSpace() && text.front() != QLatin1Char(' '))
         text.remove(0, 1);
     note.text = text;
+    const QStringView justification = page.has(t, "CaptionJustification")
+                                          ? page.value(t, "CaptionJustification")
+                                          : page.value(t, "Justification");
+    if (justification == QLatin1String("Center"))
+        note.align = TextAlign::Centre;
+    else if (justification == QLatin1String("Right"))
+        note.align = TextAlign::Right;
     QPointF start = page.point(t, "p").value_or(QPointF());
     const std::vector<double> box = page.numbers(t, "BoundingBox");
     if (box.size() == 4) {

@@ -159,6 +159,11 @@ std::optional<TextNote> readText(const QJsonObject& object)
     note.scale = number(object, QLatin1String("scale"), 1.0);
     note.color = color(object);
     note.typeset = flag(object, QLatin1String("typeset"));
+    const QString align = text(object, QLatin1String("align"));
+    if (align == QLatin1String("centre"))
+        note.align = TextAlign::Centre;
+    else if (align == QLatin1String("right"))
+        note.align = TextAlign::Right;
     if (!finite({note.x, note.y, note.scale}) || note.scale <= 0.0)
         return std::nullopt;
     return note;

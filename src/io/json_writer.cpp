@@ -108,6 +108,10 @@ QJsonObject textObject(const TextNote& text)
         object.insert(QLatin1String("scale"), text.scale);
     putColor(object, text.color);
     putFlag(object, QLatin1String("typeset"), text.typeset);
+    if (text.align != TextAlign::Left)
+        object.insert(QLatin1String("align"), text.align == TextAlign::Centre
+                                                  ? QLatin1String("centre")
+                                                  : QLatin1String("right"));
     return object;
 }
 

@@ -44,6 +44,9 @@ enum class ArrowKind : std::int32_t {
 //        relative to the lowest-index neighbour of each end other than the other end.
 enum class DoubleBondConfig : std::int32_t { Drawn = 0, Open = 1, Cis = 2, Trans = 3 };
 
+// How the lines of a text line up: on the left, on their middles or on the right.
+enum class TextAlign : std::int32_t { Left = 0, Centre = 1, Right = 2 };
+
 enum class CarbonLabels : std::int32_t { None = 0, Terminal = 1, All = 2 };
 
 // Positions are in points with y pointing down, at a nominal bond length of 14.4 points.
@@ -118,6 +121,7 @@ struct TextNote {
     // The text carries its own subscripts and superscripts (as typeset in its input); digits
     // are not lowered as in a formula.
     bool typeset = false;
+    TextAlign align = TextAlign::Left;
 
     bool operator==(const TextNote&) const = default;
 };

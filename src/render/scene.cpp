@@ -108,7 +108,7 @@ QRectF contentBounds(const Document& doc)
     if (const auto items = freeItemBounds(doc, style))
         bounds.add(*items);
     for (const TextNote& note : doc.texts) {
-        const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style, !note.typeset).boundingRect();
+        const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style, !note.typeset, alignmentOf(note)).boundingRect();
         bounds.add(outline.adjusted(-kTextNoteRoom, -kTextNoteRoom, kTextNoteRoom, kTextNoteRoom));
     }
     return bounds.rect();

@@ -42,7 +42,8 @@ void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene,
 void paintTextNotes(QPainter& painter, const Document& doc, const SceneData& scene)
 {
     for (const TextNote& note : doc.texts) {
-        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style, !note.typeset);
+        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style, !note.typeset,
+                                              alignmentOf(note));
         painter.fillPath(path, QBrush(scene.colourOr(note.color), Qt::SolidPattern));
     }
 }

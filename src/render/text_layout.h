@@ -12,12 +12,14 @@
 namespace dravone {
 
 struct DrawingStyle;
+struct TextNote;
 
 // One run of text, placed by the start of its baseline.
 struct TextPiece {
     QString text;
     QPointF baseline;
     bool small = false; // set in the small font (subscripts, counts, charges)
+    int line = 0;       // index of the text line it sits on
 };
 
 // The runs of `text` with its first baseline starting at (x, y); `big` and `small` are the
@@ -32,7 +34,11 @@ std::vector<TextPiece> textPieces(double x, double y, const QString& text, const
 QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, const QFont& small);
 
 // The text laid out in the style's label font times `scale` (subscripts 0.7 of that).
+// Where a note's lines sit within its widest line, as layoutText takes it.
+double alignmentOf(const TextNote& note);
+
+// `alignment` places each line within the widest: 0 on the left, 0.5 centred, 1 on the right.
 QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style,
-                        bool lowerDigits = true);
+                        bool lowerDigits = true, double alignment = 0.0);
 
 } // namespace dravone

@@ -238,6 +238,23 @@ TEST(CdxmlPage, CaptionsAreTypesetAsTheFileSays)
     }
 }
 
+TEST(CdxmlPage, CaptionsKeepTheirJustification)
+{
+    struct Case {
+        const char* attribute;
+        TextAlign align;
+    };
+    const Case cases[] = {{"", TextAlign::Left},
+                          {"Justification=\"Center\"", TextAlign::Centre},
+                          {"CaptionJustification=\"Right\"", TextAlign::Right},
+                          {"Justification=\"Left\"", TextAlign::Left}};
+    for (const Case& c : cases) {
+        const auto doc = page(QString("<t p=\"10 10\" %1><s>a\rbb</s></t>").arg(c.attribute));
+        ASSERT_TRUE(doc) << c.attribute;
+        EXPECT_EQ(doc->texts[0].align, c.align) << c.attribute;
+    }
+}
+
 TEST(CdxmlPage, ReactionStepsNumberTheirAtomMaps)
 {
     const auto doc = page(pair("") + "<step ReactionStepAtomMap=\"1 2\"/>");
