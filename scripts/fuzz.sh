@@ -21,6 +21,7 @@ shared_seeds() {
     molblock_fuzzer | records_fuzzer) echo mol ;;
     rxn_fuzzer) echo rxn ;;
     cdxml_fuzzer) echo cdxml ;;
+    cdx_fuzzer) echo cdxml ;;
   esac
 }
 

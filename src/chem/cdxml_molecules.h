@@ -1,25 +1,23 @@
-// The chemistry of a CDXML file, read by RDKit: its molecules as one drawing in the file's own
-// page coordinates (scaled to the drawing's bond length), with the CDXML node id of each atom.
+// The chemistry a ChemDraw page reader needs beyond its own graph: the structure behind a label
+// drawn as one atom, and Kekulé orders for bonds the page draws as aromatic.
 #pragma once
 
 #include "model/document.h"
 
-#include <QByteArray>
-#include <cstdint>
+#include <QString>
 #include <optional>
 #include <vector>
 
 namespace dravone {
 
-struct CdxmlChemistry {
-    Document document;                 // every molecule, appended in file order
-    std::vector<std::uint32_t> nodeIds; // per atom: its CDXML node id, 0 when it has none
-};
+// The SMILES of a group read as a drawing of its own, starting at atom `root` (the group's
+// attachment atom) so that the label atom can stand for it. Stereo drawn in the group is kept.
+// Absent when the group is empty or RDKit cannot write it.
+std::optional<QString> groupSmiles(const Document& group, int root);
 
-// Reads the molecules of CDXML bytes. `fileScale` converts the file's points into drawing
-// points (14.4 over the file's bond length). Absent when the input is not XML (this RDKit
-// build reads no binary CDX), RDKit's reader throws, or a molecule's ring stars could stall
-// kekulisation (mayStallKekulisation; the file is read once without sanitising to see).
-std::optional<CdxmlChemistry> chemistryFromCdxml(const QByteArray& bytes, double fileScale);
+// Gives each listed bond (drawn with order 1.5) a Kekulé order of 1 or 2 from RDKit's
+// kekulisation of the listed bonds as aromatic. Bonds of a system that does not kekulise stay
+// single.
+void kekulizeAromaticBonds(Document& doc, const std::vector<int>& aromaticBonds);
 
 } // namespace dravone

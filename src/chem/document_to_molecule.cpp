@@ -43,6 +43,10 @@ RDKit::Atom* newAtom(const Atom& record)
     atom->setNumRadicalElectrons(static_cast<unsigned>(record.radicals));
     if (record.z > 0 && record.isotope > 0)
         atom->setIsotope(static_cast<unsigned>(record.isotope));
+    if (record.hydrogens) {
+        atom->setNoImplicit(true);
+        atom->setNumExplicitHs(static_cast<unsigned>(*record.hydrogens));
+    }
     if (record.map > 0)
         atom->setProp(RDKit::common_properties::molAtomMapNumber, record.map);
     return atom;
@@ -126,7 +130,8 @@ Document expandLabels(const Document& doc)
         const QString& label = doc.atoms[i].label;
         if (label.isEmpty())
             continue;
-        if (!attachFragment(copy, static_cast<int>(i), label.toStdString()))
+        const QString& group = doc.atoms[i].group.isEmpty() ? label : doc.atoms[i].group;
+        if (!attachFragment(copy, static_cast<int>(i), group.toStdString()))
             copy.atoms[i].label.clear();
     }
     return copy;

@@ -1,170 +1,216 @@
 #include "formats/cdxml.h"
 
-#include "chem/cdxml_molecules.h"
 #include "chem/molecule_to_document.h"
-#include "formats/node_locator.h"
-#include "edit/abbreviations.h"
+#include "formats/cdx_tree.h"
+#include "formats/cdxml_graphics.h"
+#include "formats/cdxml_structures.h"
+#include "formats/cdxml_text.h"
 #include "model/graph.h"
 
-#include <algorithm>
-#include <cmath>
+#include <unordered_map>
 
 namespace dravone {
 
 namespace {
 
-constexpr double kNodeTolerance = 0.6; // points, in x and in y
+// The elements of a page the readers take, found in one walk over the tree.
+struct PageParts {
+    std::vector<int> fragments; // outermost fragments: one structure or more each
+    std::vector<int> captions;  // texts that belong to no structure
+    std::vector<int> arrows;
+    std::vector<int> graphics;
+    std::vector<int> curves;
+    std::vector<int> bracketedGroups;
+    std::vector<int> steps;
+    std::unordered_map<std::int64_t, int> nodes;         // node id to element
+    std::unordered_map<std::int64_t, int> bracketShapes; // bracket graphic id to element
+    std::unordered_map<std::int64_t, int> superseded;    // arrow id to the graphic it replaces
+};
 
-bool near(const Atom& atom, double x, double y)
+PageParts partsOf(const CdxPage& page)
 {
-    return std::abs(atom.x - x) < kNodeTolerance && std::abs(atom.y - y) < kNodeTolerance;
-}
-
-// The atoms that stand for a label node: those carrying its id, or lying on its point or on
-// the point of one of its member nodes. In ascending order.
-std::vector<int> candidatesOf(const Document& doc, const NodeLocator& locator,
-                              const LabelNode& label)
-{
-    std::vector<int> nearby;
-    locator.appendNear(QPointF(label.x, label.y), nearby);
-    for (QPointF p : label.memberPoints)
-        locator.appendNear(p, nearby);
-    std::sort(nearby.begin(), nearby.end());
-    nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
-    std::vector<int> candidates = locator.withId(label.id);
-    for (int i : nearby) {
-        const Atom& atom = doc.atoms[i];
-        const bool member = std::any_of(label.memberPoints.begin(), label.memberPoints.end(),
-                                        [&](QPointF p) { return near(atom, p.x(), p.y()); });
-        if (near(atom, label.x, label.y) || member)
-            candidates.push_back(i);
+    PageParts parts;
+    if (page.tree.elements.empty())
+        return parts;
+    struct Open {
+        int element;
+        bool inFragment;
+    };
+    std::vector<Open> stack{{0, false}};
+    while (!stack.empty()) {
+        const Open open = stack.back();
+        stack.pop_back();
+        const CdxElement& element = page.element(open.element);
+        const QString& name = element.name;
+        const std::optional<std::int64_t> id = page.integer(open.element, "id");
+        bool descend = true;
+        if (name == QLatin1String("n")) {
+            if (id)
+                parts.nodes.emplace(*id, open.element);
+            descend = false; // a node's label and nested group belong to its structure
+        } else if (name == QLatin1String("fragment") && !open.inFragment) {
+            parts.fragments.push_back(open.element);
+        } else if (name == QLatin1String("t")) {
+            if (!open.inFragment)
+                parts.captions.push_back(open.element);
+            descend = false;
+        } else if (name == QLatin1String("graphic")) {
+            parts.graphics.push_back(open.element);
+            if (id && page.value(open.element, "GraphicType") == QLatin1String("Bracket"))
+                parts.bracketShapes.emplace(*id, open.element);
+            if (const auto by = page.integer(open.element, "SupersededBy"))
+                parts.superseded.emplace(*by, open.element);
+            descend = false; // a bracket's label text is drawn by the bracket
+        } else if (name == QLatin1String("arrow")) {
+            parts.arrows.push_back(open.element);
+        } else if (name == QLatin1String("curve")) {
+            parts.curves.push_back(open.element);
+        } else if (name == QLatin1String("step")) {
+            parts.steps.push_back(open.element);
+        } else if (name == QLatin1String("bracketedgroup")) {
+            parts.bracketedGroups.push_back(open.element);
+        }
+        if (!descend)
+            continue;
+        const bool inFragment = open.inFragment || name == QLatin1String("fragment");
+        for (auto child = element.children.rbegin(); child != element.children.rend(); ++child)
+            stack.push_back({*child, inFragment});
     }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    return candidates;
+    // The walk pops in document order; keep that order for every list.
+    return parts;
 }
 
-// The candidate that is the node itself: it carries the node's id or, for a node without
-// members, lies on its point.
-std::optional<int> directMatch(const Document& doc, const NodeLocator& locator,
-                               const LabelNode& label, const std::vector<int>& candidates)
+// The number of nodes in the element's subtree. Elements are stored in document order, so a
+// subtree is the run of elements from its root to its last descendant.
+long nodesWithin(const CdxTree& tree, int root)
 {
-    const std::vector<int>& withId = locator.withId(label.id);
-    for (int i : candidates) {
-        if (std::binary_search(withId.begin(), withId.end(), i) ||
-            (label.memberPoints.empty() && near(doc.atoms[i], label.x, label.y)))
-            return i;
+    int last = root;
+    while (!tree.elements[std::size_t(last)].children.empty())
+        last = tree.elements[std::size_t(last)].children.back();
+    long count = 0;
+    for (int i = root; i <= last; ++i)
+        count += tree.elements[std::size_t(i)].name == QLatin1String("n") ? 1 : 0;
+    return count;
+}
+
+// Whether a symbol shows a property its node already draws (a charge the atom holds): the
+// atom draws it, so the symbol is not drawn twice.
+bool drawnByItsAtom(const CdxPage& page, int graphic, const PageParts& parts)
+{
+    for (int child : page.element(graphic).children) {
+        if (page.element(child).name != QLatin1String("represent"))
+            continue;
+        const auto node = parts.nodes.find(page.integer(child, "object").value_or(-1));
+        if (node == parts.nodes.end())
+            continue;
+        const QString attribute = page.value(child, "attribute").toString();
+        const QStringView value = page.element(node->second).value(QLatin1String(attribute.toLatin1()));
+        if (!value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("None"))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-// The first candidate bonded to an atom outside the candidates: where the group attaches.
-std::optional<int> attachmentAtom(const std::vector<std::vector<int>>& adjacency,
-                                  const std::vector<int>& candidates)
+void readGraphics(const CdxPage& page, const PageParts& parts, Document& doc)
 {
-    for (int i : candidates) {
-        for (int n : adjacency[i]) {
-            if (!std::binary_search(candidates.begin(), candidates.end(), n))
-                return i;
+    for (int arrow : parts.arrows) {
+        const auto id = page.integer(arrow, "id");
+        const auto graphic = id ? parts.superseded.find(*id) : parts.superseded.end();
+        // A hollow arrow (two shafts, an open head) is drawn as the retrosynthetic arrow it looks like.
+        const QStringView type = graphic != parts.superseded.end()
+                                     ? page.value(graphic->second, "ArrowType")
+                                     : QStringView();
+        const bool retro = type.contains(QLatin1String("RetroSynthetic")) || type == QLatin1String("Hollow");
+        if (const auto read = cdxArrow(page, arrow, retro))
+            doc.arrows.push_back(*read);
+    }
+    for (int graphic : parts.graphics) {
+        if (page.has(graphic, "SupersededBy"))
+            continue;
+        if (page.value(graphic, "GraphicType") == QLatin1String("Symbol")) {
+            if (!drawnByItsAtom(page, graphic, parts))
+                if (const auto note = cdxSymbol(page, graphic))
+                    doc.texts.push_back(*note);
+        } else if (const auto shape = cdxShape(page, graphic)) {
+            doc.arrows.push_back(*shape);
         }
     }
-    return std::nullopt;
+    for (int curve : parts.curves) {
+        if (const auto read = cdxCurve(page, curve))
+            doc.arrows.push_back(*read);
+    }
+    const auto symbolFonts = cdxSymbolFonts(page);
+    for (int caption : parts.captions) {
+        if (const auto note = cdxCaption(page, caption, symbolFonts))
+            doc.texts.push_back(*note);
+    }
 }
 
-// Puts the atom on the label's point, keeping the locator in step.
-void moveToLabel(Document& doc, NodeLocator& locator, int index, const LabelNode& label)
+// The atom maps of the page's reaction steps: each pair of reactant and product node is given
+// the next map number.
+void readAtomMaps(const CdxPage& page, const PageParts& parts, const CdxNodeAtoms& atoms,
+                  Document& doc)
 {
-    Atom& atom = doc.atoms[index];
-    locator.moved(index, QPointF(atom.x, atom.y), QPointF(label.x, label.y));
-    atom.x = label.x;
-    atom.y = label.y;
+    std::int32_t next = 1;
+    for (int step : parts.steps) {
+        const std::vector<double> pairs = page.numbers(step, "ReactionStepAtomMap");
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const auto reactant = atoms.find(std::int64_t(pairs[i]));
+            const auto product = atoms.find(std::int64_t(pairs[i + 1]));
+            if (reactant == atoms.end() || product == atoms.end())
+                continue;
+            doc.atoms[std::size_t(reactant->second)].map = next;
+            doc.atoms[std::size_t(product->second)].map = next;
+            ++next;
+        }
+    }
 }
 
-void collapseBondedLabel(Document& doc, NodeLocator& locator,
-                         const std::vector<std::vector<int>>& adjacency, const LabelNode& label,
-                         const std::vector<int>& candidates, std::vector<int>& removed)
+// Atoms left without a label or a bond that stand for no element: attachment centres whose
+// bonds were not drawn.
+void removeStrays(Document& doc)
 {
-    if (const auto direct = directMatch(doc, locator, label, candidates)) {
-        moveToLabel(doc, locator, *direct, label);
-        if (!label.text.isEmpty())
-            doc.atoms[*direct].label = label.text;
-        return;
+    std::vector<int> degree(doc.atoms.size(), 0);
+    for (const Bond& bond : doc.bonds) {
+        ++degree[std::size_t(bond.a)];
+        ++degree[std::size_t(bond.b)];
     }
-    const auto attachment = attachmentAtom(adjacency, candidates);
-    if (!attachment)
-        return;
-    moveToLabel(doc, locator, *attachment, label);
-    Atom& atom = doc.atoms[*attachment];
-    const std::optional<Atom> abbreviation = abbreviationAtom(label.text);
-    atom.z = abbreviation ? abbreviation->z : 0;
-    atom.charge = abbreviation ? abbreviation->charge : 0;
-    atom.label = label.text;
-    for (int i : candidates) {
-        if (i != *attachment)
-            removed.push_back(i);
+    std::vector<int> strays;
+    for (int i = 0; i < int(doc.atoms.size()); ++i) {
+        const Atom& atom = doc.atoms[std::size_t(i)];
+        if (atom.z == 0 && atom.label.isEmpty() && degree[std::size_t(i)] == 0)
+            strays.push_back(i);
     }
+    removeAtoms(doc, strays);
 }
 
 } // namespace
 
-void collapseLabelNodes(Document& doc, const std::vector<std::uint32_t>& nodeIds,
-                        const std::vector<LabelNode>& labels, const NodeBondCounts& bondCounts)
-{
-    NodeLocator locator(doc, nodeIds, kNodeTolerance);
-    const std::vector<std::vector<int>> adjacency = adjacencyLists(doc); // bonds stay put
-    std::vector<int> removed;
-    for (const LabelNode& label : labels) {
-        const std::vector<int> candidates = candidatesOf(doc, locator, label);
-        const auto count = bondCounts.find(label.id);
-        const bool bonded = count != bondCounts.end() && count->second > 0;
-        if (!bonded) {
-            if (!label.text.isEmpty())
-                doc.texts.push_back(
-                    TextNote{label.textX, label.textY, label.text, label.scale, QColor()});
-            removed.insert(removed.end(), candidates.begin(), candidates.end());
-        } else if (!candidates.empty()) {
-            collapseBondedLabel(doc, locator, adjacency, label, candidates, removed);
-        }
-    }
-    removeAtoms(doc, removed);
-}
-
 std::optional<Document> documentFromCdxml(const QByteArray& bytes)
 {
-    const bool xml = bytes.trimmed().startsWith('<');
-    if (xml && !cdxmlWithinLimits(bytes, kMaxCdxmlDepth, kMaxStructureAtoms))
+    const bool binary = isBinaryCdx(bytes);
+    if (!binary && !cdxmlWithinLimits(bytes, kMaxCdxmlDepth, kMaxStructureAtoms))
         return std::nullopt;
-    const double fileScale = xml ? cdxmlFileScale(bytes) : 0.0;
-    std::optional<CdxmlChemistry> chemistry = chemistryFromCdxml(bytes, fileScale);
-    if (!chemistry)
+    const CdxTree tree = binary ? cdxTreeFromBinary(bytes) : cdxTreeFromXml(bytes);
+    if (tree.elements.empty())
         return std::nullopt;
-    Document& doc = chemistry->document;
-
-    if (xml) {
-        Document graphics;
-        NodeBondCounts bondCounts;
-        const std::vector<LabelNode> labels = readCdxmlGraphics(bytes, graphics, bondCounts);
-        collapseLabelNodes(doc, chemistry->nodeIds, labels, bondCounts);
-        std::move(graphics.arrows.begin(), graphics.arrows.end(), std::back_inserter(doc.arrows));
-        std::move(graphics.texts.begin(), graphics.texts.end(), std::back_inserter(doc.texts));
+    const CdxPage page(tree, cdxFileScale(tree));
+    const PageParts parts = partsOf(page);
+    Document doc;
+    CdxNodeAtoms atoms;
+    for (int fragment : parts.fragments) {
+        if (nodesWithin(tree, fragment) > long(kMaxStructureAtoms))
+            return std::nullopt;
+        readCdxFragment(page, fragment, doc, atoms);
     }
-
-    std::vector<int> degree(doc.atoms.size(), 0);
-    for (const Bond& bond : doc.bonds) {
-        ++degree[bond.a];
-        ++degree[bond.b];
-    }
-    std::vector<int> strays; // unlabelled, unbonded element-0 atoms left over by the collapse
-    for (int i = 0; i < int(doc.atoms.size()); ++i) {
-        const Atom& atom = doc.atoms[i];
-        if (atom.z == 0 && atom.label.isEmpty() && degree[i] == 0)
-            strays.push_back(i);
-    }
-    removeAtoms(doc, strays);
-
+    for (int group : parts.bracketedGroups)
+        readCdxBracketedGroup(page, group, atoms, parts.bracketShapes, doc);
+    readAtomMaps(page, parts, atoms, doc);
+    readGraphics(page, parts, doc);
+    removeStrays(doc);
     if (doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty())
         return std::nullopt;
-    return std::move(*chemistry).document;
+    return doc;
 }
 
 } // namespace dravone

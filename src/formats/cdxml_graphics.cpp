@@ -1,361 +1,151 @@
 #include "formats/cdxml_graphics.h"
 
-#include <QSet>
-#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <optional>
 
 namespace dravone {
 
 namespace {
-
-constexpr double kDefaultFileScale = 0.48; // a file bond length of 30 points
-
-// An attribute's number. Text that is not a number reads as 0, and so do "inf" and "nan",
-// which Qt would otherwise accept: nothing on a page lies at infinity.
-double numberOf(QStringView text)
-{
-    const double value = text.toDouble();
-    return std::isfinite(value) ? value : 0.0;
-}
-
-// The file scale a CDXML element sets, when it has a BondLength.
-std::optional<double> fileScaleOf(const QXmlStreamAttributes& attributes)
-{
-    const auto bondLength = attributes.value(QLatin1String("BondLength"));
-    if (bondLength.isEmpty())
-        return std::nullopt;
-    return kBondLength / std::max(numberOf(bondLength), 1.0);
-}
-
-bool isLabelNodeType(const QString& type)
-{
-    static const QSet<QString> types{
-        QStringLiteral("Fragment"),        QStringLiteral("Nickname"),
-        QStringLiteral("GenericNickname"), QStringLiteral("Unspecified"),
-        QStringLiteral("Anonymous"),       QStringLiteral("AnonymousAlternativeGroup"),
-        QStringLiteral("NamedAlternativeGroup"), QStringLiteral("Variable")};
-    return types.contains(type);
-}
-
-// One element's attributes, with coordinates converted by the file scale. Missing attributes
-// and text that is not a number read as empty strings and zeros.
-class Attributes {
-public:
-    Attributes(const QXmlStreamAttributes& attributes, double scale)
-        : attributes_(attributes), scale_(scale)
-    {
-    }
-
-    QString text(const char* name) const { return attributes_.value(QLatin1String(name)).toString(); }
-    double number(const char* name) const { return numberOf(attributes_.value(QLatin1String(name))); }
-    std::int32_t id(const char* name) const { return attributes_.value(QLatin1String(name)).toInt(); }
-
-    QPointF point(const char* name) const
-    {
-        const QStringList parts = text(name).split(QLatin1Char(' '));
-        if (parts.size() < 2)
-            return QPointF(0, 0);
-        return QPointF(scaled(numberOf(parts[0])), scaled(numberOf(parts[1])));
-    }
-
-    // The four BoundingBox values, unscaled, when there are exactly four.
-    std::optional<std::array<double, 4>> boundingBox() const
-    {
-        const QStringList parts = text("BoundingBox").split(QLatin1Char(' '));
-        if (parts.size() != 4)
-            return std::nullopt;
-        return std::array<double, 4>{numberOf(parts[0]), numberOf(parts[1]), numberOf(parts[2]),
-                                     numberOf(parts[3])};
-    }
-
-    // Where a text starts: its point "p", with x moved to the left edge of its bounding box.
-    QPointF textStart() const
-    {
-        QPointF start = point("p");
-        if (const auto box = boundingBox())
-            start.setX(scaled(std::min((*box)[0], (*box)[2])));
-        return start;
-    }
-
-    // A file length in drawing points; a product too large for a double reads as 0.
-    double scaled(double value) const
-    {
-        const double result = value * scale_;
-        return std::isfinite(result) ? result : 0.0;
-    }
-
-private:
-    const QXmlStreamAttributes& attributes_;
-    double scale_;
-};
 
 double length(QPointF v)
 {
     return std::hypot(v.x(), v.y());
 }
 
-// A line, rectangle or oval `graphic`; nothing for arrows drawn as graphics (they come from
-// `arrow` elements), filled ovals and other graphic types.
-std::optional<Arrow> shapeFromGraphic(const Attributes& at)
+bool contains(QStringView value, const char* word)
 {
-    if (!at.text("ArrowType").isEmpty() || at.text("OvalType").contains(QLatin1String("Filled")))
-        return std::nullopt;
-    const auto box = at.boundingBox();
-    if (!box)
-        return std::nullopt;
-    Arrow shape{at.scaled((*box)[0]), at.scaled((*box)[1]), at.scaled((*box)[2]), at.scaled((*box)[3]),
-                ArrowKind::Line, 0.0, QColor(), at.text("LineType").contains(QLatin1String("Dash"))};
-    const QString type = at.text("GraphicType");
-    if (type == QLatin1String("Line")) {
-        shape.kind = ArrowKind::Line;
-    } else if (type == QLatin1String("Rectangle")) {
-        shape.kind = at.text("RectangleType").contains(QLatin1String("RoundEdge"))
-                         ? ArrowKind::RoundedBox
-                         : ArrowKind::Box;
-    } else if (type == QLatin1String("Oval")) {
-        const QPointF c = at.point("Center3D");
-        const QPointF minor = at.point("MinorAxisEnd3D") - c;
-        const QPointF major = at.point("MajorAxisEnd3D") - c;
-        const double w = std::max(std::abs(minor.x()), std::abs(major.x()));
-        const double h = std::max(std::abs(minor.y()), std::abs(major.y()));
-        shape.kind = ArrowKind::Ellipse;
-        shape.x1 = c.x() - w;
-        shape.y1 = c.y() - h;
-        shape.x2 = c.x() + w;
-        shape.y2 = c.y() + h;
-    } else {
-        return std::nullopt;
-    }
-    return shape;
+    return value.contains(QLatin1String(word));
 }
 
-// The bend of a curved arrow: the signed distance of its arc's midpoint from the chord,
-// positive to the left of tail -> head on the page. 0 when the geometry is degenerate.
-double arcBend(const Attributes& at, QPointF tail, QPointF head, double angularSize)
+// The signed distance of `q` from the chord tail -> head, positive to its left on the page (the
+// sign convention of Arrow::bend).
+double sideOf(QPointF q, QPointF tail, QPointF head)
 {
-    const QPointF c = at.point("Center3D");
-    const double r = length(at.point("MajorAxisEnd3D") - c);
+    const double chord = length(head - tail);
+    if (chord <= 1e-6)
+        return 0.0;
+    const QPointF t = (head - tail) / chord;
+    const QPointF m = (tail + head) * 0.5;
+    return (q.x() - m.x()) * t.y() - (q.y() - m.y()) * t.x();
+}
+
+// The bend of a curved arrow: the signed distance of its arc's midpoint from the chord. 0 when
+// the geometry is degenerate.
+double arcBend(const CdxPage& page, int arrow, QPointF tail, QPointF head, double angularSize)
+{
+    const QPointF c = page.point(arrow, "Center3D").value_or(QPointF());
+    const double r = length(page.point(arrow, "MajorAxisEnd3D").value_or(QPointF()) - c);
     const QPointF m = (tail + head) * 0.5;
     const double d = length(m - c);
-    const double chord = length(head - tail);
-    if (d <= 1e-6 || chord <= 1e-6)
+    if (d <= 1e-6 || length(head - tail) <= 1e-6)
         return 0.0;
     const double side = angularSize <= 180.0 ? 1.0 : -1.0;
     const QPointF apex = c + side * r * (m - c) / d;
-    const QPointF t = (head - tail) / chord;
-    return (apex.x() - m.x()) * t.y() - (apex.y() - m.y()) * t.x();
+    const double bend = sideOf(apex, tail, head);
+    return std::isfinite(bend) ? bend : 0.0;
 }
 
-Arrow arrowFromElement(const Attributes& at)
+// The kind of an arrow from its heads: two full heads with a gap between shafts are an
+// equilibrium, two heads a resonance arrow, one hollow head on two shafts a retrosynthetic
+// arrow, a half head a fishhook.
+ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacing, bool hollow)
 {
-    QPointF tail = at.point("Tail3D");
-    QPointF head = at.point("Head3D");
-    Arrow arrow;
-    const bool headEnd = !at.text("ArrowheadHead").isEmpty();
-    const bool tailEnd = !at.text("ArrowheadTail").isEmpty();
-    if (!headEnd && !tailEnd) {
-        arrow.kind = ArrowKind::Line;
-        arrow.dashed = at.text("LineType").contains(QLatin1String("Dash"));
-    } else {
-        if (headEnd && tailEnd) {
-            arrow.kind = at.text("ArrowShaftSpacing").isEmpty() ? ArrowKind::Resonance
-                                                                : ArrowKind::Equilibrium;
-        } else if (at.text("ArrowheadType") == QLatin1String("Hollow")) {
-            arrow.kind = ArrowKind::Retro;
-        } else if (at.text("ArrowheadHead").startsWith(QLatin1String("Half")) ||
-                   at.text("ArrowheadTail").startsWith(QLatin1String("Half"))) {
-            arrow.kind = ArrowKind::Fishhook;
-        }
-        if (!headEnd)
-            std::swap(tail, head); // the head is always the end that carries the arrowhead
-        const double angularSize = std::abs(at.number("AngularSize"));
-        if (angularSize > 1.0 && arrow.kind != ArrowKind::Equilibrium) {
-            arrow.bend = arcBend(at, tail, head, angularSize);
-            if (!std::isfinite(arrow.bend))
-                arrow.bend = 0.0; // an arc too large to measure draws straight
-        }
-    }
-    arrow.x1 = tail.x();
-    arrow.y1 = tail.y();
-    arrow.x2 = head.x();
-    arrow.y2 = head.y();
-    return arrow;
+    const bool head = !headEnd.isEmpty() && headEnd != QLatin1String("None");
+    const bool tail = !tailEnd.isEmpty() && tailEnd != QLatin1String("None");
+    if (!head && !tail)
+        return ArrowKind::Line;
+    if (head && tail)
+        return shaftSpacing ? ArrowKind::Equilibrium : ArrowKind::Resonance;
+    if (hollow && shaftSpacing)
+        return ArrowKind::Retro;
+    if (headEnd.startsWith(QLatin1String("Half")) || tailEnd.startsWith(QLatin1String("Half")))
+        return ArrowKind::Fishhook;
+    return ArrowKind::Reaction;
 }
 
-// The state of one streaming pass.
-class GraphicsPass {
-public:
-    GraphicsPass(Document& graphics, NodeBondCounts& bondCounts)
-        : graphics_(graphics), bondCounts_(bondCounts)
-    {
+bool finite(const Arrow& a)
+{
+    return std::isfinite(a.x1) && std::isfinite(a.y1) && std::isfinite(a.x2) &&
+           std::isfinite(a.y2) && std::isfinite(a.bend);
+}
+
+// The arrow in its element's colour, when its coordinates are finite.
+std::optional<Arrow> checked(const CdxPage& page, int element, Arrow arrow)
+{
+    arrow.color = page.colour(element, "color");
+    return finite(arrow) ? std::optional(arrow) : std::nullopt;
+}
+
+// The two points of a graphic's BoundingBox, scaled (they are points, not a box).
+std::optional<std::pair<QPointF, QPointF>> boxPoints(const CdxPage& page, int graphic)
+{
+    const std::vector<QPointF> points = page.points(graphic, "BoundingBox");
+    if (points.size() != 2)
+        return std::nullopt;
+    return std::pair(points[0], points[1]);
+}
+
+void setLineStyle(const CdxPage& page, int element, Arrow& arrow)
+{
+    arrow.dashed = contains(page.value(element, "LineType"), "Dash");
+}
+
+// An oval or orbital from its centre and axis ends, or from its BoundingBox (centre and the end
+// of one axis) when it has none.
+std::optional<Arrow> ellipse(const CdxPage& page, int graphic)
+{
+    QPointF c;
+    double w = 0.0;
+    double h = 0.0;
+    if (const auto centre = page.point(graphic, "Center3D")) {
+        c = *centre;
+        const QPointF major = page.point(graphic, "MajorAxisEnd3D").value_or(c) - c;
+        const QPointF minor = page.point(graphic, "MinorAxisEnd3D").value_or(c) - c;
+        w = std::max(std::abs(minor.x()), std::abs(major.x()));
+        h = std::max(std::abs(minor.y()), std::abs(major.y()));
+    } else if (const auto box = boxPoints(page, graphic)) {
+        c = box->second;
+        w = h = length(box->first - box->second);
+    } else {
+        return std::nullopt;
     }
+    if (w <= 0.0 && h <= 0.0)
+        return std::nullopt;
+    Arrow shape;
+    shape.kind = ArrowKind::Ellipse;
+    shape.x1 = c.x() - w;
+    shape.y1 = c.y() - h;
+    shape.x2 = c.x() + w;
+    shape.y2 = c.y() + h;
+    return shape;
+}
 
-    std::vector<LabelNode> run(const QByteArray& bytes)
-    {
-        QXmlStreamReader reader(bytes);
-        while (!reader.atEnd() && !reader.hasError()) {
-            switch (reader.readNext()) {
-            case QXmlStreamReader::StartElement:
-                startElement(reader.name().toString(), reader.attributes());
-                break;
-            case QXmlStreamReader::EndElement:
-                endElement();
-                break;
-            case QXmlStreamReader::Characters:
-                characters(reader.text().toString());
-                break;
-            default:
-                break;
-            }
-        }
-        finish();
-        return std::move(labels_);
-    }
-
-private:
-    struct Open {
-        QString name;
-        int label = -1; // index into labels_ when the element is a label node
-    };
-
-    bool anyOpen(QLatin1String name) const
-    {
-        return std::any_of(stack_.begin(), stack_.end(),
-                           [&](const Open& open) { return open.name == name; });
-    }
-
-    void startElement(const QString& name, const QXmlStreamAttributes& attributes)
-    {
-        const int parentLabel = stack_.empty() ? -1 : stack_.back().label;
-        stack_.push_back({name, -1});
-        const Attributes at(attributes, fileScale_);
-
-        if (name == QLatin1String("CDXML")) {
-            fileScale_ = fileScaleOf(attributes).value_or(fileScale_);
-        } else if (name == QLatin1String("b")) {
-            ++bondCounts_[at.id("B")];
-            ++bondCounts_[at.id("E")];
-        } else if (name == QLatin1String("n")) {
-            node(at);
-        } else if (name == QLatin1String("t") && parentLabel >= 0) {
-            const QPointF start = at.textStart();
-            labels_[parentLabel].textX = start.x();
-            labels_[parentLabel].textY = start.y();
-            textLabel_ = parentLabel;
-        } else if (name == QLatin1String("s")) {
-            const double scale = at.number("size") * fileScale_ / 10.0;
-            // A size of 0 or less has no text to show; such a run keeps the size before it.
-            if ((freeText_ || textLabel_ >= 0) && !at.text("size").isEmpty() && scale > 0.0 &&
-                std::isfinite(scale)) {
-                if (freeText_)
-                    graphics_.texts[*freeText_].scale = scale;
-                else
-                    labels_[textLabel_].scale = scale;
-            }
-        } else if (name == QLatin1String("t")) {
-            if (!anyOpen(QLatin1String("n")) && !anyOpen(QLatin1String("fragment"))) {
-                const QPointF start = at.textStart();
-                graphics_.texts.push_back(TextNote{start.x(), start.y(), QString(), 1.0, QColor()});
-                freeText_ = graphics_.texts.size() - 1;
-            }
-        } else if (name == QLatin1String("graphic")) {
-            if (const auto shape = shapeFromGraphic(at))
-                graphics_.arrows.push_back(*shape);
-        } else if (name == QLatin1String("arrow")) {
-            graphics_.arrows.push_back(arrowFromElement(at));
-        }
-    }
-
-    void node(const Attributes& at)
-    {
-        const QPointF p = at.point("p");
-        const QString type = at.text("NodeType");
-        // An external connection point inside a group's definition marks where the outside
-        // atom bonds: it lies on that atom, which must not be taken for part of the group.
-        if (type != QLatin1String("ExternalConnectionPoint")) {
-            for (const Open& open : stack_) {
-                if (open.label >= 0)
-                    labels_[open.label].memberPoints.push_back(p);
-            }
-        }
-        if (isLabelNodeType(type)) {
-            LabelNode label;
-            label.id = at.id("id");
-            label.x = p.x();
-            label.y = p.y();
-            labels_.push_back(std::move(label));
-            stack_.back().label = int(labels_.size()) - 1;
-        }
-    }
-
-    void endElement()
-    {
-        if (!stack_.empty()) {
-            if (stack_.back().name == QLatin1String("t")) {
-                freeText_.reset();
-                textLabel_ = -1;
-            }
-            stack_.pop_back();
-        }
-    }
-
-    void characters(const QString& text)
-    {
-        if (stack_.empty() || stack_.back().name != QLatin1String("s"))
-            return;
-        if (freeText_)
-            graphics_.texts[*freeText_].text += text;
-        if (textLabel_ >= 0)
-            labels_[textLabel_].text += text;
-    }
-
-    void finish()
-    {
-        // Coordinates near the limits of a double can still overflow in the shape arithmetic;
-        // such a shape has no place on a page.
-        auto& arrows = graphics_.arrows;
-        arrows.erase(std::remove_if(arrows.begin(), arrows.end(),
-                                    [](const Arrow& a) {
-                                        return !std::isfinite(a.x1) || !std::isfinite(a.y1) ||
-                                               !std::isfinite(a.x2) || !std::isfinite(a.y2);
-                                    }),
-                     arrows.end());
-        auto& texts = graphics_.texts;
-        texts.erase(std::remove_if(texts.begin(), texts.end(),
-                                   [](const TextNote& note) { return note.text.trimmed().isEmpty(); }),
-                    texts.end());
-        for (TextNote& note : texts)
-            note.text = note.text.trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (LabelNode& label : labels_)
-            label.text = label.text.trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
-
-    Document& graphics_;
-    NodeBondCounts& bondCounts_;
-    std::vector<LabelNode> labels_;
-    std::vector<Open> stack_;
-    double fileScale_ = kDefaultFileScale;
-    std::optional<std::size_t> freeText_; // index into graphics_.texts
-    int textLabel_ = -1;                  // index into labels_
-};
+// A lobed orbital (lobe, p, hybrid, d) as the ellipse along its axis, from its centre to its
+// end, half as wide as it is long.
+std::optional<Arrow> lobe(const CdxPage& page, int graphic)
+{
+    const auto box = boxPoints(page, graphic);
+    if (!box)
+        return std::nullopt;
+    const QPointF axis = box->second - box->first;
+    const double width = length(axis) / 4.0;
+    if (width <= 0.0)
+        return std::nullopt;
+    const QPointF c = (box->first + box->second) * 0.5;
+    const double w = std::max(std::abs(axis.x()) / 2.0, width);
+    const double h = std::max(std::abs(axis.y()) / 2.0, width);
+    Arrow shape;
+    shape.kind = ArrowKind::Ellipse;
+    shape.x1 = c.x() - w;
+    shape.y1 = c.y() - h;
+    shape.x2 = c.x() + w;
+    shape.y2 = c.y() + h;
+    return shape;
+}
 
 } // namespace
-
-double cdxmlFileScale(const QByteArray& bytes)
-{
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement &&
-            reader.name() == QLatin1String("CDXML"))
-            return fileScaleOf(reader.attributes()).value_or(kDefaultFileScale);
-    }
-    return kDefaultFileScale;
-}
 
 bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes)
 {
@@ -390,10 +180,169 @@ bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNo
     return true;
 }
 
-std::vector<LabelNode> readCdxmlGraphics(const QByteArray& bytes, Document& graphics,
-                                         NodeBondCounts& bondCounts)
+std::optional<Arrow> cdxArrow(const CdxPage& page, int element, bool retro)
 {
-    return GraphicsPass(graphics, bondCounts).run(bytes);
+    QPointF tail = page.point(element, "Tail3D").value_or(QPointF());
+    QPointF head = page.point(element, "Head3D").value_or(QPointF());
+    const QStringView headEnd = page.value(element, "ArrowheadHead");
+    const QStringView tailEnd = page.value(element, "ArrowheadTail");
+    Arrow arrow;
+    arrow.kind = kindOfHeads(headEnd, tailEnd, page.has(element, "ArrowShaftSpacing"),
+                             page.value(element, "ArrowheadType") == QLatin1String("Hollow"));
+    if (retro)
+        arrow.kind = ArrowKind::Retro;
+    setLineStyle(page, element, arrow);
+    if (arrow.kind != ArrowKind::Line && (headEnd.isEmpty() || headEnd == QLatin1String("None")))
+        std::swap(tail, head); // the head is always the end that carries the arrowhead
+    const double angularSize = std::abs(page.number(element, "AngularSize"));
+    if (angularSize > 1.0 && arrow.kind != ArrowKind::Equilibrium && arrow.kind != ArrowKind::Retro)
+        arrow.bend = arcBend(page, element, tail, head, angularSize);
+    arrow.x1 = tail.x();
+    arrow.y1 = tail.y();
+    arrow.x2 = head.x();
+    arrow.y2 = head.y();
+    return checked(page, element, arrow);
+}
+
+std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
+{
+    const QStringView type = page.value(graphic, "GraphicType");
+    std::optional<Arrow> shape;
+    if (type == QLatin1String("Line")) {
+        const auto points = boxPoints(page, graphic);
+        if (!points)
+            return std::nullopt;
+        const QStringView arrowType = page.value(graphic, "ArrowType");
+        Arrow line;
+        // An arrow drawn as a line graphic has its head at the first point.
+        line.x1 = points->second.x();
+        line.y1 = points->second.y();
+        line.x2 = points->first.x();
+        line.y2 = points->first.y();
+        if (arrowType.isEmpty() || arrowType == QLatin1String("NoHead"))
+            line.kind = ArrowKind::Line;
+        else if (contains(arrowType, "RetroSynthetic"))
+            line.kind = ArrowKind::Retro;
+        else if (contains(arrowType, "Equilibrium"))
+            line.kind = ArrowKind::Equilibrium;
+        else if (contains(arrowType, "Resonance"))
+            line.kind = ArrowKind::Resonance;
+        else if (contains(arrowType, "HalfHead"))
+            line.kind = ArrowKind::Fishhook;
+        else
+            line.kind = ArrowKind::Reaction;
+        shape = line;
+    } else if (type == QLatin1String("Rectangle")) {
+        const auto points = boxPoints(page, graphic);
+        if (!points)
+            return std::nullopt;
+        const QStringView style = page.value(graphic, "RectangleType");
+        Arrow box;
+        box.kind = contains(style, "RoundEdge") ? ArrowKind::RoundedBox : ArrowKind::Box;
+        box.x1 = points->first.x();
+        box.y1 = points->first.y();
+        box.x2 = points->second.x();
+        box.y2 = points->second.y();
+        box.dashed = contains(style, "Dashed");
+        box.filled = contains(style, "Filled") || contains(style, "Shaded");
+        box.shadow = contains(style, "Shadow");
+        shape = box;
+    } else if (type == QLatin1String("Oval")) {
+        shape = ellipse(page, graphic);
+        if (shape) {
+            const QStringView style = page.value(graphic, "OvalType");
+            shape->dashed = contains(style, "Dashed");
+            shape->filled = contains(style, "Filled") || contains(style, "Shaded");
+            shape->shadow = contains(style, "Shadow");
+        }
+    } else if (type == QLatin1String("Orbital")) {
+        const QStringView style = page.value(graphic, "OrbitalType");
+        shape = style.startsWith(QLatin1String("s")) || style.startsWith(QLatin1String("oval"))
+                    ? ellipse(page, graphic)
+                    : lobe(page, graphic);
+        if (shape)
+            shape->filled = contains(style, "Filled"); // shaded ones are drawn as outlines
+    }
+    if (!shape)
+        return std::nullopt;
+    if (type == QLatin1String("Line"))
+        setLineStyle(page, graphic, *shape);
+    return checked(page, graphic, *shape);
+}
+
+std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
+{
+    const std::vector<QPointF> points = page.points(curve, "CurvePoints");
+    if (points.size() < 2)
+        return std::nullopt;
+    // ChemDraw stores each point of the curve between its two handles; a plain Bézier list
+    // (3n + 1 points) starts on the curve.
+    const std::size_t first = points.size() % 3 == 0 ? 1 : 0;
+    std::vector<QPointF> onCurve;
+    for (std::size_t i = first; i < points.size(); i += 3)
+        onCurve.push_back(points[i]);
+    if (onCurve.size() < 2)
+        onCurve = {points.front(), points.back()};
+    const long type = long(page.number(curve, "CurveType"));
+    QString headEnd = page.value(curve, "ArrowheadHead").toString();
+    QString tailEnd = page.value(curve, "ArrowheadTail").toString();
+    if (headEnd.isEmpty() && (type & (8 | 32)))
+        headEnd = (type & 32) ? QStringLiteral("HalfLeft") : QStringLiteral("Full");
+    if (tailEnd.isEmpty() && (type & (16 | 64)))
+        tailEnd = (type & 64) ? QStringLiteral("HalfLeft") : QStringLiteral("Full");
+    Arrow arrow;
+    arrow.kind = kindOfHeads(headEnd, tailEnd, false, false);
+    if (arrow.kind == ArrowKind::Equilibrium)
+        arrow.kind = ArrowKind::Resonance;
+    QPointF tail = onCurve.front();
+    QPointF head = onCurve.back();
+    if (arrow.kind != ArrowKind::Line && headEnd.isEmpty())
+        std::swap(tail, head);
+    double bend = 0.0;
+    for (QPointF q : onCurve) {
+        const double side = sideOf(q, tail, head);
+        if (std::abs(side) > std::abs(bend))
+            bend = side;
+    }
+    arrow.x1 = tail.x();
+    arrow.y1 = tail.y();
+    arrow.x2 = head.x();
+    arrow.y2 = head.y();
+    arrow.bend = bend;
+    arrow.dashed = (type & 2) || contains(page.value(curve, "LineType"), "Dash");
+    return checked(page, curve, arrow);
+}
+
+std::optional<TextNote> cdxSymbol(const CdxPage& page, int graphic)
+{
+    static const std::pair<const char*, const char16_t*> glyphs[] = {
+        {"Plus", u"+"},           {"Minus", u"\u2212"},         {"CirclePlus", u"\u2295"},
+        {"CircleMinus", u"\u2296"}, {"Electron", u"\u2022"},     {"LonePair", u"\u2022\u2022"},
+        {"LonePairBar", u"\u2014"}, {"RadicalCation", u"\u2022+"}, {"RadicalAnion", u"\u2022\u2212"},
+        {"Dagger", u"\u2020"},    {"DoubleDagger", u"\u2021"},  {"Racemic", u"rac"},
+        {"Absolute", u"abs"},     {"Relative", u"rel"}};
+    const QStringView type = page.value(graphic, "SymbolType");
+    const auto points = boxPoints(page, graphic);
+    if (!points)
+        return std::nullopt;
+    for (const auto& [name, glyph] : glyphs) {
+        if (type != QLatin1String(name))
+            continue;
+        const QString text = QString::fromUtf16(glyph);
+        const QPointF centre = (points->first + points->second) * 0.5;
+        // The note's point is the start of its baseline: put the glyph's middle on the centre,
+        // for a glyph about half as wide as the label font is high (a tenth of the bond length
+        // per character either way, at the scale below).
+        TextNote note;
+        note.scale = 0.8;
+        note.x = centre.x() - 0.2 * kBondLength * note.scale * text.size();
+        note.y = centre.y() + 0.25 * kBondLength * note.scale;
+        note.text = text;
+        note.typeset = true;
+        note.color = page.colour(graphic, "color");
+        return note;
+    }
+    return std::nullopt;
 }
 
 } // namespace dravone

@@ -1,38 +1,16 @@
-// The drawing side of a CDXML file, read by a streaming pass over its XML: reaction arrows,
-// lines, rectangles and ovals, free text, and the label nodes (abbreviations, nicknames,
-// generic groups, fragments) whose atoms the chemistry reader expands. Coordinates are scaled
-// from the file's bond length to the drawing's 14.4-point bond.
+// The drawing side of a ChemDraw page, read from its element tree: arrows of every kind (curved
+// ones and curves with heads included), lines, rectangles, ovals and orbitals with their
+// dashed, filled and shadowed styles, and the symbol graphics (plus, minus, radicals, lone
+// pairs...) that no atom draws. Coordinates are scaled to the drawing's 14.4-point bond.
 #pragma once
 
+#include "formats/cdxml_page.h"
 #include "model/document.h"
 
 #include <QByteArray>
-#include <QPointF>
-#include <QString>
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
+#include <optional>
 
 namespace dravone {
-
-// An `n` element whose NodeType stands for a group drawn as one label.
-struct LabelNode {
-    std::int32_t id = 0;
-    double x = 0.0; // the node's point
-    double y = 0.0;
-    double textX = 0.0; // where its label text starts
-    double textY = 0.0;
-    QString text;
-    double scale = 1.0;               // text size factor
-    std::vector<QPointF> memberPoints; // points of the nodes nested inside it
-};
-
-// Node id to the number of bonds that name it as begin or end.
-using NodeBondCounts = std::unordered_map<std::int32_t, int>;
-
-// Drawing points per file point: 14.4 over the BondLength of the first CDXML element (taken as
-// at least 1), or 0.48 (a file bond length of 30) when there is none.
-double cdxmlFileScale(const QByteArray& bytes);
 
 // The deepest element nesting a CDXML file may have. ChemDraw nests a few levels (page, group,
 // fragment, node, nested fragment, text, style run); RDKit's CDXML parser recurses once per
@@ -45,10 +23,18 @@ constexpr int kMaxCdxmlDepth = 256;
 // XML error (which the readers handle on their own).
 bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes);
 
-// Reads the arrows, shapes and free texts of a CDXML document into `graphics` and counts the
-// bonds at every node. Returns the label nodes in document order. Malformed XML ends the pass
-// at the first error, keeping what was read before it.
-std::vector<LabelNode> readCdxmlGraphics(const QByteArray& bytes, Document& graphics,
-                                         NodeBondCounts& bondCounts);
+// An `arrow` element; `retro` when the graphic it supersedes is a retrosynthetic arrow.
+std::optional<Arrow> cdxArrow(const CdxPage& page, int arrow, bool retro);
+
+// A `graphic` element that is not superseded by an arrow: a line (with its heads), rectangle,
+// oval or orbital. Nothing for brackets, symbols and undefined graphics.
+std::optional<Arrow> cdxShape(const CdxPage& page, int graphic);
+
+// A `curve` element, as an arrow or line bowed through the curve's middle.
+std::optional<Arrow> cdxCurve(const CdxPage& page, int curve);
+
+// A symbol `graphic` as a text note centred on the symbol, or nothing for a symbol type
+// without a glyph.
+std::optional<TextNote> cdxSymbol(const CdxPage& page, int graphic);
 
 } // namespace dravone

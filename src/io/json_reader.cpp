@@ -101,6 +101,10 @@ Atom readAtom(const QJsonObject& object)
     atom.partial = std::clamp(integer(object, QLatin1String("partial"), 0), -1, 1);
     atom.isotope = std::clamp(integer(object, QLatin1String("isotope"), 0), 0, kMaxIsotope);
     atom.laidOut = flag(object, QLatin1String("laidOut"));
+    if (object.contains(QLatin1String("hydrogens")))
+        atom.hydrogens = std::clamp(integer(object, QLatin1String("hydrogens"), 0), 0,
+                                    kMaxFixedHydrogens);
+    atom.group = text(object, QLatin1String("group"));
     return atom;
 }
 
@@ -138,6 +142,8 @@ std::optional<Arrow> readArrow(const QJsonObject& object)
     arrow.bend = number(object, QLatin1String("bend"), 0.0);
     arrow.color = color(object);
     arrow.dashed = flag(object, QLatin1String("dashed"));
+    arrow.filled = flag(object, QLatin1String("filled"));
+    arrow.shadow = flag(object, QLatin1String("shadow"));
     if (!kind || !finite({arrow.x1, arrow.y1, arrow.x2, arrow.y2, arrow.bend}))
         return std::nullopt;
     arrow.kind = ArrowKind(*kind);
@@ -152,6 +158,12 @@ std::optional<TextNote> readText(const QJsonObject& object)
     note.text = text(object, QLatin1String("text"));
     note.scale = number(object, QLatin1String("scale"), 1.0);
     note.color = color(object);
+    note.typeset = flag(object, QLatin1String("typeset"));
+    const QString align = text(object, QLatin1String("align"));
+    if (align == QLatin1String("centre"))
+        note.align = TextAlign::Centre;
+    else if (align == QLatin1String("right"))
+        note.align = TextAlign::Right;
     if (!finite({note.x, note.y, note.scale}) || note.scale <= 0.0)
         return std::nullopt;
     return note;

@@ -55,6 +55,10 @@ QJsonObject atomObject(const Atom& atom)
     putNonZero(object, QLatin1String("isotope"), atom.isotope);
     if (atom.laidOut)
         object.insert(QLatin1String("laidOut"), true);
+    if (atom.hydrogens)
+        object.insert(QLatin1String("hydrogens"), *atom.hydrogens);
+    if (!atom.group.isEmpty())
+        object.insert(QLatin1String("group"), atom.group);
     return object;
 }
 
@@ -90,6 +94,8 @@ QJsonObject arrowObject(const Arrow& arrow)
         object.insert(QLatin1String("bend"), arrow.bend);
     putColor(object, arrow.color);
     putFlag(object, QLatin1String("dashed"), arrow.dashed);
+    putFlag(object, QLatin1String("filled"), arrow.filled);
+    putFlag(object, QLatin1String("shadow"), arrow.shadow);
     return object;
 }
 
@@ -101,6 +107,11 @@ QJsonObject textObject(const TextNote& text)
     if (text.scale != 1.0)
         object.insert(QLatin1String("scale"), text.scale);
     putColor(object, text.color);
+    putFlag(object, QLatin1String("typeset"), text.typeset);
+    if (text.align != TextAlign::Left)
+        object.insert(QLatin1String("align"), text.align == TextAlign::Centre
+                                                  ? QLatin1String("centre")
+                                                  : QLatin1String("right"));
     return object;
 }
 

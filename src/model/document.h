@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace dravone {
@@ -43,6 +44,9 @@ enum class ArrowKind : std::int32_t {
 //        relative to the lowest-index neighbour of each end other than the other end.
 enum class DoubleBondConfig : std::int32_t { Drawn = 0, Open = 1, Cis = 2, Trans = 3 };
 
+// How the lines of a text line up: on the left, on their middles or on the right.
+enum class TextAlign : std::int32_t { Left = 0, Centre = 1, Right = 2 };
+
 enum class CarbonLabels : std::int32_t { None = 0, Terminal = 1, All = 2 };
 
 // Positions are in points with y pointing down, at a nominal bond length of 14.4 points.
@@ -51,6 +55,9 @@ inline constexpr double kBondLength = 14.4;
 // The largest mass number an atom holds: above every known nuclide, and what MOL and SMILES
 // writers accept.
 inline constexpr std::int32_t kMaxIsotope = 999;
+
+// The most hydrogens an input may fix on one atom (CH4, NH4+, BH4-... hold at most four).
+inline constexpr std::int32_t kMaxFixedHydrogens = 8;
 
 struct Atom {
     double x = 0.0;
@@ -67,6 +74,12 @@ struct Atom {
     // The atom was placed by an automatic layout: an exact cross of bonds drawn around it says
     // nothing, so it is never read as a Fischer projection.
     bool laidOut = false;
+    // Hydrogens the input fixed on the atom (a label drawn "B" in a ring holds none); unset, they
+    // follow from the valence.
+    std::optional<std::int32_t> hydrogens;
+    // The structure a label stands for when its input gave one, as SMILES whose first atom is the
+    // attachment atom; empty, the label itself is read as an abbreviation or SMILES.
+    QString group;
 
     bool operator==(const Atom&) const = default;
 };
@@ -93,6 +106,8 @@ struct Arrow {
     double bend = 0.0; // signed sagitta; positive bows to the left of start->end on the page
     QColor color;
     bool dashed = false;
+    bool filled = false; // boxes and ellipses: filled with their colour
+    bool shadow = false; // boxes and ellipses: a shadow cast down and to the right
 
     bool operator==(const Arrow&) const = default;
 };
@@ -103,6 +118,10 @@ struct TextNote {
     QString text;
     double scale = 1.0;
     QColor color;
+    // The text carries its own subscripts and superscripts (as typeset in its input); digits
+    // are not lowered as in a formula.
+    bool typeset = false;
+    TextAlign align = TextAlign::Left;
 
     bool operator==(const TextNote&) const = default;
 };

@@ -34,6 +34,8 @@ QString atomViolation(const Atom& atom)
         return "partial charge mark out of range";
     if (!inRange(atom.isotope, 0, kMaxIsotope))
         return "mass number out of range";
+    if (atom.hydrogens && !inRange(*atom.hydrogens, 0, kMaxFixedHydrogens))
+        return "fixed hydrogen count out of range";
     return {};
 }
 

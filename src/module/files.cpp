@@ -34,7 +34,7 @@ void defineRead(py::module_& m)
             return readOrRaise([&] { return openDocument(path); }, "cannot read " + path.toStdString());
         },
         py::arg("path"),
-        "Open .drav, .mol, .rxn, .cdxml, a picture Dravone drew (.svg, .png), or every record of "
+        "Open .drav, .mol, .rxn, .cdxml, .cdx, a picture Dravone drew (.svg, .png), or every record of "
         ".sdf, .smi and .inchi files arranged in a grid.");
 }
 

@@ -6,6 +6,12 @@
 
 namespace dravone {
 
+namespace {
+
+constexpr double kShapeShadowOffset = 1.5; // points
+
+} // namespace
+
 void drawArrowHead(QPainter& painter, QPointF tip, QPointF direction, int side)
 {
     painter.setBrush(QBrush(painter.pen().color(), Qt::SolidPattern));
@@ -28,8 +34,16 @@ void drawArrow(QPainter& painter, const Arrow& arrow)
         for (const ArrowHead& head : strokes.heads)
             drawArrowHead(painter, head.tip, head.direction, head.side);
     } else {
+        const QPainterPath outline = arrowOutline(arrow);
+        if (arrow.shadow) {
+            // A shadow of the shape's own colour, cast down and to the right: only the part
+            // outside the shape, which stays transparent over what lies beneath it.
+            const double offset = kShapeShadowOffset;
+            painter.fillPath(outline.translated(offset, offset).subtracted(outline), arrowPen.color());
+        }
+        painter.setBrush(arrow.filled ? QBrush(arrowPen.color(), Qt::SolidPattern) : QBrush(Qt::NoBrush));
+        painter.drawPath(outline);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(arrowOutline(arrow));
     }
     painter.setPen(arrowPen);
 }

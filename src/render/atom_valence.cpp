@@ -17,7 +17,7 @@ std::vector<AtomValence> atomValences(const Document& doc)
             break; // atoms of expanded labels come after the drawn ones
         try {
             atom->updatePropertyCache(true);
-            valences[index].implicitHCount = static_cast<std::int32_t>(atom->getNumImplicitHs());
+            valences[index].implicitHCount = static_cast<std::int32_t>(atom->getTotalNumHs());
         } catch (const std::exception&) {
             valences[index].valenceError = true;
         }

@@ -100,7 +100,7 @@ QRectF contentBounds(const Document& doc)
     if (const auto items = freeItemBounds(doc, style))
         bounds.add(*items);
     for (const TextNote& note : doc.texts) {
-        const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style).boundingRect();
+        const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style, !note.typeset, alignmentOf(note)).boundingRect();
         bounds.add(outline.adjusted(-kTextNoteRoom, -kTextNoteRoom, kTextNoteRoom, kTextNoteRoom));
     }
     return bounds.rect();
@@ -137,6 +137,7 @@ void paintScene(QPainter& painter, const Document& doc, const PaintContext& cont
     painter.setRenderHint(QPainter::Antialiasing);
     const SceneData scene = sceneData(doc, context);
 
+    paintArrows(painter, doc, scene, true);
     paintFills(painter, doc, scene);
     painter.setBrush(Qt::NoBrush);
 
@@ -149,7 +150,7 @@ void paintScene(QPainter& painter, const Document& doc, const PaintContext& cont
     drawAromaticCircles(painter, doc, rings);
 
     paintAtoms(painter, doc, scene);
-    paintArrows(painter, doc, scene);
+    paintArrows(painter, doc, scene, false);
     paintTextNotes(painter, doc, scene);
     paintAtomMarks(painter, doc, scene);
     paintBrackets(painter, doc, scene);

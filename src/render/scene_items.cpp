@@ -29,9 +29,11 @@ void paintFills(QPainter& painter, const Document& doc, const SceneData&)
     painter.setBrush(Qt::NoBrush);
 }
 
-void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene)
+void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene, bool filled)
 {
     for (const Arrow& arrow : doc.arrows) {
+        if (arrow.filled != filled)
+            continue;
         painter.setPen(scene.pen(scene.colourOr(arrow.color), Qt::FlatCap, Qt::MiterJoin));
         drawArrow(painter, arrow);
     }
@@ -40,7 +42,8 @@ void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene)
 void paintTextNotes(QPainter& painter, const Document& doc, const SceneData& scene)
 {
     for (const TextNote& note : doc.texts) {
-        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style);
+        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style, !note.typeset,
+                                              alignmentOf(note));
         painter.fillPath(path, QBrush(scene.colourOr(note.color), Qt::SolidPattern));
     }
 }

@@ -17,7 +17,9 @@ namespace dravone {
 // Under everything: coloured polygons through atoms.
 void paintFills(QPainter& painter, const Document& doc, const SceneData& scene);
 // After the atom labels.
-void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene);
+// Arrows and shapes; `filled` picks the filled shapes (painted first, behind the structures) or
+// everything else.
+void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene, bool filled);
 void paintTextNotes(QPainter& painter, const Document& doc, const SceneData& scene);
 // Radicals, lone pairs and partial charges of every atom.
 void paintAtomMarks(QPainter& painter, const Document& doc, const SceneData& scene);

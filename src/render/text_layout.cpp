@@ -1,8 +1,11 @@
 #include "render/text_layout.h"
 
+
+#include "model/document.h"
 #include "render/style.h"
 
 #include <QStringView>
+#include <algorithm>
 #include <cmath>
 
 namespace dravone {
@@ -29,7 +32,7 @@ bool subscriptAt(QStringView line, qsizetype j, bool runState)
 } // namespace
 
 std::vector<TextPiece> textPieces(double x, double y, const QString& text, const QFontMetricsF& big,
-                                  const QFontMetricsF& small)
+                                  const QFontMetricsF& small, bool lowerDigits)
 {
     const double space = big.horizontalAdvance(QLatin1Char(' '));
     const double tabStop = 8.0 * space;
@@ -51,16 +54,16 @@ std::vector<TextPiece> textPieces(double x, double y, const QString& text, const
                 ++j;
                 continue;
             }
-            const bool runState = line[j].isDigit() && j > 0 && (state || lowersDigits(line[j - 1]));
+            const bool runState = lowerDigits && line[j].isDigit() && j > 0 && (state || lowersDigits(line[j - 1]));
             qsizetype end = j + 1;
             while (end < line.size() && !isBreak(line[end]) && subscriptAt(line, end, runState) == runState)
                 ++end;
             const QString run = line.sliced(j, end - j).toString();
             if (runState) {
-                pieces.push_back({run, {x + d, baseline + subscriptDrop}, true});
+                pieces.push_back({run, {x + d, baseline + subscriptDrop}, true, int(i)});
                 d += small.horizontalAdvance(run);
             } else {
-                pieces.push_back({run, {x + d, baseline}, false});
+                pieces.push_back({run, {x + d, baseline}, false, int(i)});
                 d += big.horizontalAdvance(run);
             }
             state = runState;
@@ -78,11 +81,35 @@ QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, 
     return path;
 }
 
-QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style)
+QPainterPath layoutText(double x, double y, const QString& text, double scale, const DrawingStyle& style,
+                        bool lowerDigits, double alignment)
 {
     const QFont big = styleFont(style, scale);
     const QFont small = styleFont(style, 0.7 * scale);
-    return piecesPath(textPieces(x, y, text, QFontMetricsF(big), QFontMetricsF(small)), big, small);
+    const QFontMetricsF bigMetrics(big);
+    const QFontMetricsF smallMetrics(small);
+    std::vector<TextPiece> pieces = textPieces(x, y, text, bigMetrics, smallMetrics, lowerDigits);
+    if (alignment > 0.0 && !pieces.empty()) {
+        std::vector<double> widths(std::size_t(pieces.back().line) + 1, 0.0);
+        for (const TextPiece& piece : pieces) {
+            const double advance = (piece.small ? smallMetrics : bigMetrics).horizontalAdvance(piece.text);
+            double& width = widths[std::size_t(piece.line)];
+            width = std::max(width, piece.baseline.x() - x + advance);
+        }
+        const double widest = *std::max_element(widths.begin(), widths.end());
+        for (TextPiece& piece : pieces)
+            piece.baseline.rx() += alignment * (widest - widths[std::size_t(piece.line)]);
+    }
+    return piecesPath(pieces, big, small);
+}
+
+double alignmentOf(const TextNote& note)
+{
+    switch (note.align) {
+    case TextAlign::Centre: return 0.5;
+    case TextAlign::Right: return 1.0;
+    default: return 0.0;
+    }
 }
 
 } // namespace dravone

@@ -1,4 +1,5 @@
 """Opening structure files with `read` and writing them with `Document.save`."""
+import collections
 import json
 import os
 import resource
@@ -177,7 +178,6 @@ def test_smiles_and_inchi_lists(tmp_path):
         ("truncated.mol", BENZENE[:150].encode()),
         ("counts.rxn", ("$RXN\n\n  test\n\n  x  y\n$MOL\n" + ETHANOL).encode()),
         ("missing-block.rxn", ("$RXN\n\n  test\n\n  2  1\n$MOL\n" + ETHANOL + "$MOL\n" + ETHANOL).encode()),
-        ("malformed.cdxml", b"<CDXML><page><fragment><n id='1' p='0 0'/></fragmen"),
         ("nothing.cdxml", b"<?xml version='1.0'?><CDXML><page/></CDXML>"),
         ("plain.png", b"\x89PNG\r\n\x1a\n" + b"\x00" * 40),
         ("plain.svg", b"<svg xmlns='http://www.w3.org/2000/svg'/>"),
@@ -186,6 +186,12 @@ def test_smiles_and_inchi_lists(tmp_path):
 )
 def test_bad_files_cannot_be_read(tmp_path, name, content):
     assert_cannot_read(write(tmp_path / name, content))
+
+
+def test_damaged_cdxml_keeps_what_came_before_the_damage(tmp_path):
+    doc = _dravone.read(write(tmp_path / "damaged.cdxml",
+                              b"<CDXML><page><fragment><n id='1' p='0 0'/></fragmen"))
+    assert [a.symbol for a in doc.atoms] == ["C"]
 
 
 @pytest.mark.parametrize("name", ["missing.mol", "missing.sdf", "missing.cdxml", "missing.drav"])
@@ -362,12 +368,84 @@ def test_save_writes_sd_records_and_reactions(tmp_path):
 
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").iterdir()), ids=lambda p: p.name)
 def test_shared_cdxml_files(path):
-    unreadable = {"rdkit_ferrocene.cdxml", "rdkit_github7501-dative.cdxml"}
-    if path.suffix.lower() == ".cdx" or path.name in unreadable:
-        assert_cannot_read(str(path))
-        return
     doc = _dravone.read(str(path))
     assert doc.atoms
+
+
+def _file_kinds(path):
+    """Counts per kind of what a CDXML file draws, read with ElementTree: bond styles of the
+    page's own bonds, dative bonds, bracketed groups, arrows (retrosynthetic ones apart), shapes,
+    symbols no atom draws, and captions."""
+    import xml.etree.ElementTree as ElementTree
+    root = ElementTree.parse(str(path)).getroot()
+    parent = {child: node for node in root.iter() for child in node}
+
+    def inside(element, name):
+        while element in parent:
+            element = parent[element]
+            if element.tag == name:
+                return True
+        return False
+
+    nodes = {n.get("id"): n for n in root.iter("n") if not inside(n, "n")}
+    styles = {"WedgeBegin": "wedge", "WedgeEnd": "wedge", "WedgedHashBegin": "hash",
+              "WedgedHashEnd": "hash", "Bold": "bold", "Dash": "dashed", "Wavy": "wavy"}
+    kinds = collections.Counter()
+    for bond in root.iter("b"):
+        if inside(bond, "n"):
+            continue
+        order = bond.get("Order", "1")
+        if order == "dative":
+            kinds["dative"] += 1
+        if order in ("1", "dative") and bond.get("Display") in styles:
+            kinds[styles[bond.get("Display")]] += 1
+    kinds["brackets"] = sum(1 for _ in root.iter("bracketedgroup"))
+    # Hollow arrows (two shafts, open head) are drawn as the retrosynthetic arrow they look like.
+    superseded = {g.get("SupersededBy"): g for g in root.iter("graphic") if g.get("SupersededBy")}
+    for arrow in root.iter("arrow"):
+        graphic = superseded.get(arrow.get("id"))
+        retro = graphic is not None and graphic.get("ArrowType") in ("RetroSynthetic", "Hollow")
+        kinds["retro" if retro else "arrows"] += 1
+    kinds["arrows"] += sum(1 for _ in root.iter("curve"))
+    for graphic in root.iter("graphic"):
+        kind = graphic.get("GraphicType")
+        if graphic.get("SupersededBy"):
+            continue
+        if kind in ("Rectangle", "Oval", "Orbital"):
+            kinds["shapes"] += 1
+        elif kind == "Line":
+            kinds["retro" if graphic.get("ArrowType") in ("RetroSynthetic", "Hollow") else "arrows"] += 1
+        elif kind == "Symbol":
+            shown = [r for r in graphic.iter("represent")
+                     if nodes.get(r.get("object")) is not None
+                     and nodes[r.get("object")].get(r.get("attribute")) not in (None, "0", "None")]
+            kinds["texts"] += 0 if shown else 1
+    for text in root.iter("t"):
+        if not any(inside(text, name) for name in ("fragment", "n", "graphic")):
+            kinds["texts"] += 1 if "".join(s.text or "" for s in text.iter("s")).strip() else 0
+    return kinds
+
+
+def _document_kinds(doc):
+    data = json.loads(doc.to_json())
+    kinds = collections.Counter()
+    for bond in data.get("bonds", []):
+        if bond.get("dative"):
+            kinds["dative"] += 1
+        if bond.get("stereo") in ("wedge", "hash", "bold", "dashed", "wavy"):
+            kinds[bond["stereo"]] += 1
+    kinds["brackets"] = len(data.get("brackets", []))
+    for arrow in data.get("arrows", []):
+        kind = arrow.get("kind", "reaction")
+        kinds["shapes" if kind in ("box", "roundedbox", "ellipse") else
+              "retro" if kind == "retro" else "arrows"] += 1
+    kinds["texts"] = len(data.get("texts", []))
+    return kinds
+
+
+@pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").glob("*.cdxml")), ids=lambda p: p.name)
+def test_cdxml_pages_keep_every_kind_the_file_draws(path):
+    assert _document_kinds(_dravone.read(str(path))) == _file_kinds(path)
 
 
 def test_cdxml_without_labels_keeps_rdkits_molecules():
@@ -402,8 +480,7 @@ def test_pictures_open_back_as_their_document(tmp_path):
 
 READABLE_SHARED = [
     p for p in sorted(SHARED_DATA.glob("*/*"))
-    if p.suffix.lower() in (".cdxml", ".rxn", ".mol", ".sdf")
-    and p.name not in {"rdkit_ferrocene.cdxml", "rdkit_github7501-dative.cdxml"}
+    if p.suffix.lower() in (".cdxml", ".cdx", ".rxn", ".mol", ".sdf")
 ]
 
 

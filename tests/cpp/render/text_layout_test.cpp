@@ -135,3 +135,30 @@ TEST(ElementLabelPath, LoneCarbonShowsMethaneAcrossTheAtom)
     EXPECT_GT(methane.right(), bare.right() + 5);
     EXPECT_GT(methane.bottom(), bare.bottom()); // the subscript 4 hangs below the baseline
 }
+
+TEST(TextPieces, TypesetTextKeepsItsDigitsOnTheBaseline)
+{
+    const Fonts f;
+    QString joined;
+    for (const TextPiece& piece : textPieces(0, 0, "Rxn1 c1ccccc1", f.big, f.small, false)) {
+        EXPECT_FALSE(piece.small) << piece.text.toStdString();
+        joined += piece.text;
+    }
+    EXPECT_EQ(joined, "Rxn1c1ccccc1");
+}
+
+TEST(LayoutText, LinesLineUpOnTheLeftMiddleOrRight)
+{
+    const DrawingStyle& style = findDrawingStyle({});
+    const QFontMetricsF metrics(styleFont(style, 1.0));
+    const double spare = metrics.horizontalAdvance("WWWWWW") - metrics.horizontalAdvance("i");
+    // The first line's outline: everything above its baseline (the second line lies below).
+    const auto firstLine = [&](double alignment) {
+        QPainterPath above;
+        above.addRect(QRectF(-1000, -1000, 3000, 1000 + 0.5));
+        return layoutText(0, 0, "i\nWWWWWW", 1.0, style, true, alignment).intersected(above).boundingRect();
+    };
+    const double left = firstLine(0.0).left();
+    for (double alignment : {0.5, 1.0})
+        EXPECT_NEAR(firstLine(alignment).left() - left, alignment * spare, 0.5) << alignment;
+}

@@ -1,0 +1,254 @@
+#include "formats/cdxml_structures.h"
+
+#include "chem/cdxml_molecules.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace dravone {
+
+namespace {
+
+constexpr int kMaxElement = 118;
+
+bool is(QStringView value, const char* word)
+{
+    return value == QLatin1String(word);
+}
+
+// What a fragment leaves for the label node that holds it: the atoms bonded to its external
+// connection points, where the label's outside bonds attach.
+struct FragmentRead {
+    std::vector<int> attachments;
+};
+
+std::int32_t radicalsOf(QStringView radical)
+{
+    if (is(radical, "Doublet"))
+        return 1;
+    if (is(radical, "Singlet") || is(radical, "Triplet"))
+        return 2;
+    return 0;
+}
+
+class FragmentReader {
+public:
+    FragmentReader(const CdxPage& page, Document& doc, CdxNodeAtoms& nodes)
+        : page_(page), doc_(doc), nodes_(nodes)
+    {
+    }
+
+    FragmentRead read(int fragment)
+    {
+        const CdxElement& element = page_.element(fragment);
+        for (int child : element.children) {
+            if (page_.element(child).name == QLatin1String("n"))
+                node(child);
+        }
+        for (int child : element.children) {
+            if (page_.element(child).name == QLatin1String("b"))
+                bond(child);
+        }
+        kekulizeAromaticBonds(doc_, aromatic_);
+        return std::move(result_);
+    }
+
+private:
+    void node(int n)
+    {
+        const QStringView type = page_.value(n, "NodeType");
+        const std::optional<std::int64_t> id = page_.integer(n, "id");
+        if (is(type, "ExternalConnectionPoint")) {
+            if (id)
+                connectionPoints_.push_back(*id);
+            return;
+        }
+        Atom atom;
+        const QPointF p = page_.point(n, "p").value_or(QPointF());
+        atom.x = p.x();
+        atom.y = p.y();
+        atom.color = page_.colour(n, "color");
+        atom.charge = std::int32_t(std::clamp<std::int64_t>(page_.integer(n, "Charge").value_or(0), -99, 99));
+        if (type.isEmpty() || is(type, "Element")) {
+            element(n, atom);
+        } else if (is(type, "MultiAttachment") || is(type, "VariableAttachment")) {
+            atom.z = 0; // the centre of a bond to several atoms: a point, drawn without a label
+        } else {
+            labelNode(n, atom);
+        }
+        if (id)
+            nodes_[*id] = int(doc_.atoms.size());
+        doc_.atoms.push_back(std::move(atom));
+    }
+
+    void element(int n, Atom& atom)
+    {
+        atom.z = std::int32_t(std::clamp<std::int64_t>(page_.integer(n, "Element").value_or(6), 0, kMaxElement));
+        atom.isotope = std::int32_t(std::clamp<std::int64_t>(page_.integer(n, "Isotope").value_or(0), 0, kMaxIsotope));
+        if (const auto hydrogens = page_.integer(n, "NumHydrogens"))
+            atom.hydrogens = std::int32_t(std::clamp<std::int64_t>(*hydrogens, 0, kMaxFixedHydrogens));
+        atom.radicals = radicalsOf(page_.value(n, "Radical"));
+    }
+
+    // A node drawn as a label (nickname, formula fragment, generic group...): one atom carrying
+    // the label's text and, when the node holds the group's structure with at most one
+    // attachment point, that structure.
+    void labelNode(int n, Atom& atom)
+    {
+        atom.z = 0;
+        std::optional<int> nested;
+        for (int child : page_.element(n).children) {
+            const CdxElement& element = page_.element(child);
+            if (element.name == QLatin1String("t") && atom.label.isEmpty())
+                atom.label = page_.plainText(child).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            else if (element.name == QLatin1String("fragment") && !nested)
+                nested = child;
+        }
+        if (atom.label.isEmpty())
+            atom.label = page_.value(n, "GenericNickname").toString();
+        if (!nested)
+            return;
+        Document group;
+        CdxNodeAtoms groupNodes;
+        const FragmentRead read = FragmentReader(page_, group, groupNodes).read(*nested);
+        if (group.atoms.empty() || read.attachments.size() > 1)
+            return;
+        const int root = read.attachments.empty() ? 0 : read.attachments.front();
+        atom.group = groupSmiles(group, root).value_or(QString());
+    }
+
+    std::optional<int> atomOf(std::optional<std::int64_t> id) const
+    {
+        if (!id)
+            return std::nullopt;
+        const auto found = nodes_.find(*id);
+        if (found == nodes_.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    bool isConnectionPoint(std::optional<std::int64_t> id) const
+    {
+        return id && std::find(connectionPoints_.begin(), connectionPoints_.end(), *id) !=
+                         connectionPoints_.end();
+    }
+
+    void bond(int b)
+    {
+        const std::optional<std::int64_t> beginId = page_.integer(b, "B");
+        const std::optional<std::int64_t> endId = page_.integer(b, "E");
+        const std::optional<int> begin = atomOf(beginId);
+        const std::optional<int> end = atomOf(endId);
+        if (begin && !end && isConnectionPoint(endId))
+            result_.attachments.push_back(*begin);
+        if (end && !begin && isConnectionPoint(beginId))
+            result_.attachments.push_back(*end);
+        if (!begin || !end || *begin == *end)
+            return;
+        Bond bond;
+        bond.a = *begin;
+        bond.b = *end;
+        bond.color = page_.colour(b, "color");
+        const QStringView drawnOrder = page_.value(b, "Order");
+        order(drawnOrder, bond);
+        // An aromatic bond's dashed line is its half bond, not a style.
+        if (bond.order == 1 && bond.stereo == BondStereo::None && !is(drawnOrder, "1.5"))
+            display(page_.value(b, "Display"), bond);
+        if (bond.order == 2) {
+            const QStringView position = page_.value(b, "DoublePosition");
+            if (is(position, "Center"))
+                bond.position = BondPosition::Centre;
+            else if (is(position, "Right"))
+                bond.position = BondPosition::Right;
+            else if (is(position, "Left"))
+                bond.position = BondPosition::Left;
+        }
+        doc_.bonds.push_back(bond);
+    }
+
+    void order(QStringView order, Bond& bond)
+    {
+        if (is(order, "2") || is(order, "2.5")) {
+            bond.order = 2;
+        } else if (is(order, "3") || is(order, "4") || is(order, "3.5")) {
+            bond.order = 3;
+        } else if (is(order, "1.5")) {
+            aromatic_.push_back(int(doc_.bonds.size()));
+        } else if (is(order, "dative")) {
+            bond.dative = true;
+        } else if (is(order, "0.5")) {
+            bond.stereo = BondStereo::Partial;
+        } else if (is(order, "hydrogen") || is(order, "ionic") || is(order, "threecenter")) {
+            bond.stereo = BondStereo::Interaction;
+        }
+    }
+
+    // The drawn style of a single bond; a wedge or hash narrows at the end its name gives.
+    static void display(QStringView display, Bond& bond)
+    {
+        const bool atEnd = display.endsWith(QLatin1String("End"));
+        if (display.contains(QLatin1String("Wavy")))
+            bond.stereo = BondStereo::Wavy;
+        else if (display.startsWith(QLatin1String("WedgedHash")))
+            bond.stereo = BondStereo::Hash;
+        else if (display.contains(QLatin1String("Wedge")))
+            bond.stereo = BondStereo::Wedge;
+        else if (is(display, "Bold"))
+            bond.stereo = BondStereo::Bold;
+        else if (is(display, "Dash") || is(display, "Hash") || is(display, "Dot") ||
+                 is(display, "DashDot"))
+            bond.stereo = BondStereo::Dashed;
+        if (atEnd && (bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash))
+            std::swap(bond.a, bond.b);
+    }
+
+    const CdxPage& page_;
+    Document& doc_;
+    CdxNodeAtoms& nodes_;
+    std::vector<std::int64_t> connectionPoints_;
+    std::vector<int> aromatic_;
+    FragmentRead result_;
+};
+
+} // namespace
+
+void readCdxFragment(const CdxPage& page, int fragment, Document& doc, CdxNodeAtoms& nodes)
+{
+    FragmentReader(page, doc, nodes).read(fragment);
+}
+
+void readCdxBracketedGroup(const CdxPage& page, int group, const CdxNodeAtoms& nodes,
+                           const std::unordered_map<std::int64_t, int>& bracketShapes,
+                           Document& doc)
+{
+    Bracket bracket;
+    for (double id : page.numbers(group, "BracketedObjectIDs")) {
+        const auto found = nodes.find(std::int64_t(id));
+        if (found != nodes.end())
+            bracket.atoms.push_back(found->second);
+    }
+    std::sort(bracket.atoms.begin(), bracket.atoms.end());
+    bracket.atoms.erase(std::unique(bracket.atoms.begin(), bracket.atoms.end()), bracket.atoms.end());
+    if (bracket.atoms.empty())
+        return;
+    const QStringView usage = page.value(group, "BracketUsage");
+    if (is(usage, "MultipleGroup")) {
+        if (page.has(group, "RepeatCount"))
+            bracket.label = QString::number(page.number(group, "RepeatCount"), 'g', 6);
+    } else {
+        bracket.label = page.value(group, "SRULabel").toString();
+    }
+    for (int child : page.element(group).children) {
+        if (page.element(child).name != QLatin1String("bracketattachment"))
+            continue;
+        const auto shape = bracketShapes.find(page.integer(child, "GraphicID").value_or(-1));
+        if (shape != bracketShapes.end()) {
+            const QStringView type = page.value(shape->second, "BracketType");
+            bracket.square = type.isEmpty() ? false : type.startsWith(QLatin1String("Square"));
+            break;
+        }
+    }
+    doc.brackets.push_back(std::move(bracket));
+}
+
+} // namespace dravone

@@ -1,0 +1,334 @@
+// ChemDraw pages read from their own graph: each element kind in a small fixture, binary CDX,
+// and damaged input.
+#include "chem/identifiers.h"
+#include "formats/cdx_tree.h"
+#include "formats/cdxml.h"
+#include "formats/cdxml_text.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace dravone;
+
+namespace {
+
+std::optional<Document> page(const QString& body)
+{
+    return documentFromCdxml(("<CDXML BondLength=\"30\"><fonttable><font id=\"9\" name=\"Symbol\"/>"
+                              "</fonttable><page>" + body + "</page></CDXML>")
+                                 .toUtf8());
+}
+
+// Two carbons joined by one bond with the given attributes.
+QString pair(const QString& bondAttributes, const QString& secondNode = QString())
+{
+    return "<fragment><n id=\"1\" p=\"0 0\"/><n id=\"2\" p=\"30 0\" " + secondNode + "/><b B=\"1\" E=\"2\" " +
+           bondAttributes + "/></fragment>";
+}
+
+QByteArray shared(const char* name)
+{
+    QFile file(QStringLiteral(DRAVONE_SHARED_DATA "/cdxml/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(CdxmlPage, BondStylesKeepTheFilesWedgesAndTheirNarrowEnd)
+{
+    struct Case {
+        const char* display;
+        BondStereo stereo;
+        int narrow; // atom index at bond.a
+    };
+    const Case cases[] = {
+        {"WedgeBegin", BondStereo::Wedge, 0},      {"WedgeEnd", BondStereo::Wedge, 1},
+        {"WedgedHashBegin", BondStereo::Hash, 0},  {"WedgedHashEnd", BondStereo::Hash, 1},
+        {"Bold", BondStereo::Bold, 0},             {"Dash", BondStereo::Dashed, 0},
+        {"Wavy", BondStereo::Wavy, 0},             {"Solid", BondStereo::None, 0},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(pair(QString("Display=\"%1\"").arg(c.display)));
+        ASSERT_TRUE(doc) << c.display;
+        ASSERT_EQ(doc->bonds.size(), 1u) << c.display;
+        EXPECT_EQ(doc->bonds[0].stereo, c.stereo) << c.display;
+        EXPECT_EQ(doc->bonds[0].a, c.narrow) << c.display;
+    }
+}
+
+TEST(CdxmlPage, BondOrdersDativeAndDoublePosition)
+{
+    struct Case {
+        const char* attributes;
+        int order;
+        bool dative;
+        BondPosition position;
+    };
+    const Case cases[] = {
+        {"Order=\"2\" DoublePosition=\"Right\"", 2, false, BondPosition::Right},
+        {"Order=\"2\" DoublePosition=\"Center\"", 2, false, BondPosition::Centre},
+        {"Order=\"3\"", 3, false, BondPosition::Auto},
+        {"Order=\"dative\"", 1, true, BondPosition::Auto},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(pair(c.attributes));
+        ASSERT_TRUE(doc) << c.attributes;
+        EXPECT_EQ(doc->bonds[0].order, c.order) << c.attributes;
+        EXPECT_EQ(doc->bonds[0].dative, c.dative) << c.attributes;
+        EXPECT_EQ(doc->bonds[0].position, c.position) << c.attributes;
+    }
+}
+
+TEST(CdxmlPage, AromaticBondsGetKekuleOrders)
+{
+    QString ring = "<fragment>";
+    for (int i = 0; i < 6; ++i)
+        ring += QString("<n id=\"%1\" p=\"%2 %3\"/>").arg(i + 1).arg(30 * std::cos(i * 1.0472)).arg(30 * std::sin(i * 1.0472));
+    for (int i = 0; i < 6; ++i)
+        ring += QString("<b B=\"%1\" E=\"%2\" Order=\"1.5\"/>").arg(i + 1).arg((i + 1) % 6 + 1);
+    const auto doc = page(ring + "</fragment>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& b) { return b.order == 2; }), 3);
+    EXPECT_EQ(smilesOf(*doc), "c1ccccc1");
+}
+
+TEST(CdxmlPage, NodesKeepIsotopeChargeFixedHydrogensAndOnlyTheFilesRadicals)
+{
+    const auto doc = page("<fragment><n id=\"1\" p=\"0 0\" Element=\"5\" NumHydrogens=\"0\"/>"
+                          "<n id=\"2\" p=\"30 0\" Element=\"6\" Isotope=\"13\"/>"
+                          "<n id=\"3\" p=\"60 0\" Element=\"8\" Charge=\"-1\"/>"
+                          "<n id=\"4\" p=\"90 0\" Radical=\"Doublet\"/>"
+                          "<b B=\"1\" E=\"2\"/><b B=\"2\" E=\"3\"/><b B=\"2\" E=\"4\"/></fragment>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 4u);
+    EXPECT_EQ(doc->atoms[0].z, 5);
+    EXPECT_EQ(doc->atoms[0].hydrogens, 0);
+    EXPECT_EQ(doc->atoms[0].radicals, 0);
+    EXPECT_EQ(doc->atoms[1].isotope, 13);
+    EXPECT_FALSE(doc->atoms[1].hydrogens);
+    EXPECT_EQ(doc->atoms[2].charge, -1);
+    EXPECT_EQ(doc->atoms[3].radicals, 1);
+    // Boron with its hydrogens fixed at none stays a plain, non-radical boron.
+    Document natural = *doc;
+    natural.atoms[1].isotope = 0;
+    EXPECT_EQ(smilesOf(natural), "[B]C([CH2])[O-]");
+}
+
+TEST(CdxmlPage, LabelNodesCarryTheirGroupsStructure)
+{
+    // "OTHP"-like custom label: no abbreviation knows it, its nested fragment does.
+    const auto doc = page(
+        "<fragment><n id=\"1\" p=\"0 0\"/><n id=\"2\" p=\"30 0\" NodeType=\"Fragment\">"
+        "<fragment><n id=\"10\" p=\"30 0\" Element=\"8\"/><n id=\"11\" p=\"60 0\" Element=\"7\"/>"
+        "<n id=\"12\" p=\"0 0\" NodeType=\"ExternalConnectionPoint\"/>"
+        "<b B=\"12\" E=\"10\"/><b B=\"10\" E=\"11\"/></fragment>"
+        "<t p=\"28 4\"><s>ONx</s></t></n><b B=\"1\" E=\"2\"/></fragment>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 2u);
+    EXPECT_EQ(doc->atoms[1].label, "ONx");
+    EXPECT_EQ(doc->atoms[1].group, "ON");
+    EXPECT_EQ(smilesOf(*doc), "CON");
+}
+
+TEST(CdxmlPage, BracketedGroupsKeepTheirAtomsLabelAndShape)
+{
+    const auto doc = page(
+        pair("") +
+        "<graphic id=\"20\" BoundingBox=\"0 0 0 10\" GraphicType=\"Bracket\" BracketType=\"RoundPair\"/>"
+        "<bracketedgroup BracketUsage=\"SRU\" SRULabel=\"n\" BracketedObjectIDs=\"2\">"
+        "<bracketattachment GraphicID=\"20\"/></bracketedgroup>"
+        "<bracketedgroup BracketUsage=\"MultipleGroup\" RepeatCount=\"3\" BracketedObjectIDs=\"1 2\"/>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->brackets.size(), 2u);
+    EXPECT_EQ(doc->brackets[0].atoms, std::vector<std::int32_t>{1});
+    EXPECT_EQ(doc->brackets[0].label, "n");
+    EXPECT_FALSE(doc->brackets[0].square);
+    EXPECT_EQ(doc->brackets[1].atoms, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(doc->brackets[1].label, "3");
+    EXPECT_TRUE(doc->arrows.empty()); // the bracket graphic is drawn by the bracket
+}
+
+TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
+{
+    struct Case {
+        const char* element;
+        ArrowKind kind;
+        bool dashed;
+        bool filled;
+        bool shadow;
+        bool bent;
+    };
+    const Case cases[] = {
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\"/>", ArrowKind::Reaction, false, false, false, false},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"Full\" ArrowShaftSpacing=\"300\"/>",
+         ArrowKind::Equilibrium, false, false, false, false},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"Full\"/>", ArrowKind::Resonance, false, false, false, false},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" LineType=\"Dashed\"/>", ArrowKind::Fishhook, true, false, false, false},
+        {"<graphic BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" ArrowType=\"RetroSynthetic\"/>", ArrowKind::Retro, false, false, false, false},
+        {"<graphic BoundingBox=\"0 0 60 30\" GraphicType=\"Rectangle\" RectangleType=\"Filled Dashed\"/>", ArrowKind::Box, true, true, false, false},
+        {"<graphic BoundingBox=\"0 0 60 30\" GraphicType=\"Rectangle\" RectangleType=\"RoundEdge Shadow\"/>", ArrowKind::RoundedBox, false, false, true, false},
+        {"<graphic GraphicType=\"Oval\" OvalType=\"Circle Filled\" Center3D=\"10 10 0\" MajorAxisEnd3D=\"15 10 0\" MinorAxisEnd3D=\"10 15 0\"/>",
+         ArrowKind::Ellipse, false, true, false, false},
+        {"<graphic GraphicType=\"Orbital\" OrbitalType=\"lobeShaded\" BoundingBox=\"10 10 10 50\"/>",
+         ArrowKind::Ellipse, false, false, false, false},
+        {"<graphic GraphicType=\"Orbital\" OrbitalType=\"sFilled\" BoundingBox=\"10 10 14 10\"/>",
+         ArrowKind::Ellipse, false, true, false, false},
+        {"<curve CurveType=\"8\" ArrowheadHead=\"Full\" CurvePoints=\"0 0 0 0 10 -10 20 -20 30 -20 40 -20 50 -10 60 0 60 0\"/>",
+         ArrowKind::Reaction, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(c.element);
+        ASSERT_TRUE(doc) << c.element;
+        ASSERT_EQ(doc->arrows.size(), 1u) << c.element;
+        const Arrow& a = doc->arrows[0];
+        EXPECT_EQ(a.kind, c.kind) << c.element;
+        EXPECT_EQ(a.dashed, c.dashed) << c.element;
+        EXPECT_EQ(a.filled, c.filled) << c.element;
+        EXPECT_EQ(a.shadow, c.shadow) << c.element;
+        EXPECT_EQ(a.bend != 0.0, c.bent) << c.element;
+    }
+    // A graphic superseded by an arrow is that arrow: drawn once, with the graphic's kind.
+    const auto retro = page("<graphic id=\"5\" SupersededBy=\"6\" BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" "
+                            "ArrowType=\"RetroSynthetic\"/><arrow id=\"6\" Tail3D=\"0 0\" Head3D=\"60 0\" "
+                            "ArrowheadHead=\"Full\" ArrowheadType=\"Solid\"/>");
+    ASSERT_TRUE(retro);
+    ASSERT_EQ(retro->arrows.size(), 1u);
+    EXPECT_EQ(retro->arrows[0].kind, ArrowKind::Retro);
+}
+
+TEST(CdxmlPage, SymbolsAreDrawnUnlessTheirAtomDrawsThem)
+{
+    const auto doc = page(pair("", "Charge=\"1\"") +
+                          "<graphic BoundingBox=\"34 -6 30 -6\" GraphicType=\"Symbol\" SymbolType=\"Plus\">"
+                          "<represent object=\"2\" attribute=\"Charge\"/></graphic>"
+                          "<graphic BoundingBox=\"4 -6 0 -6\" GraphicType=\"Symbol\" SymbolType=\"Minus\">"
+                          "<represent object=\"1\" attribute=\"Charge\"/></graphic>"
+                          "<graphic BoundingBox=\"100 100 104 100\" GraphicType=\"Symbol\" SymbolType=\"Electron\"/>");
+    ASSERT_TRUE(doc);
+    std::vector<QString> texts;
+    for (const TextNote& note : doc->texts)
+        texts.push_back(note.text);
+    EXPECT_EQ(texts, (std::vector<QString>{QString::fromUtf16(u"\u2212"), QString::fromUtf16(u"\u2022")}));
+}
+
+TEST(CdxmlPage, CaptionsAreTypesetAsTheFileSays)
+{
+    struct Case {
+        const char* runs;
+        const char* lineStarts;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"<s>Rxn1 c1ccccc1</s>", "", u"Rxn1 c1ccccc1"},
+        {"<s face=\"96\">CH2Cl2</s>", "", u"CH\u2082Cl\u2082"},
+        {"<s>x</s><s face=\"64\">2+</s>", "", u"x\u00b2\u207a"},
+        {"<s>H</s><s face=\"32\">2</s><s>O</s>", "", u"H\u2082O"},
+        {"<s font=\"9\">b</s><s>-lactam</s>", "", u"\u03b2-lactam"},
+        {"<s>one two three</s>", "LineStarts=\"4 8\"", u"one\ntwo\nthree"},
+        {"<s>a\rb</s>", "", u"a\nb"},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(QString("<t p=\"10 10\" %1>%2</t>").arg(c.lineStarts, c.runs));
+        ASSERT_TRUE(doc) << c.runs;
+        ASSERT_EQ(doc->texts.size(), 1u) << c.runs;
+        EXPECT_EQ(doc->texts[0].text, QString::fromUtf16(c.text)) << c.runs;
+        EXPECT_TRUE(doc->texts[0].typeset) << c.runs;
+    }
+}
+
+TEST(CdxmlPage, CaptionsKeepTheirJustification)
+{
+    struct Case {
+        const char* attribute;
+        TextAlign align;
+    };
+    const Case cases[] = {{"", TextAlign::Left},
+                          {"Justification=\"Center\"", TextAlign::Centre},
+                          {"CaptionJustification=\"Right\"", TextAlign::Right},
+                          {"Justification=\"Left\"", TextAlign::Left}};
+    for (const Case& c : cases) {
+        const auto doc = page(QString("<t p=\"10 10\" %1><s>a\rbb</s></t>").arg(c.attribute));
+        ASSERT_TRUE(doc) << c.attribute;
+        EXPECT_EQ(doc->texts[0].align, c.align) << c.attribute;
+    }
+}
+
+TEST(CdxmlPage, ReactionStepsNumberTheirAtomMaps)
+{
+    const auto doc = page(pair("") + "<step ReactionStepAtomMap=\"1 2\"/>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->atoms[0].map, 1);
+    EXPECT_EQ(doc->atoms[1].map, 1);
+}
+
+TEST(CdxBinary, AcetateReadsAsItsCdxmlWould)
+{
+    const QByteArray bytes = shared("openbabel_acetate.cdx");
+    ASSERT_FALSE(bytes.isEmpty());
+    const CdxTree tree = cdxTreeFromBinary(bytes);
+    EXPECT_TRUE(tree.complete);
+    const auto doc = documentFromCdxml(bytes);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->atoms.size(), 4u);
+    EXPECT_EQ(doc->atoms[2].z, 8);
+    EXPECT_EQ(doc->atoms[2].charge, -1);
+    EXPECT_NEAR(doc->atoms[1].x, 250.32 * kBondLength / 20.0, 1e-3); // BondLength 20
+    EXPECT_NEAR(doc->atoms[1].y, 318 * kBondLength / 20.0, 1e-3);
+    EXPECT_EQ(smilesOf(*doc), "CC(=O)[O-]");
+}
+
+TEST(CdxBinary, SampleFilesHoldTheObjectsTheirDescriptionCounts)
+{
+    struct Case {
+        const char* name;
+        std::size_t atoms; // nodes that are atoms (no external connection points)
+        std::size_t bonds;
+        std::size_t arrows; // arrows, lines and shapes
+        std::size_t brackets;
+    };
+    const Case cases[] = {
+        {"indigo_arrows.cdx", 657, 657, 73, 0},
+        {"rdkit_US08278238-20121002-C00034.CDX", 24, 24, 1, 2},
+    };
+    for (const Case& c : cases) {
+        const auto doc = documentFromCdxml(shared(c.name));
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->atoms.size(), c.atoms) << c.name;
+        EXPECT_EQ(doc->bonds.size(), c.bonds) << c.name;
+        EXPECT_EQ(doc->arrows.size(), c.arrows) << c.name;
+        EXPECT_EQ(doc->brackets.size(), c.brackets) << c.name;
+    }
+}
+
+TEST(CdxBinary, DamagedBytesKeepWhatCameBeforeTheDamage)
+{
+    const QByteArray bytes = shared("openbabel_acetate.cdx");
+    ASSERT_FALSE(bytes.isEmpty());
+    std::size_t previous = 0;
+    for (int length = 0; length <= bytes.size(); ++length) {
+        const auto doc = documentFromCdxml(bytes.left(length));
+        const std::size_t atoms = doc ? doc->atoms.size() : 0;
+        EXPECT_GE(atoms, previous) << length; // cutting later never loses what came before
+        previous = atoms;
+    }
+    EXPECT_EQ(previous, 4u);
+    // A property whose length runs past the end, and an object nested past any page's depth.
+    QByteArray lying = bytes.left(0x1A2) + QByteArray("\x00\x02\xff\x7f", 4);
+    EXPECT_NO_FATAL_FAILURE(documentFromCdxml(lying));
+    QByteArray deep = bytes.left(28);
+    for (int i = 0; i < 100000; ++i)
+        deep += QByteArray("\x02\x80\x01\x00\x00\x00", 6);
+    EXPECT_FALSE(documentFromCdxml(deep));
+}
+
+TEST(CdxTree, BinaryAcetateBuildsTheElementTreeOfItsCdxml)
+{
+    const CdxTree tree = cdxTreeFromBinary(shared("openbabel_acetate.cdx"));
+    std::vector<QString> names;
+    for (const CdxElement& element : tree.elements)
+        names.push_back(element.name);
+    EXPECT_EQ(names, (std::vector<QString>{"CDXML", "colortable", "color", "color", "color", "color", "fonttable", "font", "font", "page", "fragment", "n", "n", "n",
+                                           "t", "s", "n", "t", "s", "b", "b", "b"}));
+}
