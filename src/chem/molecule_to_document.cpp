@@ -283,7 +283,12 @@ std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockD
         if (needsPlaneLayout(*mol))
             return layOutMolecule(*mol);
         RDKit::reapplyMolBlockWedging(*mol);
-        return moleculeToDocument(*mol, 0.0);
+        // A MOL file states stereo by its wedges alone: a cross of bonds in its coordinates is
+        // no Fischer projection, as for every other reader of the format.
+        Document doc = moleculeToDocument(*mol, 0.0);
+        for (Atom& atom : doc.atoms)
+            atom.laidOut = true;
+        return doc;
     } catch (const std::exception& error) {
         return refuse(error.what());
     }

@@ -188,3 +188,15 @@ TEST(ChemistryKept, RingFusionCentresCarryTheirWedgeOnAnExplicitHydrogen)
         again += atom.z == 1 ? 1 : 0;
     EXPECT_EQ(again, 3);
 }
+
+TEST(ChemistryKept, CrossInAMolFileIsNoFischerProjection)
+{
+    // A MOL file states stereo by its wedges alone: four plain bonds in an exact cross give no
+    // stereocentre, as RDKit reads the same block.
+    const std::string block =
+        molBlock({{0, 0, "C"}, {-1.5, 0, "F"}, {1.5, 0, "Cl"}, {0, 1.5, "Br"}, {0, -1.5, "O"}},
+                 {{1, 2, 1, 0}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}});
+    const std::optional<Document> doc = documentFromMolBlock(block);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(smilesOf(*doc), "OC(F)(Cl)Br");
+}

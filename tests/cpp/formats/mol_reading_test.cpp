@@ -7,6 +7,7 @@
 #include "model/invariants.h"
 
 #include <QFile>
+#include <QPointF>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,17 +99,23 @@ TEST(ReadMolFile, CoordinatesThatCannotBeDrawnAreLaidOut)
         std::vector<AtomLine> atoms;
         bool laidOut;
     };
+    // The 2D file bends its chain at a right angle, which no layout draws.
     const Case cases[] = {
         {"all zero", {{0, 0, 0, "C"}, {0, 0, 0, "C"}, {0, 0, 0, "O"}}, true},
         {"3D", {{0, 0, 0, "C"}, {1.2, 0.3, 0.8, "C"}, {2.0, -0.5, 1.4, "O"}}, true},
-        {"2D", {{0, 0, 0, "C"}, {1.3, 0.75, 0, "C"}, {2.6, 0, 0, "O"}}, false},
+        {"2D", {{0, 0, 0, "C"}, {1.5, 0, 0, "C"}, {1.5, 1.5, 0, "O"}}, false},
     };
     for (const Case& c : cases) {
         const MolReading reading = readMolFile(v2000(c.atoms, {{1, 2}, {2, 3}}));
         ASSERT_TRUE(reading.document) << c.name;
         const Document& doc = *reading.document;
+        // Every atom of a MOL file is marked: its crosses are never Fischer projections.
         for (const Atom& atom : doc.atoms)
-            EXPECT_EQ(atom.laidOut, c.laidOut) << c.name;
+            EXPECT_TRUE(atom.laidOut) << c.name;
+        const QPointF first(doc.atoms[0].x - doc.atoms[1].x, doc.atoms[0].y - doc.atoms[1].y);
+        const QPointF second(doc.atoms[2].x - doc.atoms[1].x, doc.atoms[2].y - doc.atoms[1].y);
+        const bool rightAngle = std::abs(QPointF::dotProduct(first, second)) < 1e-6;
+        EXPECT_EQ(rightAngle, !c.laidOut) << c.name;
         // Bonds of the drawing's length, atoms apart.
         for (const Bond& bond : doc.bonds) {
             const double length = std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x,
