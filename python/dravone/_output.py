@@ -12,16 +12,16 @@ from typing import Dict, IO, Optional, Set
 # template may add a prefix, a counter and a suffix around it.
 MAX_NAME_CHARS = 80
 
-_UNSAFE = re.compile(r"[^A-Za-z0-9._+-]+")
+_UNSAFE = re.compile(r"[^A-Za-z0-9_+-]+")
 _FIELDS = {"index", "name", "file", "page"}
 _UMASK = os.umask(0o022)
 os.umask(_UMASK)
 
 
 def safe_name(text: str) -> str:
-    """``text`` as one file name component: runs of anything but letters, digits, ``._+-``
-    become "_", no leading dot or dash (no hidden file, no option), at most MAX_NAME_CHARS."""
-    name = _UNSAFE.sub("_", text).lstrip(".-")[:MAX_NAME_CHARS].strip("_")
+    """``text`` as one file name component: runs of anything but letters, digits, ``_+-``
+    become "_" (so no "..", no hidden file), no leading dash, at most MAX_NAME_CHARS."""
+    name = _UNSAFE.sub("_", text).lstrip("-")[:MAX_NAME_CHARS].strip("_")
     return name
 
 

@@ -9,7 +9,6 @@ workers.
 from __future__ import annotations
 
 import collections
-import concurrent.futures
 import multiprocessing
 import os
 import signal
@@ -160,48 +159,45 @@ def _ignore_interrupt() -> None:
     signal.signal(signal.SIGINT, signal.SIG_IGN)
 
 
-def _in_order(submit: Callable[[List[RawRecord]], Any], parts: Iterable[List[RawRecord]],
-              in_flight: int) -> Iterator[Result]:
+def _in_order(submit: Callable[[List[RawRecord]], Any], wait: Callable[[Any], List[Result]],
+              parts: Iterable[List[RawRecord]], in_flight: int) -> Iterator[Result]:
+    """The results of every part in order, with at most ``in_flight`` parts submitted and
+    not yet collected."""
     pending: Deque[Any] = collections.deque()
     for part in parts:
         pending.append(submit(part))
         while len(pending) >= in_flight:
-            yield from pending.popleft().result()
+            yield from wait(pending.popleft())
     while pending:
-        yield from pending.popleft().result()
+        yield from wait(pending.popleft())
 
 
 class Runner:
     """Runs a task over raw records in order: here (``jobs`` 1), in ``jobs`` worker processes,
-    or on a Dask ``client``. Use as a context manager; ``stop`` ends the workers at once."""
+    or on a Dask ``client``. Use as a context manager; leaving it by an exception (Ctrl-C)
+    ends the workers at once."""
 
     def __init__(self, jobs: int = 1, client: Any = None, chunk_size: int = CHUNK_SIZE) -> None:
         self.jobs = max(1, jobs)
         self.client = client
         self.chunk_size = chunk_size
-        self._pool: Optional[concurrent.futures.ProcessPoolExecutor] = None
+        self._pool: Any = None
 
     def __enter__(self) -> "Runner":
         if self.client is None and self.jobs > 1:
             # Workers are started afresh rather than forked: the engine keeps threads that a
             # fork would copy in an unknown state.
             context = multiprocessing.get_context("spawn")
-            self._pool = concurrent.futures.ProcessPoolExecutor(
-                self.jobs, mp_context=context, initializer=_ignore_interrupt)
+            self._pool = context.Pool(self.jobs, initializer=_ignore_interrupt)
         return self
 
     def __exit__(self, *exc: Any) -> None:
-        if exc[0] is None:
-            if self._pool is not None:
-                self._pool.shutdown()
-        else:
-            self.stop()
-
-    def stop(self) -> None:
         if self._pool is not None:
-            for process in list(getattr(self._pool, "_processes", {}).values()):
-                process.terminate()
-            self._pool.shutdown(wait=True, cancel_futures=True)
+            if exc[0] is None:
+                self._pool.close()
+            else:
+                self._pool.terminate()
+            self._pool.join()
             self._pool = None
 
     def run(self, task: Task, raws: Iterable[RawRecord]) -> Iterator[Result]:
@@ -209,9 +205,10 @@ class Runner:
         if self.client is not None:
             workers = max(1, len(self.client.scheduler_info().get("workers", {})))
             return _in_order(lambda part: self.client.submit(run_chunk, task, part, pure=False),
-                             parts, 2 * workers + 1)
+                             lambda future: future.result(), parts, 2 * workers + 1)
         if self._pool is not None:
-            return _in_order(lambda part: self._pool.submit(run_chunk, task, part), parts, 2 * self.jobs + 1)
+            return _in_order(lambda part: self._pool.apply_async(run_chunk, (task, part)),
+                             lambda result: result.get(), parts, 2 * self.jobs + 1)
         return (result for part in parts for result in run_chunk(task, part))
 
 
