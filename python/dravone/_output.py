@@ -6,7 +6,7 @@ import re
 import string
 import tempfile
 from pathlib import Path
-from typing import Dict, IO, Optional, Set
+from typing import IO, Dict, Optional, Sequence, Set
 
 # A name longer than this is cut: file systems refuse components over 255 bytes, and the
 # template may add a prefix, a counter and a suffix around it.
@@ -28,8 +28,7 @@ def safe_name(text: str) -> str:
 def check_template(template: str) -> Optional[str]:
     """Why a name template cannot be used, or None."""
     try:
-        names = {field.split(".")[0].split("[")[0] for _, field, _, _ in string.Formatter().parse(template)
-                 if field is not None}
+        names = template_fields(template)
     except ValueError as exc:
         return f"bad name template {template!r}: {exc}"
     unknown = names - _FIELDS
@@ -42,16 +41,26 @@ def check_template(template: str) -> Optional[str]:
     return None
 
 
+def template_fields(template: str) -> Set[str]:
+    return {field.split(".")[0].split("[")[0].split("!")[0] for _, field, _, _ in string.Formatter().parse(template)
+            if field is not None}
+
+
 class Namer:
     """Output paths from a folder or a name template; no two records get the same path (a
-    later one gets "-2", "-3", ... before its suffix), whatever their names."""
+    later one gets "-2", "-3", ... before its suffix), whatever their names.
 
-    def __init__(self, output: str, suffix: str, default_template: str) -> None:
+    ``unique`` are groups of fields that together tell every output apart (the index when there
+    is one input): when the template has every field of a group, the paths given are not
+    remembered, so that memory stays flat for any number of records."""
+
+    def __init__(self, output: str, suffix: str, default_template: str, unique: Sequence[Set[str]] = ()) -> None:
         if "{" in output:
             self.template = output
         else:
             self.template = os.path.join(output, default_template + "." + suffix)
-        self._used: Set[str] = set()
+        fields = template_fields(self.template)
+        self._used: Optional[Set[str]] = None if any(group <= fields for group in unique) else set()
 
     def path(self, index: int, name: str, file: str, page: int = 0) -> str:
         values: Dict[str, object] = dict(index=index, name=safe_name(name) or "record",
@@ -59,6 +68,8 @@ class Namer:
         path = os.path.normpath(self.template.format(**values))
         base, suffix = os.path.splitext(path)
         number = 1
+        if self._used is None:
+            return path
         while path in self._used:
             number += 1
             path = f"{base}-{number}{suffix}"

@@ -14,7 +14,7 @@ import json
 import os
 import sys
 from pathlib import Path
-from typing import Any, Callable, Deque, Dict, Iterator, List, Optional, Sequence, Tuple
+from typing import Any, Deque, Dict, Iterator, List, Optional, Sequence, Set, Tuple
 
 from . import batch
 from ._output import AtomicFile, Namer, check_template, write_atomic
@@ -116,11 +116,18 @@ class Session:
             self._bar.write(message, file=sys.stderr)
         else:
             print(message, file=sys.stderr)
-        if source is not None and self.args.errors:
-            if self._errors_file is None:
-                self._errors_file = AtomicFile(self.args.errors)
+        if source is not None and self._errors_file is not None:
             entry = source + ("\n$$$$\n" if "\n" in source else "\n")
             self._errors_file.write(entry.encode("utf-8"))
+
+    def open_errors(self) -> None:
+        """The failures file is written on every run (empty when nothing failed), so that
+        one from an earlier run is never taken for this run's."""
+        if self.args.errors:
+            try:
+                self._errors_file = AtomicFile(self.args.errors)
+            except OSError as exc:
+                raise OutputError(f"cannot write {self.args.errors}: {exc.strerror or exc}")
 
     def start_progress(self, paths: Sequence[str]) -> None:
         if self.args.quiet or not sys.stderr.isatty():
@@ -171,12 +178,26 @@ def _default_template(paths: Sequence[str]) -> str:
     return "{index:05d}-{name}" if len(paths) == 1 else "{file}-{index:05d}-{name}"
 
 
-def _namer(args: argparse.Namespace, fmt: str, template: str) -> Namer:
+def _namer(args: argparse.Namespace, fmt: str, template: str, unique: Sequence[Set[str]] = ()) -> Namer:
+    """The namer of the outputs; ``unique``: groups of fields that tell every output apart."""
     if "{" in args.output:
         problem = check_template(args.output)
         if problem:
             raise UsageError(problem)
-    return Namer(args.output, fmt, template)
+    return Namer(args.output, fmt, template, unique)
+
+
+def _stem(path: str) -> str:
+    return Path(path).name.split(".")[0]
+
+
+def _record_keys(paths: Sequence[str]) -> List[Set[str]]:
+    """The index tells records apart within one input; with the file's name, across inputs
+    whose names differ."""
+    if len(paths) == 1:
+        return [{"index"}]
+    stems = [_stem(path) for path in paths]
+    return [{"index", "file"}] if len(set(stems)) == len(stems) else []
 
 
 def _output_format(output: str, chosen: Optional[str], allowed: Sequence[str], default: str) -> str:
@@ -194,7 +215,7 @@ def _with_paths(session: Session, args: argparse.Namespace, namer: Namer,
     """Each raw record with its output path; those whose output exists are passed over with
     --skip-existing."""
     for path, raw in items:
-        target = namer.path(raw[1], raw_name(raw), Path(path).name.split(".")[0])
+        target = namer.path(raw[1], raw_name(raw), _stem(path))
         if args.skip_existing and os.path.exists(target):
             session.skipped += 1
             session.tick()
@@ -236,7 +257,7 @@ def draw(args: argparse.Namespace, session: Session) -> None:
     _check_picture_options(options)
     if args.grid:
         return _draw_grid(args, session, fmt, options)
-    namer = _namer(args, fmt, _default_template(args.inputs))
+    namer = _namer(args, fmt, _default_template(args.inputs), _record_keys(args.inputs))
     task = batch.Task("draw", fmt, options, args.legend)
     with session.runner() as runner:
         items = _with_paths(session, args, namer, session.raws(args.inputs))
@@ -248,7 +269,7 @@ def draw(args: argparse.Namespace, session: Session) -> None:
 def _draw_grid(args: argparse.Namespace, session: Session, fmt: str, options: Dict[str, Any]) -> None:
     from . import draw_grid
 
-    namer = _namer(args, fmt, "page-{page:04d}")
+    namer = _namer(args, fmt, "page-{page:04d}", [{"page"}])
     per_page = args.grid * args.rows
     tile = options.get("width", 300), options.get("height", 300)
     page: List[Tuple[Any, str]] = []
@@ -280,7 +301,7 @@ def convert(args: argparse.Namespace, session: Session) -> None:
     if "{" not in args.output and suffix in batch.LIST_FILE_FORMATS:
         return _convert_to_list(args, session, suffix)
     fmt = _output_format(args.output, args.to, batch.RECORD_FILE_FORMATS, "drav")
-    namer = _namer(args, fmt, _default_template(args.inputs))
+    namer = _namer(args, fmt, _default_template(args.inputs), _record_keys(args.inputs))
     with session.runner() as runner:
         items = _with_paths(session, args, namer, session.raws(args.inputs))
         for _, target, result in session.results(runner, batch.Task("convert", fmt), items):
@@ -405,6 +426,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     session = Session(args)
     completed = False
     try:
+        session.open_errors()
         session.start_progress(args.inputs)
         args.run(args, session)
         completed = True
