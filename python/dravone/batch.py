@@ -91,12 +91,10 @@ def _info(record: Record) -> Dict[str, Any]:
     }
 
 
-def _legend(record: Record, legend_field: Optional[str]) -> Optional[str]:
-    if legend_field is None:
-        return None
-    if legend_field == "name":
-        return record.name
-    return record.fields.get(legend_field, "")
+def legend_of(name: str, fields: Dict[str, str], legend_field: str) -> str:
+    """The legend a record shows: its name for "name", else its data field (empty when it has
+    none)."""
+    return name if legend_field == "name" else fields.get(legend_field, "")
 
 
 @dataclass(frozen=True)
@@ -121,7 +119,7 @@ class Task:
             return _list_entry(record, self.fmt) if self.fmt in LIST_FILE_FORMATS else _saved(doc, self.fmt)
         options = dict(self.options)
         if self.legend_field is not None:
-            options["legend"] = _legend(record, self.legend_field)
+            options["legend"] = legend_of(record.name, record.fields, self.legend_field)
         return _picture(doc, self.fmt, options)
 
 

@@ -288,7 +288,7 @@ def _draw_grid(args: argparse.Namespace, session: Session, fmt: str, options: Di
     with session.runner() as runner:
         items = ((path, raw, None) for path, raw in session.raws(args.inputs))
         for _, _, result in session.results(runner, task, items):
-            legend = batch._legend(result, args.legend or "name")
+            legend = batch.legend_of(result.name, result.fields, args.legend or "name")
             page.append((result.payload, legend))
             if len(page) == per_page:
                 flush()

@@ -73,6 +73,21 @@ def test_draw_names_files_safely_never_overwrites_and_reports_the_bad_record(tmp
         assert canonical(dravone.read(tmp_path / "out" / name).to_smiles()) == canonical(smiles)
 
 
+@needs_nci
+def test_a_bad_sd_record_is_reported_and_written_out_for_a_second_try(tmp_path, nci_sample):
+    records = nci_sample.read_text().split("$$$$\n")
+    lines = records[4].split("\n")
+    lines[0], lines[3] = "spoilt", "999999  0  0  0  0  0  0  0  0  0999 V2000"
+    records[4] = "\n".join(lines)
+    nci_sample.write_text("$$$$\n".join(records))
+    done = dravone_cmd("draw", nci_sample, "-o", "out", "--errors", "retry.sdf", "--jobs", "2", cwd=tmp_path,
+                       check_status=1)
+    assert "nci.sdf: line " in done.stderr and "record 4 'spoilt'" in done.stderr
+    assert "1 of 12 records failed" in done.stderr
+    assert len(list((tmp_path / "out").iterdir())) == 11
+    assert (tmp_path / "retry.sdf").read_text() == records[4] + "$$$$\n"
+
+
 def test_records_with_the_same_name_get_distinct_files(tmp_path, smiles_file):
     dravone_cmd("draw", smiles_file, "-o", "out/{name}.svg", "--jobs", "1", cwd=tmp_path, check_status=1)
     pictures = {path.name: dravone.read(path).to_smiles() for path in (tmp_path / "out").iterdir()}
