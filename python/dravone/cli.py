@@ -361,11 +361,19 @@ def _info_rows(args: argparse.Namespace, session: Session) -> Iterator[Dict[str,
             yield row
 
 
+def _cores() -> int:
+    """The cores this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
 def _common(parser: argparse.ArgumentParser) -> None:
     parser.add_argument("inputs", nargs="+", metavar="INPUT",
                         help="structure files: .sdf .smi .inchi (each may be .gz), .mol .rxn .cdxml .cdx .drav, "
                              "or an .svg/.png Dravone drew")
-    parser.add_argument("-j", "--jobs", type=_positive, default=os.cpu_count() or 1,
+    parser.add_argument("-j", "--jobs", type=_positive, default=_cores(),
                         help="worker processes (default: every core)")
     parser.add_argument("--cluster", metavar="ADDRESS",
                         help="a Dask distributed scheduler (e.g. tcp://host:8786) to do the work")
