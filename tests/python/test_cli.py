@@ -16,9 +16,10 @@ from rdkit import Chem, RDLogger
 from rdkit.Chem import AllChem, Descriptors, rdMolDescriptors
 
 import dravone
-from conftest import MODULE_DIR
+from conftest import MODULE_DIR as GIVEN_MODULE_DIR
 
 RDLogger.DisableLog("rdApp.*")
+MODULE_DIR = GIVEN_MODULE_DIR.resolve()  # the command runs in other folders
 
 NCI_SDF = Path("/usr/share/RDKit/Data/NCI/first_200.props.sdf")
 needs_nci = pytest.mark.skipif(not NCI_SDF.exists(), reason="rdkit-data not installed")
