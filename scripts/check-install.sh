@@ -26,6 +26,9 @@ assert os.path.exists(os.path.join(here, "py.typed")) and os.path.exists(os.path
 print("installed and working:", here)
 PY
   )
+  # The console command is installed beside the package.
+  printf 'CCO ethanol\n' > "$work/one.smi"
+  "$1/bin/dravone" info --jobs 1 "$work/one.smi" | grep -q LFQSCWFLJHTTHZ-UHFFFAOYSA-N
 }
 
 /usr/bin/python3 -m venv --system-site-packages "$work/pip"

@@ -8,6 +8,7 @@ packages=(
   python3-pytest fonts-liberation python3-rdkit libinchi-bin rdkit-data librsvg2-bin poppler-utils
   clang libclang-rt-14-dev zlib1g-dev
   python3-pil python3-mypy python3-nbclient python3-ipykernel python3-nbformat python3-venv python3-pip python3-setuptools python3-wheel
+  python3-tqdm python3-distributed
 )
 
 missing=()

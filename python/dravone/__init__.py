@@ -3,6 +3,7 @@
 Read structures (``from_smiles``, ``from_molblock``, ``from_inchi``, ``from_rdkit``, ``read``,
 ``read_records``), edit them (``Document``), and draw them (``Document.to_svg``, ``to_png``,
 ``to_pdf``, ``export``, ``draw_grid``). The compiled core is the module ``_dravone``.
+Many records at once: the ``dravone`` command (``dravone.cli``) and ``dravone.batch``.
 """
 from __future__ import annotations
 

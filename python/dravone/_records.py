@@ -5,7 +5,7 @@ import gzip
 import os
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import IO, Callable, Dict, Iterator, List, Optional, Tuple
+from typing import IO, Any, Callable, Dict, Iterator, List, Optional, Tuple
 
 import _dravone
 
@@ -17,6 +17,9 @@ MAX_RECORD_LINES = 100_000
 _SD_SUFFIXES = {".sdf", ".sd"}
 _SMILES_SUFFIXES = {".smi", ".smiles", ".txt", ".csv"}
 _INCHI_SUFFIXES = {".inchi"}
+
+# A record split from its file but not read: (kind, index, first line, text or lines).
+RawRecord = Tuple[str, int, int, Any]
 
 
 @dataclass(frozen=True)
@@ -105,50 +108,133 @@ def _read_one(read: Callable[[str], _dravone.Document], text: str) -> Tuple[Opti
         return None, str(exc) or type(exc).__name__
 
 
-def _sd_records(stream: IO[str]) -> Iterator[Record]:
+def _sd_record(index: int, start: int, lines: Optional[List[str]]) -> Record:
+    if lines is None:
+        reason = f"record longer than {MAX_RECORD_LINES:,} lines or a line over {MAX_LINE_CHARS:,} characters"
+        return Record(index, "", {}, None, _error(start, index, "", reason), start)
+    block, fields = _sd_parts(lines)
+    name = lines[0].strip() if lines else ""
+    doc, reason = _read_one(_dravone.from_molblock, block)
+    error = None if reason is None else _error(start, index, name, reason)
+    return Record(index, name, fields, doc, error, start)
+
+
+def _raw_sd(stream: IO[str]) -> Iterator[RawRecord]:
     for index, (start, lines) in enumerate(split_sd_records(stream)):
-        if lines is None:
-            reason = f"record longer than {MAX_RECORD_LINES:,} lines or a line over {MAX_LINE_CHARS:,} characters"
-            yield Record(index, "", {}, None, _error(start, index, "", reason), start)
-            continue
-        block, fields = _sd_parts(lines)
-        name = lines[0].strip() if lines else ""
-        doc, reason = _read_one(_dravone.from_molblock, block)
-        error = None if reason is None else _error(start, index, name, reason)
-        yield Record(index, name, fields, doc, error, start)
+        yield ("sd", index, start, lines)
 
 
-def _list_records(stream: IO[str], read: Callable[[str], _dravone.Document]) -> Iterator[Record]:
+_LIST_READERS: Dict[str, Callable[[str], _dravone.Document]] = {
+    "smiles": _dravone.from_smiles,
+    "inchi": _dravone.from_inchi,
+}
+
+
+def _list_record(index: int, number: int, text: Optional[str], kind: str) -> Record:
+    if text is None:
+        return Record(index, "", {}, None, _error(number, index, "", f"line over {MAX_LINE_CHARS:,} characters"), number)
+    parts = text.strip().split(None, 1)
+    name = parts[1].strip() if len(parts) > 1 else ""
+    doc, reason = _read_one(_LIST_READERS[kind], parts[0])
+    error = None if reason is None else _error(number, index, name, reason)
+    return Record(index, name, {}, doc, error, number)
+
+
+def _raw_list(stream: IO[str], kind: str) -> Iterator[RawRecord]:
     """One record per line that is neither blank nor a "#" comment: the first field is the
     structure, the rest of the line its name."""
     index = 0
     for number, text in _bounded_lines(stream):
         if text is not None and (not text.strip() or text.lstrip().startswith("#")):
             continue
-        if text is None:
-            yield Record(index, "", {}, None, _error(number, index, "", f"line over {MAX_LINE_CHARS:,} characters"), number)
-        else:
-            parts = text.strip().split(None, 1)
-            name = parts[1].strip() if len(parts) > 1 else ""
-            doc, reason = _read_one(read, parts[0])
-            error = None if reason is None else _error(number, index, name, reason)
-            yield Record(index, name, {}, doc, error, number)
+        yield (kind, index, number, text)
         index += 1
 
 
-def _single_record(path: str) -> Iterator[Record]:
+def _file_name(path: str) -> str:
+    """A whole file's record name: a MOL file's title line, else the file name's stem."""
     name = Path(path).stem
     if Path(path).suffix.lower() == ".mol":
-        with open(path, encoding="utf-8", errors="replace") as stream:
-            name = stream.readline(MAX_LINE_CHARS).strip() or name
+        try:
+            with open(path, encoding="utf-8", errors="replace") as stream:
+                name = stream.readline(MAX_LINE_CHARS).strip() or name
+        except OSError:
+            pass
+    return name
+
+
+def _single_record(path: str) -> Record:
+    name = _file_name(path)
     doc, reason = _read_one(_dravone.read, path)
-    yield Record(0, name, {}, doc, None if reason is None else _error(1, 0, name, reason), 1)
+    return Record(0, name, {}, doc, None if reason is None else _error(1, 0, name, reason), 1)
+
+
+def parse_record(raw: RawRecord) -> Record:
+    """The Record of a raw record from ``raw_records``; done apart from the splitting so that
+    the reading can run in another process or on another machine."""
+    kind, index, start, payload = raw
+    if kind == "sd":
+        return _sd_record(index, start, payload)
+    if kind == "file":
+        return _single_record(payload)
+    if kind == "drav":  # a record read before, its document carried as .drav text
+        name, fields, text = payload
+        return Record(index, name, fields, _dravone.from_json(text), None, start)
+    if kind == "failed":
+        name, fields, error = payload
+        return Record(index, name, fields, None, error, start)
+    return _list_record(index, start, payload, kind)
+
+
+def raw_name(raw: RawRecord) -> str:
+    """The name the Record of a raw record will have, found without reading the structure."""
+    kind, _, _, payload = raw
+    if kind == "file":
+        return _file_name(payload)
+    if kind in ("drav", "failed"):
+        return payload[0]
+    if payload is None:
+        return ""
+    if kind == "sd":
+        return payload[0].strip() if payload else ""
+    parts = payload.strip().split(None, 1)
+    return parts[1].strip() if len(parts) > 1 else ""
+
+
+def raw_text(raw: RawRecord) -> Optional[str]:
+    """The text of a raw record as it stood in its file (an SD record without its "$$$$"
+    line), or None for a whole file or a record too long to hold."""
+    kind, _, _, payload = raw
+    if kind not in ("sd", *_LIST_READERS) or payload is None:
+        return None
+    return "\n".join(payload) if kind == "sd" else payload
 
 
 def _open_text(path: str) -> IO[str]:
     if path.lower().endswith(".gz"):
         return gzip.open(path, "rt", encoding="utf-8", errors="replace")
     return open(path, encoding="utf-8", errors="replace")
+
+
+def raw_records(path: "os.PathLike[str] | str") -> Iterator[RawRecord]:
+    """The records of a structure file, split but not yet read, as small picklable tuples
+    (kind, index, first line, text): ``parse_record`` turns one into its Record. Streams like
+    ``read_records`` and raises the same errors at once."""
+    text = os.fspath(path)
+    if not isinstance(text, str):
+        raise TypeError("a path must be str or os.PathLike giving str")
+    stream = _open_text(text)  # raises the OSError of a missing or unreadable file now
+    suffix = Path(text[:-3] if text.lower().endswith(".gz") else text).suffix.lower()
+    if suffix in _SD_SUFFIXES:
+        records = _raw_sd(stream)
+    elif suffix in _SMILES_SUFFIXES:
+        records = _raw_list(stream, "smiles")
+    elif suffix in _INCHI_SUFFIXES:
+        records = _raw_list(stream, "inchi")
+    else:
+        stream.close()
+        return iter([("file", 0, 1, text)])
+    return _closing(stream, records)
 
 
 def read_records(path: "os.PathLike[str] | str") -> Iterator[Record]:
@@ -161,23 +247,9 @@ def read_records(path: "os.PathLike[str] | str") -> Iterator[Record]:
     .drav, our .svg and .png) is one record. Raises FileNotFoundError, IsADirectoryError or
     PermissionError at once when the file cannot be opened.
     """
-    text = os.fspath(path)
-    if not isinstance(text, str):
-        raise TypeError("a path must be str or os.PathLike giving str")
-    stream = _open_text(text)  # raises the OSError of a missing or unreadable file now
-    suffix = Path(text[:-3] if text.lower().endswith(".gz") else text).suffix.lower()
-    if suffix in _SD_SUFFIXES:
-        records = _sd_records(stream)
-    elif suffix in _SMILES_SUFFIXES:
-        records = _list_records(stream, _dravone.from_smiles)
-    elif suffix in _INCHI_SUFFIXES:
-        records = _list_records(stream, _dravone.from_inchi)
-    else:
-        stream.close()
-        return _single_record(text)
-    return _closing(stream, records)
+    return map(parse_record, raw_records(path))
 
 
-def _closing(stream: IO[str], records: Iterator[Record]) -> Iterator[Record]:
+def _closing(stream: IO[str], records: Iterator[RawRecord]) -> Iterator[RawRecord]:
     with stream:
         yield from records
