@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -63,8 +65,21 @@ void paintLegend(QPainter& painter, const Document& doc, const QString& legend, 
     painter.save();
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QString shown = QFontMetricsF(font).elidedText(legend, Qt::ElideRight, band.width());
-    painter.drawText(band, Qt::AlignCenter, shown);
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(legend, Qt::ElideRight, band.width());
+    if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+        // SVG and PDF keep the legend as text a reader can select and search.
+        painter.drawText(band, Qt::AlignCenter, shown);
+        painter.restore();
+        return;
+    }
+    // In a raster image it is filled as an outline, as every label is: text drawn through the
+    // raster engine's glyph cache comes out differently depending on what was drawn before.
+    QPainterPath path;
+    path.addText(0.0, 0.0, font, shown);
+    const double baseline = band.center().y() + (metrics.ascent() - metrics.descent()) / 2.0;
+    path.translate(band.center().x() - metrics.horizontalAdvance(shown) / 2.0, baseline);
+    painter.fillPath(path, Qt::black);
     painter.restore();
 }
 

@@ -115,3 +115,4 @@ def test_dative_arrow_is_not_a_reaction_arrow():
     reaction = _dravone.from_smiles("N->[Cu+2].N>>N->[Cu+2]<-N")
     assert len(json.loads(reaction.to_json())["arrows"]) == 1
     assert sum(b.dative for b in reaction.bonds) == 3
+

@@ -134,9 +134,9 @@ def test_grid_pages_hold_columns_times_rows_drawings(tmp_path, smiles_file):
     assert Image.open(pages[0]).size[0] == 200
 
 
-# PNG legends are left out: the engine's raster text depends on what the process drew before.
 @needs_nci
-@pytest.mark.parametrize("options", [["-f", "png"], ["-f", "svg", "--legend", "AMW"]])
+@pytest.mark.parametrize("options", [["-f", "png"], ["-f", "png", "--legend", "name"],
+                                     ["-f", "svg", "--legend", "AMW"]])
 def test_worker_processes_write_the_same_files_as_one_process(tmp_path, nci_sample, options):
     for jobs in (1, 2):
         dravone_cmd("draw", nci_sample, "-o", f"out{jobs}", *options, "--jobs", jobs, cwd=tmp_path, check_status=0)

@@ -296,3 +296,11 @@ def test_bad_reaction_smiles_say_why(bad):
 
 def test_molecules_have_no_reaction_smiles():
     assert dravone.from_smiles("CCO").to_reaction_smiles() == ""
+
+
+def test_png_legend_does_not_depend_on_what_was_drawn_before():
+    doc = dravone.from_smiles("CCO")
+    first = doc.to_png(width=240, height=240, legend="ethanol")
+    for smiles, legend in (("c1ccccc1O", "phenol and more text"), ("CCCCCl", "Wq 123")):
+        dravone.from_smiles(smiles).to_png(width=300, height=200, legend=legend)
+    assert doc.to_png(width=240, height=240, legend="ethanol") == first
