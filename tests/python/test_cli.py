@@ -18,6 +18,10 @@ from rdkit.Chem import AllChem, Descriptors, rdMolDescriptors
 import dravone
 from conftest import MODULE_DIR as GIVEN_MODULE_DIR
 
+# Under the sanitizer run every command, worker process and Dask worker would load the sanitizer
+# runtime too; the engine calls they make are the ones the in-process tests run there.
+pytestmark = pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="sanitizer run")
+
 RDLogger.DisableLog("rdApp.*")
 MODULE_DIR = GIVEN_MODULE_DIR.resolve()  # the command runs in other folders
 
