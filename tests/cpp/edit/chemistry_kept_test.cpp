@@ -100,8 +100,10 @@ TEST(ChemistryKept, OpenDoubleBondStaysOpenInEveryIdentifier)
     EXPECT_EQ(inchiOf(oxime).find("/b"), std::string::npos) << inchiOf(oxime);
     // The MOL block marks the bonds "either" (stereo 3), and reads back open.
     const std::string block = molBlockOf(oxime);
+    const std::optional<Document> back = documentFromMolBlock(block);
+    ASSERT_TRUE(back);
     int either = 0;
-    for (const Bond& bond : documentFromMolBlock(block)->bonds)
+    for (const Bond& bond : back->bonds)
         either += bond.config == DoubleBondConfig::Open ? 1 : 0;
     EXPECT_EQ(either, 2) << block;
 }
