@@ -2,7 +2,8 @@
 
 #include <GraphMol/RWMol.h>
 
-#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace dravone {
 
