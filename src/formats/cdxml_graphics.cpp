@@ -92,6 +92,18 @@ void setLineStyle(const CdxPage& page, int element, Arrow& arrow)
     arrow.dashed = contains(page.value(element, "LineType"), "Dash");
 }
 
+// The ellipse shape centred on `c` with half-width `w` and half-height `h`.
+Arrow ellipseAround(QPointF c, double w, double h)
+{
+    Arrow shape;
+    shape.kind = ArrowKind::Ellipse;
+    shape.x1 = c.x() - w;
+    shape.y1 = c.y() - h;
+    shape.x2 = c.x() + w;
+    shape.y2 = c.y() + h;
+    return shape;
+}
+
 // An oval or orbital from its centre and axis ends, or from its BoundingBox (centre and the end
 // of one axis) when it has none.
 std::optional<Arrow> ellipse(const CdxPage& page, int graphic)
@@ -113,13 +125,7 @@ std::optional<Arrow> ellipse(const CdxPage& page, int graphic)
     }
     if (w <= 0.0 && h <= 0.0)
         return std::nullopt;
-    Arrow shape;
-    shape.kind = ArrowKind::Ellipse;
-    shape.x1 = c.x() - w;
-    shape.y1 = c.y() - h;
-    shape.x2 = c.x() + w;
-    shape.y2 = c.y() + h;
-    return shape;
+    return ellipseAround(c, w, h);
 }
 
 // A lobed orbital (lobe, p, hybrid, d) as the ellipse along its axis, from its centre to its
@@ -136,13 +142,7 @@ std::optional<Arrow> lobe(const CdxPage& page, int graphic)
     const QPointF c = (box->first + box->second) * 0.5;
     const double w = std::max(std::abs(axis.x()) / 2.0, width);
     const double h = std::max(std::abs(axis.y()) / 2.0, width);
-    Arrow shape;
-    shape.kind = ArrowKind::Ellipse;
-    shape.x1 = c.x() - w;
-    shape.y1 = c.y() - h;
-    shape.x2 = c.x() + w;
-    shape.y2 = c.y() + h;
-    return shape;
+    return ellipseAround(c, w, h);
 }
 
 } // namespace
