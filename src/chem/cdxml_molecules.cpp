@@ -2,6 +2,7 @@
 
 #include "chem/kekule_guard.h"
 #include "chem/molecule_to_document.h"
+#include "chem/structure_limits.h"
 #include "model/graph.h"
 
 #include <GraphMol/FileParsers/CDXMLParser.h>
@@ -48,12 +49,12 @@ void toMoleculeUnits(RDKit::Conformer& conf, double fileScale)
     }
 }
 
-// True when a molecule of the file, read without sanitising, could stall the kekulisation that
-// the full reading runs.
+// True when a molecule of the file, read without sanitising, exceeds the structure limits or
+// could stall the kekulisation that the full reading runs.
 bool mayStallReading(const std::string& text)
 {
     for (const auto& mol : RDKit::CDXMLToMols(text, false, false)) {
-        if (mol && mayStallKekulisation(*mol))
+        if (mol && (structureRefusal(*mol) || mayStallKekulisation(*mol)))
             return true;
     }
     return false;

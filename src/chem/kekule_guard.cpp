@@ -116,4 +116,10 @@ bool mayStallKekulisation(const RDKit::ROMol& unsanitised)
     return false;
 }
 
+std::string kekulisationRefusal()
+{
+    return "too many ring stars or query atoms in an aromatic system: at most " +
+           std::to_string(kMaxAromaticRingDummies) + " in one fragment";
+}
+
 } // namespace dravone

@@ -87,11 +87,72 @@ Bond bondRecord(const RDKit::Bond& bond)
     return record;
 }
 
+// Above this many pieces, RDKit's layout, which packs every piece against those placed before,
+// takes time growing with the cube of their number (150 hexanes ten seconds, 300 a minute and a
+// half): each piece is then laid out on its own and the pieces are set in rows.
+constexpr std::size_t kMaxPackedPieces = 8;
+
+void layOutPieceByPiece(RDKit::RWMol& mol)
+{
+    std::vector<std::vector<int>> members;
+    const auto pieces = RDKit::MolOps::getMolFrags(mol, false, nullptr, &members, false);
+    if (pieces.size() <= kMaxPackedPieces) {
+        RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
+        return;
+    }
+    constexpr double kGap = 1.5; // one bond length, in molecule units
+    std::vector<RDGeom::Point3D> positions(mol.getNumAtoms());
+    std::vector<std::unique_ptr<RDKit::RWMol>> laidOut;
+    double area = 0.0;
+    for (const auto& piece : pieces) {
+        auto copy = std::make_unique<RDKit::RWMol>(*piece);
+        if (!copy->getRingInfo()->isInitialized())
+            RDKit::MolOps::findSSSR(*copy);
+        RDDepict::compute2DCoords(*copy, nullptr, true, true, 0, 0, 0, false, false);
+        laidOut.push_back(std::move(copy));
+    }
+    const auto bounds = [](const RDKit::Conformer& conf) {
+        RDGeom::Point3D low(1e300, 1e300, 0), high(-1e300, -1e300, 0);
+        for (const RDGeom::Point3D& p : conf.getPositions()) {
+            low.x = std::min(low.x, p.x), low.y = std::min(low.y, p.y);
+            high.x = std::max(high.x, p.x), high.y = std::max(high.y, p.y);
+        }
+        return std::pair{low, high};
+    };
+    for (const auto& piece : laidOut) {
+        const auto [low, high] = bounds(piece->getConformer());
+        area += (high.x - low.x + kGap) * (high.y - low.y + kGap);
+    }
+    const double rowWidth = std::sqrt(area);
+    double x = 0.0, y = 0.0, rowHeight = 0.0;
+    for (std::size_t f = 0; f < laidOut.size(); ++f) {
+        const RDKit::Conformer& conf = laidOut[f]->getConformer();
+        const auto [low, high] = bounds(conf);
+        if (x > 0.0 && x + (high.x - low.x) > rowWidth) {
+            x = 0.0;
+            y -= rowHeight + kGap;
+            rowHeight = 0.0;
+        }
+        for (std::size_t k = 0; k < members[f].size(); ++k) {
+            const RDGeom::Point3D& p = conf.getAtomPos(static_cast<unsigned>(k));
+            positions[static_cast<std::size_t>(members[f][k])] = RDGeom::Point3D(x + p.x - low.x, y + p.y - high.y, 0.0);
+        }
+        x += high.x - low.x + kGap;
+        rowHeight = std::max(rowHeight, high.y - low.y);
+    }
+    auto* conf = new RDKit::Conformer(mol.getNumAtoms());
+    conf->set3D(false);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        conf->setAtomPos(static_cast<unsigned>(i), positions[i]);
+    mol.clearConformers();
+    mol.addConformer(conf, true);
+}
+
 // Lays the molecule out in 2D (canonical orientation, replacing any conformer), wedges its
 // stereocentres and converts it at the automatic scale.
 Document laidOutDocument(RDKit::RWMol& mol)
 {
-    RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
+    layOutPieceByPiece(mol);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
     return moleculeToDocument(mol, 0.0);
 }
@@ -128,8 +189,14 @@ Document moleculeToDocument(RDKit::RWMol& mol, double scale)
     return doc;
 }
 
-std::optional<Document> documentFromSmiles(const std::string& smiles)
+ReadResult<Document> readSmiles(const std::string& smiles)
 {
+    using Result = ReadResult<Document>;
+    if (smiles.size() > kMaxSmilesLength)
+        return Result::refused("SMILES too long: " + groupedNumber(static_cast<long long>(smiles.size())) +
+                               " characters, at most " + groupedNumber(kMaxSmilesLength));
+    if (smiles.find('\0') != std::string::npos)
+        return Result::refused("the SMILES holds a NUL character");
     try {
         // Looked at first without sanitising, which costs next to nothing: the full reading of
         // a structure that is too large, or that could stall kekulisation, is what takes time.
@@ -137,38 +204,64 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
         quick.sanitize = false;
         quick.removeHs = false;
         const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
-        if (!raw || raw->getNumAtoms() > kMaxStructureAtoms || mayStallKekulisation(*raw))
-            return std::nullopt;
+        if (!raw)
+            return Result::refused("not a valid SMILES");
+        std::optional<std::string> refusal = structureRefusal(*raw);
+        if (!refusal)
+            refusal = layoutRefusal(*raw);
+        if (refusal)
+            return Result::refused(*refusal);
+        if (mayStallKekulisation(*raw))
+            return Result::refused(kekulisationRefusal());
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
         if (!mol)
-            return std::nullopt;
-        return laidOutDocument(*mol);
+            return Result::refused("not a valid SMILES");
+        return {laidOutDocument(*mol), {}};
+    } catch (const std::bad_alloc&) {
+        throw; // out of memory is no property of the input
     } catch (...) {
-        return std::nullopt;
+        return Result::refused("not a valid SMILES");
+    }
+}
+
+std::optional<Document> documentFromSmiles(const std::string& smiles)
+{
+    return readSmiles(smiles).value;
+}
+
+ReadResult<Document> readMolBlock(const std::string& block)
+{
+    using Result = ReadResult<Document>;
+    if (std::optional<std::string> refusal = refusalBeforeReading(block, kMaxStructureAtoms))
+        return Result::refused(*refusal);
+    // The block is read without sanitising first: that reading is looked at before the full
+    // one kekulises, and is the drawing when the full reading fails.
+    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false);
+    if (!raw || raw->getNumAtoms() == 0)
+        return Result::refused("not a MOL block RDKit reads");
+    if (std::optional<std::string> refusal = structureRefusal(*raw))
+        return Result::refused(*refusal);
+    if (mayStallKekulisation(*raw))
+        return Result::refused(kekulisationRefusal());
+    std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
+    if (!mol)
+        mol = std::move(raw);
+    if (mol->getNumAtoms() == 0)
+        return Result::refused("not a MOL block RDKit reads");
+    try {
+        RDKit::reapplyMolBlockWedging(*mol);
+        return {moleculeToDocument(*mol, 0.0), {}};
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return Result::refused("not a MOL block RDKit reads");
     }
 }
 
 std::optional<Document> documentFromMolBlock(const std::string& block)
 {
-    if (refusedBeforeReading(block, kMaxStructureAtoms))
-        return std::nullopt;
-    // The block is read without sanitising first: that reading is looked at before the full
-    // one kekulises, and is the drawing when the full reading fails.
-    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false);
-    if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw))
-        return std::nullopt;
-    std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
-    if (!mol)
-        mol = std::move(raw);
-    if (mol->getNumAtoms() == 0)
-        return std::nullopt;
-    try {
-        RDKit::reapplyMolBlockWedging(*mol);
-        return moleculeToDocument(*mol, 0.0);
-    } catch (...) {
-        return std::nullopt;
-    }
+    return readMolBlock(block).value;
 }
 
 } // namespace dravone

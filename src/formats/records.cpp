@@ -64,6 +64,16 @@ std::optional<Document> parseRecord(const QString& record, RecordFormat format)
 
 } // namespace
 
+std::vector<std::optional<Document>> structureRecordsOf(const QByteArray& bytes, RecordFormat format)
+{
+    const std::vector<QString> pieces = splitStructureRecords(QString::fromUtf8(bytes), format);
+    std::vector<std::optional<Document>> records;
+    records.reserve(pieces.size());
+    for (const QString& piece : pieces)
+        records.push_back(parseRecord(piece, format));
+    return records;
+}
+
 std::vector<std::optional<Document>> readStructureRecords(const QString& path)
 {
     // Any suffix but "sdf" and "inchi" reads as a list of SMILES.
@@ -72,13 +82,7 @@ std::vector<std::optional<Document>> readStructureRecords(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const std::vector<QString> pieces =
-        splitStructureRecords(QString::fromUtf8(file.readAll()), format);
-    std::vector<std::optional<Document>> records;
-    records.reserve(pieces.size());
-    for (const QString& piece : pieces)
-        records.push_back(parseRecord(piece, format));
-    return records;
+    return structureRecordsOf(file.readAll(), format);
 }
 
 } // namespace dravone

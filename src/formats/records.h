@@ -5,6 +5,7 @@
 
 #include "model/document.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -20,6 +21,9 @@ std::optional<RecordFormat> recordFormatForSuffix(const QString& suffix);
 // block (with its data items) of every SD record, or the first token of every list line.
 // Blank pieces and comment lines ("#") are left out.
 std::vector<QString> splitStructureRecords(QString text, RecordFormat format);
+
+// One entry per record of the file's bytes (UTF-8), in file order.
+std::vector<std::optional<Document>> structureRecordsOf(const QByteArray& bytes, RecordFormat format);
 
 // One entry per record of the file at `path`, in file order; empty when it cannot be opened.
 std::vector<std::optional<Document>> readStructureRecords(const QString& path);

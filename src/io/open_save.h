@@ -3,20 +3,27 @@
 #pragma once
 
 #include "model/document.h"
+#include "model/read_result.h"
 
 #include <QString>
 #include <optional>
 
 namespace dravone {
 
-// The document in the file at `path`, or nothing when the file cannot be opened or its reader
-// refuses the content. Never throws for a bad file.
+// The document in the file at `path`, or the reason it cannot be opened: the file is no
+// regular file or is larger than kMaxReadBytes (file_access.h), or its reader refuses the
+// content. Never throws for a bad file.
+ReadResult<Document> readDocumentFile(const QString& path);
+
+// readDocumentFile without the reason.
 std::optional<Document> openDocument(const QString& path);
 
-// Writes the document to `path`: native JSON when it ends in ".drav" (any case), else a V2000
-// MOL block. The content goes to a temporary file beside the target, which replaces the target
-// only once it is completely written, so a failed save leaves an existing file untouched.
-// Returns false when the file cannot be written.
+// Writes the document to `path` with writeWholeFile (file_access.h): native JSON when it ends
+// in ".drav" (any case), else a MOL block. A failed save leaves an existing file as it was.
+// Nothing on success, else the reason.
+std::optional<QString> writeDocumentFile(const Document& doc, const QString& path);
+
+// Whether writeDocumentFile succeeds.
 bool saveDocument(const Document& doc, const QString& path);
 
 } // namespace dravone

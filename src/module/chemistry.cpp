@@ -47,15 +47,28 @@ void defineRepr(py::class_<Document>& cls)
     });
 }
 
+namespace {
+
+// The input as shown in a message: at most 200 bytes of it, a NUL written as "\0".
+std::string shortened(const std::string& text)
+{
+    constexpr std::size_t kShown = 200;
+    return shownPath(text.size() <= kShown ? text : text.substr(0, kShown) + "...");
+}
+
+} // namespace
+
 void defineFromSmiles(py::module_& m)
 {
     m.def(
         "from_smiles",
         [](const std::string& smiles) {
-            std::optional<Document> doc = documentFromSmiles(smiles);
+            ReadResult<Document> doc = readSmiles(smiles);
+            if (!doc && doc.reason == "not a valid SMILES")
+                throw py::value_error("not a valid SMILES: " + shortened(smiles));
             if (!doc)
-                throw py::value_error("not a valid SMILES: " + smiles);
-            return std::move(*doc);
+                throw py::value_error("cannot read SMILES " + shortened(smiles) + ": " + doc.reason);
+            return std::move(*doc.value);
         },
         py::arg("smiles"), "A structure from SMILES, laid out in 2D.");
 }

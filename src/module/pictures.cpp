@@ -6,6 +6,7 @@
 #include "render/export.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace py = pybind11;
@@ -22,8 +23,15 @@ ExportOptions pictureOptions(double dpi = 300.0)
     return options;
 }
 
+void refuseOversizedPicture(const Document& doc, const ExportOptions& options, bool image)
+{
+    if (const std::optional<QString> refusal = pictureRefusal(doc, options, image))
+        throw py::value_error(refusal->toStdString());
+}
+
 py::str svgText(const Document& doc)
 {
+    refuseOversizedPicture(doc, pictureOptions(), false);
     const QByteArray svg = renderSvg(doc, pictureOptions());
     return py::str(svg.constData(), static_cast<std::size_t>(svg.size()));
 }
@@ -33,8 +41,11 @@ py::bytes pngBytes(const Document& doc, double dpi)
     // A resolution that is not a positive finite number gives no picture at all.
     if (!std::isfinite(dpi) || dpi <= 0.0)
         throw py::value_error("dpi must be a positive number");
+    refuseOversizedPicture(doc, pictureOptions(dpi), true);
     const QImage image = renderImage(doc, pictureOptions(dpi));
-    const QByteArray png = image.isNull() ? QByteArray() : encodePng(image);
+    if (image.isNull())
+        throw std::bad_alloc(); // within the budget, so memory ran out: MemoryError
+    const QByteArray png = encodePng(image);
     if (png.isEmpty())
         throw py::value_error("cannot render at dpi " + std::to_string(dpi));
     return py::bytes(png.constData(), static_cast<std::size_t>(png.size()));
@@ -42,8 +53,8 @@ py::bytes pngBytes(const Document& doc, double dpi)
 
 void exportPicture(const Document& doc, const std::string& path)
 {
-    if (!exportFile(doc, QString::fromStdString(path), pictureOptions()))
-        throw py::value_error("cannot export " + path);
+    if (const auto failure = writePictureFile(doc, QString::fromStdString(path), pictureOptions()))
+        throw py::value_error("cannot export " + shownPath(path) + ": " + failure->toStdString());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "render/export.h"
 
 #include "io/embedded.h"
+#include "io/file_access.h"
+#include "model/read_result.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 constexpr double kMetresPerInch = 0.0254;
-constexpr double kMaxPixels = 1 << 28; // per side; far beyond what can be allocated
 constexpr char kCreator[] = "Dravone";
 
 bool isEmptyDrawing(const Document& doc)
@@ -32,19 +32,41 @@ QSizeF printedSize(const OutputFrame& frame)
     return frame.rect.size() * frame.scale;
 }
 
-bool writePdf(const Document& doc, QSaveFile& file, const ExportOptions& options)
+// The PDF bytes of the document; empty when it cannot be painted.
+QByteArray renderPdf(const Document& doc, const ExportOptions& options)
 {
     const QSizeF size = printedSize(outputFrame(doc, options));
-    QPdfWriter writer(&file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(static_cast<int>(kPointsPerInch));
     writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     writer.setCreator(QString::fromLatin1(kCreator));
     QPainter painter;
     if (!painter.begin(&writer))
-        return false;
+        return {};
     paintDocument(painter, doc, options, 1.0);
-    return painter.end();
+    if (!painter.end())
+        return {};
+    return bytes;
+}
+
+// The size in pixels of the image at options.dpi, before it is made at least 1 by 1.
+QSizeF exactPixels(const Document& doc, const ExportOptions& options)
+{
+    return printedSize(outputFrame(doc, options)) * (options.dpi / kPointsPerInch);
+}
+
+qint64 drawnCharacters(const Document& doc)
+{
+    qint64 count = 0;
+    for (const TextNote& note : doc.texts)
+        count += note.text.size();
+    for (const Atom& atom : doc.atoms)
+        count += atom.label.size();
+    return count;
 }
 
 } // namespace
@@ -69,10 +91,10 @@ QImage renderImage(const Document& doc, const ExportOptions& options)
 {
     if (!std::isfinite(options.dpi) || options.dpi <= 0.0)
         return {};
+    if (pictureRefusal(doc, options, true))
+        return {};
     const double factor = options.dpi / kPointsPerInch;
-    const QSizeF exact = printedSize(outputFrame(doc, options)) * factor;
-    if (exact.width() > kMaxPixels || exact.height() > kMaxPixels)
-        return {}; // no image of that size can exist
+    const QSizeF exact = exactPixels(doc, options);
     const QSize pixels = exact.toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -98,30 +120,52 @@ QByteArray encodePng(const QImage& image)
     return bytes;
 }
 
-bool exportFile(const Document& doc, const QString& path, const ExportOptions& options)
+std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image)
+{
+    if (const qint64 characters = drawnCharacters(doc); characters > kMaxPictureCharacters)
+        return QStringLiteral("picture text too long: %1 characters in notes and labels, at most %2")
+            .arg(QString::fromStdString(groupedNumber(characters)),
+                 QString::fromStdString(groupedNumber(kMaxPictureCharacters)));
+    if (!image || !std::isfinite(options.dpi) || options.dpi <= 0.0)
+        return std::nullopt;
+    const QSizeF exact = exactPixels(doc, options);
+    const double pixels = std::max(exact.width(), 1.0) * std::max(exact.height(), 1.0);
+    if (pixels > double(kMaxImagePixels))
+        return QStringLiteral("picture too large: %1 x %2 pixels at %3 dpi, at most %4 pixels")
+            .arg(QString::fromStdString(groupedNumber(std::llround(std::min(exact.width(), 1e15)))),
+                 QString::fromStdString(groupedNumber(std::llround(std::min(exact.height(), 1e15)))))
+            .arg(options.dpi)
+            .arg(QString::fromStdString(groupedNumber(kMaxImagePixels)));
+    return std::nullopt;
+}
+
+std::optional<QString> writePictureFile(const Document& doc, const QString& path, const ExportOptions& options)
 {
     if (isEmptyDrawing(doc))
-        return false;
+        return QStringLiteral("the drawing is empty");
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf"))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    bool written = false;
-    if (suffix == QLatin1String("png")) {
+    const bool png = suffix == QLatin1String("png");
+    if (!png && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf"))
+        return QStringLiteral("the suffix names no picture format (.svg, .png or .pdf)");
+    if (std::optional<QString> refusal = pictureRefusal(doc, options, png))
+        return refusal;
+    QByteArray content;
+    if (png) {
         const QImage image = renderImage(doc, options);
-        written = !image.isNull() && image.save(&file, "PNG");
+        content = image.isNull() ? QByteArray() : encodePng(image);
     } else if (suffix == QLatin1String("svg")) {
-        written = file.write(renderSvg(doc, options)) > 0;
+        content = renderSvg(doc, options);
     } else {
-        written = writePdf(doc, file, options);
+        content = renderPdf(doc, options);
     }
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (content.isEmpty())
+        return QStringLiteral("the picture could not be drawn");
+    return writeWholeFile(path, content);
+}
+
+bool exportFile(const Document& doc, const QString& path, const ExportOptions& options)
+{
+    return !writePictureFile(doc, path, options);
 }
 
 } // namespace dravone

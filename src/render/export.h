@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 namespace dravone {
 
@@ -16,16 +17,32 @@ QByteArray renderSvg(const Document& doc, const ExportOptions& options);
 
 // An image of the output frame at options.dpi, recording that resolution, with the document in
 // its text entry. At least 1 by 1 pixel; a null image when the dpi is not a positive finite
-// number or the image cannot be allocated.
+// number, pictureRefusal refuses it, or the image cannot be allocated.
 QImage renderImage(const Document& doc, const ExportOptions& options);
 
 // The image encoded as PNG, or empty bytes when it cannot be encoded.
 QByteArray encodePng(const QImage& image);
 
-// Writes an SVG, PNG or PDF file chosen by the path's suffix (any letter case). False for an
-// empty drawing, another suffix, or a file that cannot be written. The file is written beside
-// its destination and replaces it only when complete, so a failed export leaves an existing
-// file as it was.
+// The most pixels a PNG may have: 8,192 x 8,192, the 256 MiB of 32-bit pixels that Qt's image
+// reader (and so the engine's own reading of pictures) accepts.
+inline constexpr qint64 kMaxImagePixels = qint64(8192) * 8192;
+
+// The most characters of text (notes and atom labels) one picture draws. Every character is
+// placed on its own, so that SVG text grows by hundreds of bytes per character: a 1 MB note
+// would become gigabytes.
+inline constexpr qint64 kMaxPictureCharacters = 20000;
+
+// Why no picture of the document is drawn, or nothing: more than kMaxPictureCharacters of
+// text, or (for an image, `image` true) more than kMaxImagePixels pixels at options.dpi.
+std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image);
+
+// Writes an SVG, PNG or PDF file chosen by the path's suffix (any letter case) with
+// writeWholeFile (file_access.h), so a failed export leaves an existing file as it was.
+// Nothing on success, else the reason: an empty drawing, another suffix, a picture refused
+// by pictureRefusal, or a file that cannot be written.
+std::optional<QString> writePictureFile(const Document& doc, const QString& path, const ExportOptions& options);
+
+// Whether writePictureFile succeeds.
 bool exportFile(const Document& doc, const QString& path, const ExportOptions& options);
 
 } // namespace dravone

@@ -99,7 +99,7 @@ def write(path, content):
 def assert_cannot_read(path):
     with pytest.raises(ValueError) as error:
         _dravone.read(path)
-    assert str(error.value) == "cannot read " + path
+    assert str(error.value).startswith("cannot read " + path + ": ")
 
 
 # --- Opening by suffix ----------------------------------------------------------------------
@@ -238,7 +238,7 @@ def test_unwritable_path_raises_and_leaves_the_document(tmp_path, monkeypatch, w
     doc = _dravone.read(write(tmp_path / "in.mol", ETHANOL))
     with pytest.raises(ValueError) as error:
         doc.save(where)
-    assert str(error.value) == "cannot write " + where
+    assert str(error.value).startswith("cannot write " + where + ": ")
     assert len(doc.atoms) == 3
 
 
@@ -277,7 +277,7 @@ def test_a_save_that_fails_part_way_keeps_the_previous_file(tmp_path, name):
         [sys.executable, "-c", SAVE_UNDER_LIMIT, str(MODULE_DIR), source, str(out)],
         capture_output=True, text=True, timeout=120,
     )
-    assert run.stdout.strip() == "cannot write " + str(out)
+    assert run.stdout.startswith("cannot write " + str(out) + ": ")
     assert out.read_bytes() == b"previous content\n"
     assert sorted(p.name for p in tmp_path.iterdir()) == sorted(["in.sdf", name])
 

@@ -156,7 +156,7 @@ def test_pdf_has_one_page_of_the_printed_size(drawing, tmp_path):
 @pytest.mark.parametrize("name", ["drawing.txt", "drawing.svgz", "drawing", "missing/drawing.svg"])
 def test_export_refusals(drawing, tmp_path, name):
     path = str(tmp_path / name)
-    with pytest.raises(ValueError, match="^cannot export " + re.escape(path) + "$"):
+    with pytest.raises(ValueError, match="^cannot export " + re.escape(path) + ": "):
         drawing.export(path)
     assert not (tmp_path / name).exists()
 
