@@ -101,9 +101,9 @@ void addBonds(RDKit::RWMol& mol, const Document& working)
     for (const Bond& record : working.bonds) {
         if (!countsChemically(record) || mol.getBondBetweenAtoms(record.a, record.b))
             continue;
-        const unsigned count = mol.addBond(static_cast<unsigned>(record.a),
-                                           static_cast<unsigned>(record.b), bondType(record.order));
-        setBondStereo(*mol.getBondWithIdx(count - 1), record.stereo);
+        mol.addBond(static_cast<unsigned>(record.a), static_cast<unsigned>(record.b), bondType(record.order));
+        // Looked up by its atoms: RDKit finds a bond by index by walking its bond list.
+        setBondStereo(*mol.getBondBetweenAtoms(record.a, record.b), record.stereo);
     }
 }
 

@@ -312,13 +312,13 @@ TEST(DocumentFromMolBlock, EveryClaimIsCheckedAsRdkitReadsIt)
         {"counts in mixed case", edited("COUNTS 2 1", "COuNTS 400000000 1"),
          "structure too large: the counts claim 400,000,000 atoms, at most 10,000"},
         {"the V3000 prefix in lower case", edited("M  V30 COUNTS 2 1", "m  v30 counts 2 4000"),
-         "the counts claim more atoms and bonds than the block's 14 lines hold"},
+         "the counts claim more atoms and bonds than the block's 16 lines hold"},
         {"a group count the lines cannot hold", edited("COUNTS 2 1 0", "COUNTS 2 1 900"),
-         "the counts claim more atoms and bonds than the block's 14 lines hold"},
+         "the counts claim more atoms and bonds than the block's 16 lines hold"},
         {"a collection list claiming two billion atoms",
          edited("M  V30 END CTAB", "M  V30 BEGIN COLLECTION\nM  V30 MDLV30/STEABS ATOMS=(2000000000 1)\n"
                                    "M  V30 END COLLECTION\nM  V30 END CTAB"),
-         "a V3000 list claims 2,000,000,000 entries in a block of 388 bytes"},
+         "a V3000 list claims 2,000,000,000 entries in a block of 344 bytes"},
         {"a bond naming a missing atom", v3000Block(1, 2, "1 1 1 3"),
          "a bond names an atom the block does not have, or the same atom twice"},
     };
