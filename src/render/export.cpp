@@ -6,12 +6,14 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cmath>
+#include <limits>
 
 namespace dravone {
 
@@ -120,6 +122,15 @@ QByteArray encodePng(const QImage& image)
     return bytes;
 }
 
+qint64 maxImagePixels()
+{
+    constexpr qint64 kBytesPerPixel = 4;
+    const qint64 megabytes = QImageReader::allocationLimit();
+    if (megabytes <= 0)
+        return std::numeric_limits<int>::max() / kBytesPerPixel;
+    return (megabytes << 20) / kBytesPerPixel;
+}
+
 std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image)
 {
     if (const qint64 characters = drawnCharacters(doc); characters > kMaxPictureCharacters)
@@ -130,12 +141,13 @@ std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& 
         return std::nullopt;
     const QSizeF exact = exactPixels(doc, options);
     const double pixels = std::max(exact.width(), 1.0) * std::max(exact.height(), 1.0);
-    if (pixels > double(kMaxImagePixels))
+    const qint64 budget = maxImagePixels();
+    if (pixels > double(budget))
         return QStringLiteral("picture too large: %1 x %2 pixels at %3 dpi, at most %4 pixels")
             .arg(QString::fromStdString(groupedNumber(std::llround(std::min(exact.width(), 1e15)))),
                  QString::fromStdString(groupedNumber(std::llround(std::min(exact.height(), 1e15)))))
             .arg(options.dpi)
-            .arg(QString::fromStdString(groupedNumber(kMaxImagePixels)));
+            .arg(QString::fromStdString(groupedNumber(budget)));
     return std::nullopt;
 }
 

@@ -23,9 +23,10 @@ QImage renderImage(const Document& doc, const ExportOptions& options);
 // The image encoded as PNG, or empty bytes when it cannot be encoded.
 QByteArray encodePng(const QImage& image);
 
-// The most pixels a PNG may have: 8,192 x 8,192, the 256 MiB of 32-bit pixels that Qt's image
-// reader (and so the engine's own reading of pictures) accepts.
-inline constexpr qint64 kMaxImagePixels = qint64(8192) * 8192;
+// The most pixels a PNG may have: as many 32-bit pixels as Qt's image reader (and so the
+// engine's own reading of pictures) accepts, QImageReader::allocationLimit() (128 MiB in Qt 6.4:
+// 33,554,432 pixels, 5,792 x 5,792), or what a QImage can hold when that limit is off.
+qint64 maxImagePixels();
 
 // The most characters of text (notes and atom labels) one picture draws. Every character is
 // placed on its own, so that SVG text grows by hundreds of bytes per character: a 1 MB note
@@ -33,7 +34,7 @@ inline constexpr qint64 kMaxImagePixels = qint64(8192) * 8192;
 inline constexpr qint64 kMaxPictureCharacters = 20000;
 
 // Why no picture of the document is drawn, or nothing: more than kMaxPictureCharacters of
-// text, or (for an image, `image` true) more than kMaxImagePixels pixels at options.dpi.
+// text, or (for an image, `image` true) more than maxImagePixels() pixels at options.dpi.
 std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image);
 
 // Writes an SVG, PNG or PDF file chosen by the path's suffix (any letter case) with

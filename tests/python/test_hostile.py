@@ -1,6 +1,7 @@
 """Hostile input and failing disks: every case gives a clear error or the right result, nothing
 is lost, and memory stays bounded. Every input is generated here."""
 import json
+import re
 import os
 import shutil
 import stat
@@ -233,14 +234,22 @@ def test_a_writable_file_in_a_read_only_folder_is_saved_in_place():
 # --- Output budgets -------------------------------------------------------------------------
 
 
-def test_png_above_the_pixel_budget_is_refused_by_name(tmp_path):
+def test_png_above_the_pixel_budget_is_refused_by_name_and_below_it_reads_back(tmp_path):
     doc = two_atoms_apart(5000.0)
-    with pytest.raises(ValueError, match="at most 67,108,864 pixels"):
+    with pytest.raises(ValueError) as error:
         doc.to_png()
-    with pytest.raises(ValueError, match="at most 67,108,864 pixels"):
+    found = re.fullmatch(r"picture too large: ([\d,]+) x ([\d,]+) pixels at 300 dpi, at most ([\d,]+) pixels",
+                         str(error.value))
+    width, height, budget = (int(g.replace(",", "")) for g in found.groups())
+    assert budget == 33_554_432  # what Qt 6.4's image reader accepts: 128 MiB of 32-bit pixels
+    with pytest.raises(ValueError, match="picture too large"):
         doc.export(str(tmp_path / "big.png"))
     assert list(tmp_path.iterdir()) == []
     doc.export(str(tmp_path / "big.svg"))  # vector pictures have no pixels to count
+    # Just inside the budget, the picture is written and opens back as its drawing.
+    inside = two_atoms_apart(5000.0 * (budget / (width * height)) ** 0.5 * 0.98)
+    inside.export(str(tmp_path / "inside.png"))
+    assert len(_dravone.read(str(tmp_path / "inside.png")).atoms) == 2
 
 
 def test_a_huge_note_is_refused_by_every_picture(tmp_path):
@@ -257,9 +266,9 @@ sys.path.insert(0, sys.argv[1])
 import _dravone
 doc = _dravone.Document()
 doc.add_atom("C", 0.0, 0.0)
-doc.add_atom("O", 1900.0, 1900.0)
+doc.add_atom("O", 1300.0, 1300.0)
 size = int(open("/proc/self/status").read().split("VmSize:")[1].split()[0]) * 1024
-resource.setrlimit(resource.RLIMIT_AS, (size + 100 * 2**20, resource.RLIM_INFINITY))
+resource.setrlimit(resource.RLIMIT_AS, (size + 50 * 2**20, resource.RLIM_INFINITY))
 try:
     doc.to_png()
 except MemoryError:
@@ -268,7 +277,7 @@ except MemoryError:
 
 
 def test_an_image_memory_cannot_hold_raises_memory_error():
-    # 7,900 x 7,900 pixels are within the budget but need 250 MB, more than the cap leaves.
+    # 5,400 x 5,400 pixels are within the budget but need 117 MB, more than the cap leaves.
     run = subprocess.run([sys.executable, "-c", OUT_OF_MEMORY, str(MODULE_DIR)],
                          capture_output=True, text=True, timeout=120)
     assert run.stdout.strip() == "MemoryError", run.stderr[-2000:]
