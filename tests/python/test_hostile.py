@@ -21,6 +21,10 @@ RDLogger.DisableLog("rdApp.*")
 
 ETHANOL = Chem.MolToMolBlock(Chem.MolFromSmiles("CCO"))
 
+# The address sanitizer reserves terabytes of address space at start-up: no memory cap fits it.
+memory_capped = pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                                   reason="a cap on address space cannot hold the sanitizer's shadow memory")
+
 
 def ethanol():
     return _dravone.from_smiles("CCO")
@@ -276,6 +280,7 @@ except MemoryError:
 """
 
 
+@memory_capped
 def test_an_image_memory_cannot_hold_raises_memory_error():
     # 5,400 x 5,400 pixels are within the budget but need 117 MB, more than the cap leaves.
     run = subprocess.run([sys.executable, "-c", OUT_OF_MEMORY, str(MODULE_DIR)],
@@ -401,6 +406,7 @@ print("done", resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024)
 """
 
 
+@memory_capped
 def test_hostile_files_stay_within_a_few_hundred_megabytes(tmp_path):
     paths = []
     for name, content in [("a.mol", v3000("COuNTS 400000000 0 0 0 0")),
