@@ -20,13 +20,26 @@ shared_seeds() {
   case "$1" in
     molblock_fuzzer | records_fuzzer) echo mol ;;
     rxn_fuzzer) echo rxn ;;
-    cdxml_fuzzer) echo cdxml ;;
-    cdx_fuzzer) echo cdxml ;;
+    cdxml_fuzzer | cdx_fuzzer | cdxml_limits_fuzzer) echo cdxml ;;
   esac
 }
 
 mkdir -p "$build/crashes"
-options=(-timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
+# The reproducers of hostile cases, written afresh by a script rather than kept as copies.
+/usr/bin/python3 "$root/scripts/fuzz_seeds.py" "$build/seeds"
+# A finding is a crash, a sanitizer report, a leak, or an input that runs longer than the
+# time-out: 30 s while fuzzing, and 300 s in the leak-checked replay, whose slow unwinder on a
+# busy machine makes an input of 0.03 s take seconds (a shorter time-out failed runs falsely).
+options=(-rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
+
+# Shows each finding written since the run began: its name, size and first bytes.
+show_findings() {
+  local target=$1
+  find "$build/crashes" -name "$target-*" -newer "$build/$target.started" -type f | while read -r finding; do
+    echo "-- finding $finding ($(stat -c %s "$finding") bytes):"
+    od -A d -c "$finding" | head -n 12
+  done
+}
 status=0
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
 for target in "${targets[@]}"; do
@@ -34,6 +47,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [[ -d "$root/fuzz/corpus/$target" ]] && seeds=("$root/fuzz/corpus/$target")
+  [[ -d "$build/seeds/$target" ]] && seeds+=("$build/seeds/$target")
+  touch "$build/$target.started"
   # Real files from other programs, read in place when the shared data sits beside the clone.
   for extra in $(shared_seeds "$target"); do
     [[ -d "$shared/$extra" ]] && seeds+=("$shared/$extra")
@@ -44,18 +59,20 @@ for target in "${targets[@]}"; do
   # frames to the suppressions, and it is too slow for the fuzzing loop itself.
   # SECONDS 0 only replays the seeds: a deterministic check of every reader on known inputs.
   if [[ "$seconds" -gt 0 ]] && ! ASAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
-       -max_total_time="$seconds" -detect_leaks=0 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" \
+       -max_total_time="$seconds" -detect_leaks=0 -timeout=30 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" \
        2>"$build/$target.log"; then
     status=1
     echo "$target FAILED; see $build/$target.log and $build/crashes/"
     tail -n 40 "$build/$target.log"
+    show_findings "$target"
   fi
   [[ "$seconds" -gt 0 ]] && { grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$build/$target.log" || true; }
   if ! ASAN_OPTIONS=fast_unwind_on_malloc=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
-       -runs=0 -detect_leaks=1 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" 2>"$build/$target.leaks.log"; then
+       -runs=0 -detect_leaks=1 -timeout=300 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" 2>"$build/$target.leaks.log"; then
     status=1
     echo "$target LEAKS; see $build/$target.leaks.log and $build/crashes/"
     grep -A12 -m3 'Direct leak' "$build/$target.leaks.log" || tail -n 40 "$build/$target.leaks.log"
+    show_findings "$target"
   fi
 done
 exit $status

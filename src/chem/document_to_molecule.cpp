@@ -110,9 +110,9 @@ void addBonds(RDKit::RWMol& mol, const Document& working)
     for (const Bond& record : working.bonds) {
         if (!countsChemically(record) || mol.getBondBetweenAtoms(record.a, record.b))
             continue;
-        const unsigned count = mol.addBond(static_cast<unsigned>(record.a),
-                                           static_cast<unsigned>(record.b), bondType(record));
-        RDKit::Bond& bond = *mol.getBondWithIdx(count - 1);
+        mol.addBond(static_cast<unsigned>(record.a), static_cast<unsigned>(record.b), bondType(record));
+        // Looked up by its atoms: RDKit finds a bond by index by walking its bond list.
+        RDKit::Bond& bond = *mol.getBondBetweenAtoms(record.a, record.b);
         setBondStereo(bond, record.stereo);
         if (record.order == 2 && record.config == DoubleBondConfig::Open)
             markOpen(bond);

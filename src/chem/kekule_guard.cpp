@@ -22,7 +22,7 @@ std::vector<bool> ringBonds(const RDKit::ROMol& mol)
     struct Frame {
         unsigned int atom;
         int parentBond;
-        std::vector<unsigned int> bonds;
+        std::vector<std::pair<unsigned int, unsigned int>> bonds; // bond index, other atom
         std::size_t next = 0;
     };
     for (unsigned int root = 0; root < atoms; ++root) {
@@ -33,17 +33,18 @@ std::vector<bool> ringBonds(const RDKit::ROMol& mol)
             order[atom] = low[atom] = counter++;
             Frame frame{atom, parentBond, {}};
             for (const RDKit::Bond* bond : mol.atomBonds(mol.getAtomWithIdx(atom)))
-                frame.bonds.push_back(bond->getIdx());
+                frame.bonds.emplace_back(bond->getIdx(), bond->getOtherAtomIdx(atom));
             stack.push_back(std::move(frame));
         };
         enter(root, -1);
         while (!stack.empty()) {
             Frame& top = stack.back();
             if (top.next < top.bonds.size()) {
-                const unsigned int bondIdx = top.bonds[top.next++];
+                // The other atom was noted on entry: RDKit finds a bond by index by walking
+                // its bond list, which would make this search quadratic.
+                const auto [bondIdx, other] = top.bonds[top.next++];
                 if (int(bondIdx) == top.parentBond)
                     continue;
-                const unsigned int other = mol.getBondWithIdx(bondIdx)->getOtherAtomIdx(top.atom);
                 if (order[other] < 0)
                     enter(other, int(bondIdx));
                 else
@@ -114,6 +115,12 @@ bool mayStallKekulisation(const RDKit::ROMol& unsanitised)
             return true;
     }
     return false;
+}
+
+std::string kekulisationRefusal()
+{
+    return "too many ring stars or query atoms in an aromatic system: at most " +
+           std::to_string(kMaxAromaticRingDummies) + " in one fragment";
 }
 
 } // namespace dravone

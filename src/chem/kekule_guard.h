@@ -5,6 +5,8 @@
 // busy for hours. Molecules that could start such a search are refused here instead.
 #pragma once
 
+#include <string>
+
 namespace RDKit {
 class ROMol;
 }
@@ -18,5 +20,8 @@ inline constexpr unsigned int kMaxAromaticRingDummies = 10;
 // True when a fragment of the molecule (read without sanitising) has an aromatic atom or bond
 // and more than kMaxAromaticRingDummies ring atoms of atomic number 0.
 bool mayStallKekulisation(const RDKit::ROMol& unsanitised);
+
+// The reason given when mayStallKekulisation refuses a molecule.
+std::string kekulisationRefusal();
 
 } // namespace dravone

@@ -1,6 +1,9 @@
 #include "chem/mol_block_check.h"
 
+#include "model/read_result.h"
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -67,16 +70,32 @@ bool danglingV2000(const std::vector<std::string>& text)
     return false;
 }
 
-// The V3000 lines of the first connection table, continuation lines joined, "M  V30 " removed.
-std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
+// Whether the line starts with the V3000 prefix "M  V30 ", in any letter case: RDKit reads the
+// V3000 lines upper-cased, so a check that matched one case only would miss what it reads.
+bool isV3000Line(const std::string& line)
 {
     static constexpr std::string_view prefix = "M  V30 ";
+    if (line.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(line[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The V3000 lines of the first connection table, continuation lines joined, "M  V30 " removed
+// and upper-cased, as RDKit reads them.
+std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
+{
     std::vector<std::string> result;
     bool continued = false;
     for (const std::string& line : text) {
-        if (line.compare(0, prefix.size(), prefix) != 0)
+        if (!isV3000Line(line))
             continue;
-        std::string content = line.substr(prefix.size());
+        std::string content = line.substr(7);
+        std::transform(content.begin(), content.end(), content.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         const bool continues = !content.empty() && content.back() == '-';
         if (continues)
             content.pop_back();
@@ -146,48 +165,83 @@ std::int64_t leadingCount(std::string_view token)
     return value;
 }
 
-// The atom and bond counts of the V3000 COUNTS line, each read on its own.
-std::optional<std::pair<std::int64_t, std::int64_t>> v3000Counts(const std::vector<std::string>& text)
+// Every count the V3000 COUNTS line claims (atoms, bonds, groups, constraints...), each read
+// on its own; nothing when the block has no COUNTS line.
+std::optional<std::vector<std::int64_t>> v3000Counts(const std::vector<std::string>& v3000)
 {
-    for (const std::string& line : v3000Lines(text)) {
+    for (const std::string& line : v3000) {
         const std::vector<std::string> words = tokens(line);
         if (words.empty() || words[0] != "COUNTS")
             continue;
-        return std::pair{words.size() > 1 ? leadingCount(words[1]) : 0,
-                         words.size() > 2 ? leadingCount(words[2]) : 0};
+        std::vector<std::int64_t> counts;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            counts.push_back(leadingCount(words[i]));
+        counts.resize(std::max<std::size_t>(counts.size(), 2), 0);
+        return counts;
     }
     return std::nullopt;
 }
 
-// The atom and bond counts the block claims, V2000 or V3000.
-std::optional<std::pair<std::int64_t, std::int64_t>> countsOf(const std::vector<std::string>& text)
+// The V2000 atom and bond counts: fixed three-character fields, blanks before the digits.
+std::vector<std::int64_t> v2000Counts(const std::string& line)
 {
-    if (text.size() < 4)
-        return std::nullopt;
-    if (text[3].find("V3000") != std::string::npos)
-        return v3000Counts(text);
-    // Fixed three-character fields; blanks before the digits.
     const auto count = [&](std::size_t start) {
-        std::string_view field = std::string_view(text[3]).substr(std::min(start, text[3].size()), 3);
+        std::string_view field = std::string_view(line).substr(std::min(start, line.size()), 3);
         while (!field.empty() && field.front() == ' ')
             field.remove_prefix(1);
         return leadingCount(field);
     };
-    return std::pair{count(0), count(3)};
+    return {count(0), count(3)};
 }
 
-// True when the counts line claims more than `maxAtoms` atoms, or more atoms and bonds than
-// the block has lines to hold them. Counts it cannot read claim nothing.
-bool claimsTooMuch(const std::vector<std::string>& text, std::int64_t maxAtoms)
+// The largest count given at the head of a parenthesised list of a V3000 line ("(3 1 2 3)"),
+// for which RDKit sets aside room before it reads the list; 0 when there is none.
+std::int64_t largestListCount(const std::vector<std::string>& v3000)
 {
-    const auto counts = countsOf(text);
-    if (!counts)
-        return false;
+    std::int64_t largest = 0;
+    for (const std::string& line : v3000) {
+        for (std::size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1)) {
+            std::string_view rest = std::string_view(line).substr(at + 1);
+            while (!rest.empty() && rest.front() == ' ')
+                rest.remove_prefix(1);
+            largest = std::max(largest, leadingCount(rest));
+        }
+    }
+    return largest;
+}
+
+// Why the counts refuse the block: more than `maxAtoms` atoms, or more atoms, bonds or other
+// items than the block has lines, or a list claiming more entries than the block has bytes.
+// Both readings of the counts are checked whichever the header names, so that a header RDKit
+// reads differently cannot slip a claim past.
+std::optional<std::string> claimsTooMuch(const std::string& block, const std::vector<std::string>& text,
+                                         std::int64_t maxAtoms)
+{
+    if (text.size() < 4)
+        return std::nullopt;
+    const std::vector<std::string> v3000 = v3000Lines(text);
+    std::vector<std::int64_t> counts = v2000Counts(text[3]);
+    if (const auto extended = v3000Counts(v3000)) {
+        counts.resize(std::max(counts.size(), extended->size()), 0);
+        for (std::size_t i = 0; i < extended->size(); ++i)
+            counts[i] = std::max(counts[i], (*extended)[i]);
+    }
     const auto available = std::int64_t(text.size());
-    const auto [atoms, bonds] = *counts;
-    // Each count alone first, so that the sum of two huge claims cannot overflow.
-    return atoms > maxAtoms || atoms > available || bonds > available ||
-           atoms + bonds > available;
+    if (counts[0] > maxAtoms)
+        return "structure too large: the counts claim " + groupedNumber(counts[0]) + " atoms, at most " +
+               groupedNumber(maxAtoms);
+    std::int64_t total = 0;
+    for (const std::int64_t count : counts) {
+        // Each count alone first, so that the sum of huge claims cannot overflow.
+        if (count > available || (total += count) > available)
+            return "the counts claim more atoms and bonds than the block's " + groupedNumber(available) +
+                   " lines hold";
+    }
+    const std::int64_t listed = largestListCount(v3000);
+    if (listed > std::int64_t(block.size()))
+        return "a V3000 list claims " + groupedNumber(listed) + " entries in a block of " +
+               groupedNumber(std::int64_t(block.size())) + " bytes";
+    return std::nullopt;
 }
 
 // True when a bond line of the connection table certainly names an atom the table does not
@@ -196,17 +250,25 @@ bool hasDanglingBond(const std::vector<std::string>& text)
 {
     if (text.size() < 4)
         return false;
-    if (text[3].find("V3000") != std::string::npos)
-        return danglingV3000(text);
-    return danglingV2000(text);
+    // Both readings, whatever the header names: each finds nothing in a block of the other kind.
+    return danglingV3000(text) || danglingV2000(text);
 }
 
 } // namespace
 
-bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms)
+std::optional<std::string> refusalBeforeReading(const std::string& block, std::int64_t maxAtoms)
 {
     const std::vector<std::string> text = lines(block);
-    return claimsTooMuch(text, maxAtoms) || hasDanglingBond(text);
+    if (std::optional<std::string> claims = claimsTooMuch(block, text, maxAtoms))
+        return claims;
+    if (hasDanglingBond(text))
+        return "a bond names an atom the block does not have, or the same atom twice";
+    return std::nullopt;
+}
+
+bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms)
+{
+    return refusalBeforeReading(block, maxAtoms).has_value();
 }
 
 } // namespace dravone

@@ -6,15 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dravone {
 
-// True when the block is refused before RDKit reads it: its counts line claims more than
-// `maxAtoms` atoms, or more atoms and bonds than the block has lines to hold them (counts that
-// cannot be read claim nothing); or a bond line of its connection table certainly names an atom
-// the table does not have, or the same atom at both ends (anything this check cannot read is
-// left to RDKit). The block is split into lines once for both.
+// Why the block is refused before RDKit reads it, or nothing: its counts (V2000 or V3000, the
+// V3000 keywords in any letter case, as RDKit reads them) claim more than `maxAtoms` atoms, or
+// more atoms, bonds or other items than the block has lines to hold them (counts that cannot be
+// read claim nothing); a V3000 list claims more entries than the block has bytes; or a bond
+// line of its connection table certainly names an atom the table does not have, or the same
+// atom at both ends (anything this check cannot read is left to RDKit). The block is split into
+// lines once for every check.
+std::optional<std::string> refusalBeforeReading(const std::string& block, std::int64_t maxAtoms);
+
+// Whether refusalBeforeReading gives a reason.
 bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms);
 
 } // namespace dravone

@@ -4,6 +4,7 @@
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
 #include "chem/quiet.h"
+#include "chem/structure_limits.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
@@ -125,21 +126,76 @@ void addFusionHydrogens(RDKit::RWMol& mol)
         RDKit::MolOps::addHs(mol, false, false, &centres);
 }
 
+// Above this many pieces, RDKit's layout, which packs every piece against those placed before,
+// takes time growing with the cube of their number (150 hexanes ten seconds, 300 a minute and a
+// half): each piece is then laid out on its own and the pieces are set in rows.
+constexpr std::size_t kMaxPackedPieces = 8;
+
+void layOutPieceByPiece(RDKit::RWMol& mol)
+{
+    std::vector<std::vector<int>> members;
+    const auto pieces = RDKit::MolOps::getMolFrags(mol, false, nullptr, &members, false);
+    if (pieces.size() <= kMaxPackedPieces) {
+        RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
+        return;
+    }
+    constexpr double kGap = 1.5; // one bond length, in molecule units
+    std::vector<RDGeom::Point3D> positions(mol.getNumAtoms());
+    std::vector<std::unique_ptr<RDKit::RWMol>> laidOut;
+    double area = 0.0;
+    for (const auto& piece : pieces) {
+        auto copy = std::make_unique<RDKit::RWMol>(*piece);
+        if (!copy->getRingInfo()->isInitialized())
+            RDKit::MolOps::findSSSR(*copy);
+        RDDepict::compute2DCoords(*copy, nullptr, true, true, 0, 0, 0, false, false);
+        laidOut.push_back(std::move(copy));
+    }
+    const auto bounds = [](const RDKit::Conformer& conf) {
+        RDGeom::Point3D low(1e300, 1e300, 0), high(-1e300, -1e300, 0);
+        for (const RDGeom::Point3D& p : conf.getPositions()) {
+            low.x = std::min(low.x, p.x), low.y = std::min(low.y, p.y);
+            high.x = std::max(high.x, p.x), high.y = std::max(high.y, p.y);
+        }
+        return std::pair{low, high};
+    };
+    for (const auto& piece : laidOut) {
+        const auto [low, high] = bounds(piece->getConformer());
+        area += (high.x - low.x + kGap) * (high.y - low.y + kGap);
+    }
+    const double rowWidth = std::sqrt(area);
+    double x = 0.0, y = 0.0, rowHeight = 0.0;
+    for (std::size_t f = 0; f < laidOut.size(); ++f) {
+        const RDKit::Conformer& conf = laidOut[f]->getConformer();
+        const auto [low, high] = bounds(conf);
+        if (x > 0.0 && x + (high.x - low.x) > rowWidth) {
+            x = 0.0;
+            y -= rowHeight + kGap;
+            rowHeight = 0.0;
+        }
+        for (std::size_t k = 0; k < members[f].size(); ++k) {
+            const RDGeom::Point3D& p = conf.getAtomPos(static_cast<unsigned>(k));
+            positions[static_cast<std::size_t>(members[f][k])] = RDGeom::Point3D(x + p.x - low.x, y + p.y - high.y, 0.0);
+        }
+        x += high.x - low.x + kGap;
+        rowHeight = std::max(rowHeight, high.y - low.y);
+    }
+    auto* conf = new RDKit::Conformer(mol.getNumAtoms());
+    conf->set3D(false);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        conf->setAtomPos(static_cast<unsigned>(i), positions[i]);
+    mol.clearConformers();
+    mol.addConformer(conf, true);
+}
+
 const char* const kUndrawableBondReason =
     "a bond of an order a drawing cannot hold (quadruple or higher)";
 
-// A count with thousands separators: 1,001.
-std::string grouped(unsigned int count)
+// A refused reading: the reason goes back with the result and is noted for the caller's
+// RdkitLogScope, which reports it where only the bare result travels on.
+ReadResult<Document> refuse(const std::string& reason)
 {
-    std::string digits = std::to_string(count);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-}
-
-std::string tooLargeReason(unsigned int atoms)
-{
-    return "structure too large: " + grouped(atoms) + " atoms, at most " + grouped(kMaxStructureAtoms);
+    noteRefusal(reason);
+    return ReadResult<Document>::refused(reason);
 }
 
 std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize,
@@ -191,7 +247,7 @@ bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol)
 Document layOutMolecule(RDKit::RWMol& mol)
 {
     addFusionHydrogens(mol);
-    RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
+    layOutPieceByPiece(mol);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
     Document doc = moleculeToDocument(mol, 0.0, true);
     for (Atom& atom : doc.atoms)
@@ -220,8 +276,13 @@ Document moleculeToDocument(RDKit::RWMol& mol, double scale, bool laidOut)
     return doc;
 }
 
-std::optional<Document> documentFromSmiles(const std::string& smiles)
+ReadResult<Document> readSmiles(const std::string& smiles)
 {
+    if (smiles.size() > kMaxSmilesLength)
+        return refuse("SMILES too long: " + groupedNumber(static_cast<long long>(smiles.size())) +
+                      " characters, at most " + groupedNumber(kMaxSmilesLength));
+    if (smiles.find('\0') != std::string::npos)
+        return refuse("the SMILES holds a NUL character");
     try {
         // Looked at first without sanitising, which costs next to nothing: the full reading of
         // a structure that is too large, or that could stall kekulisation, is what takes time.
@@ -229,69 +290,82 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
         quick.sanitize = false;
         quick.removeHs = false;
         const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
-        if (raw && raw->getNumAtoms() > kMaxStructureAtoms)
-            noteRefusal(tooLargeReason(raw->getNumAtoms()));
-        if (!raw || raw->getNumAtoms() > kMaxStructureAtoms || mayStallKekulisation(*raw))
-            return std::nullopt;
+        if (!raw)
+            return refuse("not a valid SMILES");
+        std::optional<std::string> refusal = structureRefusal(*raw);
+        if (!refusal)
+            refusal = layoutRefusal(*raw);
+        if (refusal)
+            return refuse(*refusal);
+        if (mayStallKekulisation(*raw))
+            return refuse(kekulisationRefusal());
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
         if (!mol)
-            return std::nullopt;
-        if (!holdsOnlyDrawableBonds(*mol)) {
-            noteRefusal(kUndrawableBondReason);
-            return std::nullopt;
-        }
-        return layOutMolecule(*mol);
-    } catch (const std::exception& e) {
-        noteRefusal(e.what());
-        return std::nullopt;
+            return refuse("not a valid SMILES");
+        if (!holdsOnlyDrawableBonds(*mol))
+            return refuse(kUndrawableBondReason);
+        return {layOutMolecule(*mol), {}};
+    } catch (const std::bad_alloc&) {
+        throw; // out of memory is no property of the input
+    } catch (const std::exception& error) {
+        // RDKit's sanitisation refuses by throwing: the SMILES is not valid, for its reason.
+        noteRefusal(error.what());
+        return refuse("not a valid SMILES");
     } catch (...) {
-        return std::nullopt;
+        return refuse("not a valid SMILES");
     }
 }
 
-std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockDetails* details)
+std::optional<Document> documentFromSmiles(const std::string& smiles)
 {
-    MolBlockDetails ignored;
-    MolBlockDetails& found = details ? *details : ignored;
-    const auto refuse = [&found](const std::string& reason) {
-        found.refusal = reason;
-        noteRefusal(reason);
-        return std::nullopt;
-    };
-    if (refusedBeforeReading(block, kMaxStructureAtoms)) {
-        return refuse("counts or bonds that its lines do not hold, or more than " +
-                      grouped(kMaxStructureAtoms) + " atoms");
-    }
+    return readSmiles(smiles).value;
+}
+
+ReadResult<Document> readMolBlock(const std::string& block,
+                                  std::vector<SubstanceGroupRecord>* groups)
+{
+    if (std::optional<std::string> refusal = refusalBeforeReading(block, kMaxStructureAtoms))
+        return refuse(*refusal);
     // The block is read without sanitising first: that reading is looked at before the full
     // one kekulises, and is the drawing when the full reading fails.
-    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &found.refusal);
-    if (!raw || raw->getNumAtoms() == 0 || mayStallKekulisation(*raw)) {
-        if (!found.refusal.empty())
-            return refuse(found.refusal);
-        return refuse(raw ? "no atoms, or ring query atoms that could stall kekulisation"
-                          : "not a MOL block");
-    }
+    std::string parseError;
+    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &parseError);
+    if (!raw)
+        return refuse(parseError.empty() ? "not a MOL block RDKit reads" : parseError);
+    if (raw->getNumAtoms() == 0)
+        return refuse("a MOL block without atoms");
+    if (std::optional<std::string> refusal = structureRefusal(*raw))
+        return refuse(*refusal);
+    if (mayStallKekulisation(*raw))
+        return refuse(kekulisationRefusal());
     std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
     if (!mol)
         mol = std::move(raw);
-    if (!holdsOnlyDrawableBonds(*mol)) {
+    if (!holdsOnlyDrawableBonds(*mol))
         return refuse(kUndrawableBondReason);
-    }
     try {
-        found.groups = substanceGroupsOf(*mol);
+        if (groups)
+            *groups = substanceGroupsOf(*mol);
         if (needsPlaneLayout(*mol))
-            return layOutMolecule(*mol);
+            return {layOutMolecule(*mol), {}};
         RDKit::reapplyMolBlockWedging(*mol);
         // A MOL file states stereo by its wedges alone: a cross of bonds in its coordinates is
         // no Fischer projection, as for every other reader of the format.
         Document doc = moleculeToDocument(*mol, 0.0);
         for (Atom& atom : doc.atoms)
             atom.laidOut = true;
-        return doc;
+        return {std::move(doc), {}};
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& error) {
         return refuse(error.what());
     }
+}
+
+std::optional<Document> documentFromMolBlock(const std::string& block)
+{
+    return readMolBlock(block).value;
 }
 
 } // namespace dravone

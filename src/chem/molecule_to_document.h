@@ -3,8 +3,10 @@
 // they carry no coordinates) on the way.
 #pragma once
 
+#include "chem/structure_limits.h"
 #include "chem/substance_groups.h"
 #include "model/document.h"
+#include "model/read_result.h"
 
 #include <optional>
 #include <string>
@@ -21,11 +23,9 @@ namespace dravone {
 // factor documentToMolecule uses).
 inline constexpr double kPointsPerMoleculeUnit = 9.6;
 
-// The most atoms one structure read from text may have. RDKit's stereo perception, which its
-// SMILES, MOL and CDXML readers run, takes time growing with about the cube of a long chain's
-// length (1,000 carbons about a second, 4,000 a minute, a 60 kB line of carbons two days);
-// larger structures are refused as unreadable. The largest natural products stay far below.
-inline constexpr unsigned int kMaxStructureAtoms = 1000;
+// The longest SMILES read, in bytes: far beyond the largest structure (kMaxStructureAtoms)
+// written out, and checked before the parser sets aside room for it.
+inline constexpr std::size_t kMaxSmilesLength = 1'000'000;
 
 // One atom per molecule atom and one bond per molecule bond, in molecule order. The molecule
 // is kekulised in place (when it can be) and must have a conformer. A scale of 0 scales the
@@ -43,23 +43,25 @@ Document layOutMolecule(RDKit::RWMol& mol);
 // Whether every bond of the molecule has an order a drawing holds (no quadruple or higher).
 bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol);
 
-// A laid-out drawing of the SMILES (UTF-8), with wedges on its stereocentres; nothing when
-// RDKit refuses the SMILES, it has more than kMaxStructureAtoms atoms, or its ring stars could
-// stall kekulisation (mayStallKekulisation).
+// A laid-out drawing of the SMILES (UTF-8), with wedges on its stereocentres; refused (with
+// the reason) when it is longer than kMaxSmilesLength or holds a NUL, RDKit refuses it, it
+// exceeds the structure limits (structureRefusal, layoutRefusal), or its ring stars could stall
+// kekulisation (mayStallKekulisation).
+ReadResult<Document> readSmiles(const std::string& smiles);
 std::optional<Document> documentFromSmiles(const std::string& smiles);
 
 // The drawing of one MOL block at its own coordinates, with the block's wedges; read without
-// sanitisation when the sanitised reading fails. Nothing when RDKit refuses the block, it has
-// no atoms, its counts claim more than kMaxStructureAtoms atoms or more atoms and bonds than
-// it has lines, or its ring query atoms could stall kekulisation (mayStallKekulisation).
+// sanitisation when the sanitised reading fails. Refused (with the reason) when its counts or
+// bonds are refused before reading (refusalBeforeReading, at most kMaxStructureAtoms atoms),
+// RDKit refuses it, it has no atoms, it exceeds the structure limits (structureRefusal), it
+// holds a bond a drawing cannot (holdsOnlyDrawableBonds), or its ring query atoms could stall
+// kekulisation (mayStallKekulisation).
 //
 // A block whose atoms all lie on one point, or that has 3D coordinates, is laid out in 2D (with
-// wedges from the stereo the coordinates gave); its atoms are marked as laid out. When
-// `details` is given it receives why a block was refused, and the block's S-groups.
-struct MolBlockDetails {
-    std::string refusal; // empty when the block was read
-    std::vector<SubstanceGroupRecord> groups;
-};
-std::optional<Document> documentFromMolBlock(const std::string& block, MolBlockDetails* details = nullptr);
+// wedges from the stereo the coordinates gave); its atoms are marked as laid out. When `groups`
+// is given it receives the block's S-groups.
+ReadResult<Document> readMolBlock(const std::string& block,
+                                  std::vector<SubstanceGroupRecord>* groups = nullptr);
+std::optional<Document> documentFromMolBlock(const std::string& block);
 
 } // namespace dravone

@@ -47,34 +47,46 @@ void restyle(Document& copy, const Document& original, int from, int to, BondSte
     bond.stereo = stereo;
 }
 
-bool isWedgeOrHash(const Document& doc, int from, int to)
+// For every atom, the indices of its bonds in bond order: built once, so that looking at every
+// atom costs the size of the drawing rather than its square.
+std::vector<std::vector<int>> bondsAtEachAtom(const Document& doc)
 {
-    const BondStereo stereo = doc.bonds[bondBetween(doc, from, to)].stereo;
-    return stereo == BondStereo::Wedge || stereo == BondStereo::Hash;
+    std::vector<std::vector<int>> result(doc.atoms.size());
+    for (int index = 0; index < static_cast<int>(doc.bonds.size()); ++index) {
+        result[doc.bonds[index].a].push_back(index);
+        result[doc.bonds[index].b].push_back(index);
+    }
+    return result;
 }
 
-// A cross of four plain bonds, two horizontal and two vertical: the horizontal ones point
-// toward the viewer.
-void normalizeFischerCentre(Document& copy, const Document& original, int centre)
+// A cross of four plain bonds (`bondsAt`, the centre's bonds), two horizontal and two vertical:
+// the horizontal ones point toward the viewer.
+void normalizeFischerCentre(Document& copy, const Document& original, int centre, const std::vector<int>& bondsAt)
 {
-    const std::vector<int> around = neighbours(original, centre);
-    if (around.size() != 4)
+    if (bondsAt.size() != 4)
         return;
     std::vector<int> horizontal;
     int vertical = 0;
-    for (int v : around) {
+    for (int index : bondsAt) {
+        const Bond& bond = original.bonds[index];
+        if (bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash)
+            return;
+        const int v = bond.a == centre ? bond.b : bond.a;
         const QPointF u = unitDirection(position(copy, v) - position(copy, centre));
         if (std::abs(u.y()) < kAxisTolerance)
-            horizontal.push_back(v);
+            horizontal.push_back(index);
         if (std::abs(u.x()) < kAxisTolerance)
             ++vertical;
-        if (isWedgeOrHash(original, centre, v))
-            return;
     }
     if (horizontal.size() != 2 || vertical != 2)
         return;
-    for (int v : horizontal)
-        restyle(copy, original, centre, v, BondStereo::Wedge);
+    for (int index : horizontal) {
+        Bond& bond = copy.bonds[index];
+        const int v = bond.a == centre ? bond.b : bond.a;
+        bond.a = centre;
+        bond.b = v;
+        bond.stereo = BondStereo::Wedge;
+    }
 }
 
 // The shortest cycle through the bond from a to b, listed from a round to b; empty when the
@@ -173,10 +185,11 @@ void normalizeHaworthRing(Document& copy, const Document& original, const Bond& 
 Document normalizeProjections(const Document& doc)
 {
     Document copy = doc;
+    const std::vector<std::vector<int>> bondsAt = bondsAtEachAtom(doc);
     // A cross that an automatic layout happened to draw states nothing.
     for (int atom = 0; atom < static_cast<int>(copy.atoms.size()); ++atom) {
         if (!doc.atoms[atom].laidOut)
-            normalizeFischerCentre(copy, doc, atom);
+            normalizeFischerCentre(copy, doc, atom, bondsAt[atom]);
     }
     for (const Bond& bond : doc.bonds) {
         if (bond.stereo == BondStereo::Bold)

@@ -1,5 +1,7 @@
 #include "formats/cdxml_graphics.h"
 
+#include "formats/cdxml_limits.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -149,35 +151,7 @@ std::optional<Arrow> lobe(const CdxPage& page, int graphic)
 
 bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes)
 {
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    bool inFragment = false;
-    int fragmentDepth = 0; // depth of the outermost open fragment, while one is open
-    long fragmentNodes = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth)
-                return false;
-            if (!inFragment && reader.name() == QLatin1String("fragment")) {
-                inFragment = true;
-                fragmentDepth = depth;
-                fragmentNodes = 0;
-            } else if (inFragment && reader.name() == QLatin1String("n") &&
-                       ++fragmentNodes > maxFragmentNodes) {
-                return false;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (inFragment && fragmentDepth == depth)
-                inFragment = false;
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    return !cdxmlRefusal(bytes, maxDepth, maxFragmentNodes);
 }
 
 std::optional<Arrow> cdxArrow(const CdxPage& page, int element, bool retro)

@@ -17,10 +17,8 @@ namespace dravone {
 // level and runs out of stack somewhere past ten thousand.
 constexpr int kMaxCdxmlDepth = 256;
 
-// Whether no element of the XML lies deeper than `maxDepth` levels and no outermost `fragment`
-// element holds more than `maxFragmentNodes` `n` elements (a fragment is one molecule, with
-// the nodes of its nested groups). Stops at the first element past a limit, or at the first
-// XML error (which the readers handle on their own).
+// Whether cdxmlRefusal (cdxml_limits.h) finds nothing: measured on the raw bytes, so that an
+// XML error cannot end the measurement early.
 bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes);
 
 // An `arrow` element; `retro` when the graphic it supersedes is a retrosynthetic arrow.

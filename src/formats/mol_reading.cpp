@@ -161,10 +161,11 @@ MolReading readMolFile(QString text)
     if (!labels.empty() || !definitions.empty())
         text = lines.join(QLatin1Char('\n'));
 
-    MolBlockDetails details;
-    std::optional<Document> doc = documentFromMolBlock(text.toStdString(), &details);
-    if (!doc)
-        return {std::nullopt, QString::fromStdString(details.refusal)};
+    std::vector<SubstanceGroupRecord> groups;
+    ReadResult<Document> read = readMolBlock(text.toStdString(), &groups);
+    if (!read)
+        return {std::nullopt, QString::fromStdString(read.reason)};
+    std::optional<Document>& doc = read.value;
     // An alias the file gives the atom ("A" line) is what its program shows, and stays.
     for (const auto& [atom, label] : labels) {
         if (atom < int(doc->atoms.size()) && doc->atoms[atom].label.isEmpty()) {
@@ -172,7 +173,7 @@ MolReading readMolFile(QString text)
             doc->atoms[atom].label = label;
         }
     }
-    applySubstanceGroups(*doc, details.groups);
+    applySubstanceGroups(*doc, groups);
     placeRGroupDefinitions(*doc, definitions);
     return {std::move(doc), QString()};
 }

@@ -116,7 +116,9 @@ private:
 StructureRecordReader::StructureRecordReader(const QString& path, RecordFormat format)
     : file_(path), format_(format)
 {
-    if (file_.open(QIODevice::ReadOnly) && !QFileInfo(path).isDir())
+    // Only a regular file (or a link to one): a FIFO would block the open, a device such as
+    // /dev/zero never ends.
+    if (QFileInfo(path).isFile() && file_.open(QIODevice::ReadOnly))
         lines_ = std::make_unique<LineReader>(file_);
 }
 

@@ -1,33 +1,48 @@
 #include "io/open_save.h"
 
+#include "chem/structure_limits.h"
 #include "formats/arrangement.h"
 #include "formats/cdxml.h"
+#include "formats/cdxml_graphics.h"
+#include "formats/cdxml_limits.h"
 #include "formats/mol_reading.h"
 #include "formats/mol_writing.h"
 #include "formats/records.h"
 #include "formats/rxn.h"
 #include "io/embedded.h"
+#include "io/file_access.h"
 #include "io/native_json.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace dravone {
 
 namespace {
 
-std::optional<Document> readContent(const QByteArray& bytes, const QString& suffix)
+ReadResult<Document> orReason(std::optional<Document> doc, const char* reason)
+{
+    if (doc)
+        return {std::move(doc), {}};
+    return ReadResult<Document>::refused(reason);
+}
+
+ReadResult<Document> readContent(const QByteArray& bytes, const QString& suffix)
 {
     if (suffix == QLatin1String("drav"))
-        return readDocumentJson(bytes);
+        return orReason(readDocumentJson(bytes), "not a native document");
     if (suffix == QLatin1String("rxn"))
-        return documentFromRxn(QString::fromUtf8(bytes));
+        return orReason(documentFromRxn(QString::fromUtf8(bytes)), "not a reaction file this reader can use");
     if (suffix == QLatin1String("png") || suffix == QLatin1String("svg"))
-        return readEmbeddedDocument(bytes);
-    if (suffix == QLatin1String("cdxml") || suffix == QLatin1String("cdx"))
-        return documentFromCdxml(bytes);
-    return readMolFile(QString::fromUtf8(bytes)).document;
+        return orReason(readEmbeddedDocument(bytes), "the picture carries no document");
+    if (suffix == QLatin1String("cdxml") || suffix == QLatin1String("cdx")) {
+        if (std::optional<std::string> refusal = cdxmlRefusal(bytes, kMaxCdxmlDepth, kMaxStructureAtoms))
+            return ReadResult<Document>::refused(*refusal);
+        return orReason(documentFromCdxml(bytes), "no structure this reader can use");
+    }
+    MolReading reading = readMolFile(QString::fromUtf8(bytes));
+    if (!reading.document)
+        return ReadResult<Document>::refused(reading.error.toStdString());
+    return {std::move(reading.document), {}};
 }
 
 // What `save` writes for the suffix: native JSON, an SD file of one record per structure, a
@@ -46,30 +61,34 @@ QByteArray savedContent(const Document& doc, const QString& suffix)
 
 } // namespace
 
-std::optional<Document> openDocument(const QString& path)
+ReadResult<Document> readDocumentFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (recordFormatForSuffix(suffix))
-        return arrangeInGrid(readStructureRecords(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return readContent(file.readAll(), suffix);
+    if (recordFormatForSuffix(suffix)) {
+        // Records are streamed one at a time, so the file has no size limit of its own.
+        if (const std::optional<QString> refusal = notRegularFile(path))
+            return ReadResult<Document>::refused(refusal->toStdString());
+        return orReason(arrangeInGrid(readStructureRecords(path)), "no record could be read");
+    }
+    FileRead file = readWholeFile(path);
+    if (!file.bytes)
+        return ReadResult<Document>::refused(file.reason.toStdString());
+    return readContent(*file.bytes, suffix);
+}
+
+std::optional<Document> openDocument(const QString& path)
+{
+    return readDocumentFile(path).value;
+}
+
+std::optional<QString> writeDocumentFile(const Document& doc, const QString& path)
+{
+    return writeWholeFile(path, savedContent(doc, QFileInfo(path).suffix().toLower()));
 }
 
 bool saveDocument(const Document& doc, const QString& path)
 {
-    const QByteArray content = savedContent(doc, QFileInfo(path).suffix().toLower());
-    // Unbuffered, so that the write reports what really reached the file: through Qt's
-    // buffer a short write (disk full, file size limit) only shows at commit, and not always.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !writeDocumentFile(doc, path);
 }
 
 } // namespace dravone

@@ -74,12 +74,24 @@ void defineFromSmiles(py::module_& m)
     m.def(
         "from_smiles",
         [](const std::string& smiles) {
-            return readOrRaise(
-                [&] {
-                    return isReactionSmiles(smiles) ? documentFromReactionSmiles(smiles)
-                                                    : documentFromSmiles(smiles);
-                },
-                "not a valid SMILES: " + quotedInput(smiles));
+            const std::string invalid = "not a valid SMILES: " + quotedInput(smiles);
+            if (isReactionSmiles(smiles))
+                return readOrRaise([&] { return documentFromReactionSmiles(smiles); }, invalid);
+            // A SMILES RDKit cannot parse is "not valid", with RDKit's reason; one beyond a
+            // limit is valid but cannot be read here, and the message names the limit.
+            std::string parseError;
+            ReadResult<Document> doc = released([&] {
+                ReadResult<Document> result = readSmiles(smiles);
+                if (!result)
+                    parseError = refusalReason();
+                return result;
+            });
+            if (doc)
+                return std::move(*doc.value);
+            if (doc.reason == "not a valid SMILES")
+                throw py::value_error(parseError.empty() || parseError == doc.reason ? invalid
+                                                                                     : invalid + ": " + parseError);
+            throw py::value_error("cannot read SMILES " + quotedInput(smiles) + ": " + doc.reason);
         },
         py::arg("smiles"),
         "A structure from SMILES, laid out in 2D; reaction SMILES (reactants>agents>products) "

@@ -2,6 +2,7 @@
 // checked before the document changes.
 #include "module/surface.h"
 
+#include "chem/structure_limits.h"
 #include "edit/clean_layout.h"
 #include "edit/hotkeys.h"
 #include "edit/labels.h"
@@ -52,7 +53,14 @@ std::pair<int, int> typeKeys(Document& doc, int atom, const std::string& keys,
     if (text.size() > kMaxKeysPerCall)
         throw py::value_error("too many hotkeys: at most " + std::to_string(kMaxKeysPerCall) +
                               " in one call");
+    // A drawing typed with keys is held to the limits of one read from a file: the keys of a
+    // call that would take it past them are undone together.
+    Document before = doc;
     const HotkeyRun run = typeHotkeys(doc, start, text);
+    if (const std::optional<std::string> refusal = perceptionRefusal(doc)) {
+        doc = std::move(before);
+        throw py::value_error(*refusal);
+    }
     if (run.refusedKey)
         throw py::value_error("not a hotkey here: " + run.refusedKey->toStdString());
     return {run.hotspot.atom, run.hotspot.bond};

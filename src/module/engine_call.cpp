@@ -1,5 +1,7 @@
 #include "module/engine_call.h"
 
+#include "module/surface.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,7 +24,7 @@ namespace {
 
 std::string quotedInput(const std::string& input)
 {
-    std::string line = input.substr(0, input.find_first_of("\r\n"));
+    std::string line = shownPath(input.substr(0, input.find_first_of("\r\n")));
     if (line.size() > kQuotedInputLength) {
         std::size_t cut = kQuotedInputLength;
         while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
@@ -37,7 +39,10 @@ QString pathArgument(const py::object& path)
     const py::object text = py::module_::import("os").attr("fspath")(path);
     if (!py::isinstance<py::str>(text))
         throw py::type_error("a path must be str or os.PathLike giving str, not bytes");
-    return QString::fromStdString(text.cast<std::string>());
+    const std::string shown = text.cast<std::string>();
+    if (shown.find('\0') != std::string::npos)
+        throw py::value_error("the path holds a NUL character: " + shownPath(shown));
+    return QString::fromStdString(shown);
 }
 
 void raiseForUnusablePath(const QString& path, bool forWriting)
@@ -49,7 +54,8 @@ void raiseForUnusablePath(const QString& path, bool forWriting)
         const QFileInfo folder(file.absolutePath());
         if (!folder.isDir())
             raiseOsError(PyExc_FileNotFoundError, ENOENT, "No such folder", path);
-        if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        // A writable file is saved in place even when its folder is read-only.
+        if (file.exists() ? !file.isWritable() : !folder.isWritable())
             raiseOsError(PyExc_PermissionError, EACCES, "Permission denied", path);
         return;
     }

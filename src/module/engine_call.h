@@ -5,6 +5,7 @@
 
 #include "chem/quiet.h"
 #include "model/document.h"
+#include "model/read_result.h"
 
 #include <QString>
 
@@ -49,7 +50,19 @@ Document readOrRaise(Read&& read, const std::string& what)
     return std::move(*doc);
 }
 
-// The path a Python argument names (str or os.PathLike), for the engine.
+// The document of a ReadResult that `read()` gives (run as `released` runs it), or ValueError
+// "<what>: <reason>".
+template <typename Read>
+Document resultOrRaise(Read&& read, const std::string& what)
+{
+    ReadResult<Document> result = released(std::forward<Read>(read));
+    if (!result)
+        throw pybind11::value_error(what + ": " + result.reason);
+    return std::move(*result.value);
+}
+
+// The path a Python argument names (str or os.PathLike); ValueError for a path holding a NUL
+// character, which the file system would cut short. (str or os.PathLike), for the engine.
 QString pathArgument(const pybind11::object& path);
 
 // Raises FileNotFoundError when nothing is at the path (for writing: no folder to hold it),

@@ -10,6 +10,14 @@ namespace py = pybind11;
 
 namespace dravone::surface {
 
+std::string shownPath(const std::string& path)
+{
+    std::string shown;
+    for (const char c : path)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
 void defineSave(py::class_<Document>& cls)
 {
     cls.def(
@@ -18,8 +26,8 @@ void defineSave(py::class_<Document>& cls)
             const QString path = pathArgument(pathArgument_);
             raiseForUnusablePath(path, true);
             const Document copy = doc;
-            if (!released([&] { return saveDocument(copy, path); }))
-                throw py::value_error("cannot write " + path.toStdString());
+            if (const auto failure = released([&] { return writeDocumentFile(copy, path); }))
+                throw py::value_error("cannot write " + path.toStdString() + ": " + failure->toStdString());
         },
         py::arg("path"), "Write .drav (full fidelity) or MOL for any other extension.");
 }
@@ -31,7 +39,7 @@ void defineRead(py::module_& m)
         [](const py::object& pathArgument_) {
             const QString path = pathArgument(pathArgument_);
             raiseForUnusablePath(path, false);
-            return readOrRaise([&] { return openDocument(path); }, "cannot read " + path.toStdString());
+            return resultOrRaise([&] { return readDocumentFile(path); }, "cannot read " + path.toStdString());
         },
         py::arg("path"),
         "Open .drav, .mol, .rxn, .cdxml, .cdx, a picture Dravone drew (.svg, .png), or every record of "

@@ -12,6 +12,7 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace py = pybind11;
@@ -37,6 +38,14 @@ int pixelSide(const py::handle& value, const char* name)
         throw py::value_error(std::string(name) + " must be between 1 and " +
                               std::to_string(kMaxPictureSide) + " pixels");
     return side;
+}
+
+// ValueError when the picture would exceed its budgets (pictureRefusal): checked before any
+// drawing, so that a huge request fails at once rather than running out of memory.
+void refuseOversizedPicture(const Document& doc, const ExportOptions& options, bool image)
+{
+    if (const std::optional<QString> refusal = pictureRefusal(doc, options, image))
+        throw py::value_error(refusal->toStdString());
 }
 
 // A colour from a name or #hex text, or a tuple of 3 or 4 numbers: floats from 0 to 1, or
@@ -138,6 +147,7 @@ double dpiArgument(double dpi)
 py::str svgText(const Document& doc, const py::kwargs& keywords)
 {
     const Picture picture = pictureRequest(doc, keywords);
+    refuseOversizedPicture(picture.doc, picture.options, false);
     const QByteArray svg = released([&] { return renderSvg(picture.doc, picture.options); });
     return py::str(svg.constData(), static_cast<std::size_t>(svg.size()));
 }
@@ -146,10 +156,15 @@ py::bytes pngBytes(const Document& doc, double dpi, const py::kwargs& keywords)
 {
     Picture picture = pictureRequest(doc, keywords);
     picture.options.dpi = dpiArgument(dpi);
+    refuseOversizedPicture(picture.doc, picture.options, true);
+    bool allocated = true;
     const QByteArray png = released([&] {
         const QImage image = renderImage(picture.doc, picture.options);
-        return image.isNull() ? QByteArray() : encodePng(image);
+        allocated = !image.isNull();
+        return allocated ? encodePng(image) : QByteArray();
     });
+    if (!allocated)
+        throw std::bad_alloc(); // within the budget, so memory ran out: MemoryError
     if (png.isEmpty())
         throw py::value_error("cannot render at dpi " + std::to_string(dpi));
     return py::bytes(png.constData(), static_cast<std::size_t>(png.size()));
@@ -158,6 +173,7 @@ py::bytes pngBytes(const Document& doc, double dpi, const py::kwargs& keywords)
 py::bytes pdfBytes(const Document& doc, const py::kwargs& keywords)
 {
     const Picture picture = pictureRequest(doc, keywords);
+    refuseOversizedPicture(picture.doc, picture.options, false);
     const QByteArray pdf = released([&] { return renderPdf(picture.doc, picture.options); });
     if (pdf.isEmpty())
         throw py::value_error("cannot render this drawing as PDF");
@@ -171,9 +187,8 @@ void exportPicture(const Document& doc, const py::object& pathArg, const py::kwa
     if (!pictureFormatForSuffix(QFileInfo(path).suffix()))
         throw py::value_error("cannot export " + path.toStdString() + ": the name must end in .svg, .png or .pdf");
     raiseForUnusablePath(path, true);
-    if (!released([&] { return exportFile(picture.doc, path, picture.options); }))
-        throw py::value_error("cannot export " + path.toStdString() +
-                              (doc.atoms.empty() ? ": the drawing is empty" : ""));
+    if (const auto failure = released([&] { return writePictureFile(picture.doc, path, picture.options); }))
+        throw py::value_error("cannot export " + path.toStdString() + ": " + failure->toStdString());
 }
 
 py::object gridPicture(const std::vector<Document>& docs, const std::optional<std::vector<std::string>>& legends,
@@ -193,6 +208,10 @@ py::object gridPicture(const std::vector<Document>& docs, const std::optional<st
     if (static_cast<std::size_t>(columns) * layout.tile.width() > kMaxPictureSide ||
         std::max<std::size_t>(rows, 1) * layout.tile.height() > kMaxPictureSide)
         throw py::value_error("the grid would be larger than " + std::to_string(kMaxPictureSide) + " pixels a side");
+    const double pixels = double(columns) * layout.tile.width() * double(std::max<std::size_t>(rows, 1)) * layout.tile.height();
+    if (*kind == PictureFormat::Png && pixels > double(maxImagePixels()))
+        throw py::value_error("the grid would have more than " + std::to_string(maxImagePixels()) +
+                              " pixels, as many as a PNG may have");
     std::vector<QString> captions;
     for (const std::string& legend : legends.value_or(std::vector<std::string>{}))
         captions.push_back(QString::fromStdString(legend));

@@ -42,7 +42,9 @@ void definePictureMembers(pybind11::class_<Document>& cls);
 void defineExportMembers(pybind11::class_<Document>& cls);
 void defineDrawGrid(pybind11::module_& m);
 
-// Open and save (files.cpp): Document.save and the module function read.
+// Open and save (files.cpp): Document.save and the module function read. shownPath is the path
+// as messages show it: a NUL character, which would end the message, written as "\0".
+std::string shownPath(const std::string& path);
 void defineSave(pybind11::class_<Document>& cls);
 void defineRead(pybind11::module_& m);
 

@@ -1,20 +1,23 @@
 #include "render/export.h"
 
 #include "io/embedded.h"
+#include "io/file_access.h"
+#include "model/read_result.h"
 #include "render/picture.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace dravone {
 
@@ -108,6 +111,16 @@ Painting pictureOf(const Document& doc, const ExportOptions& options, const Pict
     };
 }
 
+qint64 drawnCharacters(const Document& doc)
+{
+    qint64 count = 0;
+    for (const TextNote& note : doc.texts)
+        count += note.text.size();
+    for (const Atom& atom : doc.atoms)
+        count += atom.label.size();
+    return count;
+}
+
 } // namespace
 
 QByteArray renderSvg(const Document& doc, const ExportOptions& options)
@@ -121,7 +134,7 @@ QByteArray renderSvg(const Document& doc, const ExportOptions& options)
 
 QImage renderImage(const Document& doc, const ExportOptions& options)
 {
-    if (!std::isfinite(options.dpi) || options.dpi <= 0.0)
+    if (!std::isfinite(options.dpi) || options.dpi <= 0.0 || pictureRefusal(doc, options, true))
         return {};
     const PictureGeometry geometry = pictureGeometry(doc, options, options.dpi / kPointsPerInch);
     QImage image = imageOf(geometry.size, options.dpi, pictureOf(doc, options, geometry));
@@ -191,27 +204,62 @@ QByteArray encodePng(const QImage& image)
     return bytes;
 }
 
+qint64 maxImagePixels()
+{
+    constexpr qint64 kBytesPerPixel = 4;
+    const qint64 megabytes = QImageReader::allocationLimit();
+    if (megabytes <= 0)
+        return std::numeric_limits<int>::max() / kBytesPerPixel;
+    return (megabytes << 20) / kBytesPerPixel;
+}
+
+std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image)
+{
+    if (const qint64 characters = drawnCharacters(doc); characters > kMaxPictureCharacters)
+        return QStringLiteral("picture text too long: %1 characters in notes and labels, at most %2")
+            .arg(QString::fromStdString(groupedNumber(characters)),
+                 QString::fromStdString(groupedNumber(kMaxPictureCharacters)));
+    if (!image || !std::isfinite(options.dpi) || options.dpi <= 0.0)
+        return std::nullopt;
+    const QSizeF exact = pictureGeometry(doc, options, options.dpi / kPointsPerInch).size;
+    const double pixels = std::max(exact.width(), 1.0) * std::max(exact.height(), 1.0);
+    const qint64 budget = maxImagePixels();
+    if (pixels > double(budget))
+        return QStringLiteral("picture too large: %1 x %2 pixels at %3 dpi, at most %4 pixels")
+            .arg(QString::fromStdString(groupedNumber(std::llround(std::min(exact.width(), 1e15)))),
+                 QString::fromStdString(groupedNumber(std::llround(std::min(exact.height(), 1e15)))))
+            .arg(options.dpi)
+            .arg(QString::fromStdString(groupedNumber(budget)));
+    return std::nullopt;
+}
+
+std::optional<QString> writePictureFile(const Document& doc, const QString& path, const ExportOptions& options)
+{
+    if (isEmptyDrawing(doc))
+        return QStringLiteral("the drawing is empty");
+    const std::optional<PictureFormat> format = pictureFormatForSuffix(QFileInfo(path).suffix());
+    if (!format)
+        return QStringLiteral("the name must end in .svg, .png or .pdf");
+    if (std::optional<QString> refusal = pictureRefusal(doc, options, *format == PictureFormat::Png))
+        return refusal;
+    QByteArray content;
+    switch (*format) {
+    case PictureFormat::Png: {
+        const QImage image = renderImage(doc, options);
+        content = image.isNull() ? QByteArray() : encodePng(image);
+        break;
+    }
+    case PictureFormat::Svg: content = renderSvg(doc, options); break;
+    case PictureFormat::Pdf: content = renderPdf(doc, options); break;
+    }
+    if (content.isEmpty())
+        return QStringLiteral("the picture could not be drawn");
+    return writeWholeFile(path, content);
+}
+
 bool exportFile(const Document& doc, const QString& path, const ExportOptions& options)
 {
-    const std::optional<PictureFormat> format = pictureFormatForSuffix(QFileInfo(path).suffix());
-    if (isEmptyDrawing(doc) || !format)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    bool written = false;
-    if (*format == PictureFormat::Png) {
-        const QImage image = renderImage(doc, options);
-        written = !image.isNull() && image.save(&file, "PNG");
-    } else {
-        const QByteArray bytes = *format == PictureFormat::Svg ? renderSvg(doc, options) : renderPdf(doc, options);
-        written = !bytes.isEmpty() && file.write(bytes) == bytes.size();
-    }
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !writePictureFile(doc, path, options);
 }
 
 } // namespace dravone

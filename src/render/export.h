@@ -46,10 +46,27 @@ QByteArray renderGrid(const std::vector<Document>& docs, const std::vector<QStri
 // The image encoded as PNG, or empty bytes when it cannot be encoded.
 QByteArray encodePng(const QImage& image);
 
-// Writes an SVG, PNG or PDF file chosen by the path's suffix (any letter case). False for an
-// empty drawing, another suffix, or a file that cannot be written. The file is written beside
-// its destination and replaces it only when complete, so a failed export leaves an existing
-// file as it was.
+// The most pixels a PNG may have: as many 32-bit pixels as Qt's image reader (and so the
+// engine's own reading of pictures) accepts, QImageReader::allocationLimit() (128 MiB in Qt 6.4:
+// 33,554,432 pixels, 5,792 x 5,792), or what a QImage can hold when that limit is off.
+qint64 maxImagePixels();
+
+// The most characters of text (notes and atom labels) one picture draws. Every character is
+// placed on its own, so that SVG text grows by hundreds of bytes per character: a 1 MB note
+// would become gigabytes.
+inline constexpr qint64 kMaxPictureCharacters = 20000;
+
+// Why no picture of the document is drawn, or nothing: more than kMaxPictureCharacters of
+// text, or (for an image, `image` true) more than maxImagePixels() pixels at options.dpi.
+std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image);
+
+// Writes an SVG, PNG or PDF file chosen by the path's suffix (any letter case) with
+// writeWholeFile (file_access.h), so a failed export leaves an existing file as it was.
+// Nothing on success, else the reason: an empty drawing, another suffix, a picture refused
+// by pictureRefusal, or a file that cannot be written.
+std::optional<QString> writePictureFile(const Document& doc, const QString& path, const ExportOptions& options);
+
+// Whether writePictureFile succeeds.
 bool exportFile(const Document& doc, const QString& path, const ExportOptions& options);
 
 } // namespace dravone

@@ -298,25 +298,25 @@ def test_ten_thousand_keys_in_one_call():
     assert doc.atoms[0].charge == 10000
 
 
-def test_keys_on_a_chain_of_thousands_of_atoms():
+def test_keys_on_a_chain_of_a_thousand_atoms():
     doc = _dravone.Document()
     doc.add_atom()
-    assert doc.hotkeys(0, "1" * 3000) == (3000, -1)  # one new atom per key: no merging
+    assert doc.hotkeys(0, "1" * 1000) == (1000, -1)  # one new atom per key: no merging
     # A carbonyl in the middle walks the whole chain looking for a ring, and finds none.
-    assert doc.hotkeys(1500, "2") == (1500, -1)
-    assert doc.atoms[3001].symbol == "O"
+    assert doc.hotkeys(500, "2") == (500, -1)
+    assert doc.atoms[1001].symbol == "O"
     # Closed into one big ring with a double bond, atom 1 is an unsaturated ring atom: "2"
     # grows a carbon from it and makes that an acetyl group.
-    doc.add_bond(0, 3000)
+    doc.add_bond(0, 1000)
     assert doc.hotkeys(-1, "2", 0) == (-1, 0)
-    assert doc.hotkeys(1, "2") == (3004, -1)
+    assert doc.hotkeys(1, "2") == (1004, -1)
     # The expected ring built atom by atom (RDKit parses a SMILES ring this large very slowly).
     ring = Chem.RWMol()
-    for _ in range(3001):
+    for _ in range(1001):
         ring.AddAtom(Chem.Atom(6))
-    for i in range(3001):
-        ring.AddBond(i, (i + 1) % 3001, Chem.BondType.DOUBLE if i == 0 else Chem.BondType.SINGLE)
-    for element, to, order in [(8, 1500, 2), (6, 1, 1), (8, 3002, 2), (6, 3002, 1)]:
+    for i in range(1001):
+        ring.AddBond(i, (i + 1) % 1001, Chem.BondType.DOUBLE if i == 0 else Chem.BondType.SINGLE)
+    for element, to, order in [(8, 500, 2), (6, 1, 1), (8, 1002, 2), (6, 1002, 1)]:
         ring.AddBond(to, ring.AddAtom(Chem.Atom(element)), Chem.BondType.values[order])
     Chem.SanitizeMol(ring)
     assert smiles_of(doc) == Chem.MolToSmiles(ring)

@@ -104,7 +104,7 @@ def assert_cannot_read(path, error=ValueError):
     with pytest.raises(error) as caught:
         _dravone.read(path)
     if error is ValueError:
-        assert str(caught.value).startswith("cannot read " + path)
+        assert str(caught.value).startswith("cannot read " + path + ": ")
         assert len(str(caught.value)) < len(path) + 250
     else:
         assert caught.value.filename == path
@@ -293,7 +293,7 @@ def test_a_save_that_fails_part_way_keeps_the_previous_file(tmp_path, name):
         [sys.executable, "-c", SAVE_UNDER_LIMIT, str(MODULE_DIR), source, str(out)],
         capture_output=True, text=True, timeout=120,
     )
-    assert run.stdout.strip() == "cannot write " + str(out)
+    assert run.stdout.startswith("cannot write " + str(out) + ": ")
     assert out.read_bytes() == b"previous content\n"
     assert sorted(p.name for p in tmp_path.iterdir()) == sorted(["in.sdf", name])
 

@@ -62,7 +62,7 @@ def test_from_rdkit_refuses_what_is_not_a_mol():
     [
         (lambda: dravone.from_smiles("C1CC"), "unclosed ring"),
         (lambda: dravone.from_smiles("C(C)(C)(C)(C)C"), "valence"),
-        (lambda: dravone.from_smiles("C" * 1001), "structure too large: 1,001 atoms, at most 1,000"),
+        (lambda: dravone.from_smiles("[He]." * 10001 + "[He]"), "structure too large: 10,002 atoms, at most 10,000"),
         (lambda: dravone.from_molblock("title\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"), "not a valid MOL block"),
         (lambda: dravone.from_json("{" + "x" * 5000), "not a .drav document"),
         (lambda: dravone.from_inchi("InChI=1S/nonsense"), "not a valid InChI"),

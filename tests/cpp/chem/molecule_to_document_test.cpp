@@ -197,9 +197,9 @@ TEST(DocumentFromMolBlock, AllAtomsAtOriginAreLaidOut)
 
 TEST(DocumentFromMolBlock, RefusalsKeepTheirReason)
 {
-    MolBlockDetails details;
-    EXPECT_FALSE(documentFromMolBlock("not\na\nmol\nblock\n", &details));
-    EXPECT_FALSE(details.refusal.empty());
+    const ReadResult<Document> result = readMolBlock("not\na\nmol\nblock\n");
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.reason.empty());
 }
 
 TEST(DocumentFromMolBlock, DummyAtomsCarryAliasOrRGroupLabel)
@@ -305,6 +305,41 @@ std::string v3000Block(int first, int second, const std::string& bond)
            "M  V30 END CTAB\nM  END\n";
 }
 
+// RDKit reads V3000 keywords in any letter case and sets aside room for every count a block
+// claims, lists included: each claim is checked as RDKit reads it, and the refusal says why.
+TEST(DocumentFromMolBlock, EveryClaimIsCheckedAsRdkitReadsIt)
+{
+    const std::string plain = v3000Block(1, 2, "1 1 1 2");
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string block = plain;
+        return block.replace(block.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string block;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"counts in mixed case", edited("COUNTS 2 1", "COuNTS 400000000 1"),
+         "structure too large: the counts claim 400,000,000 atoms, at most 10,000"},
+        {"the V3000 prefix in lower case", edited("M  V30 COUNTS 2 1", "m  v30 counts 2 4000"),
+         "the counts claim more atoms and bonds than the block's 16 lines hold"},
+        {"a group count the lines cannot hold", edited("COUNTS 2 1 0", "COUNTS 2 1 900"),
+         "the counts claim more atoms and bonds than the block's 16 lines hold"},
+        {"a collection list claiming two billion atoms",
+         edited("M  V30 END CTAB", "M  V30 BEGIN COLLECTION\nM  V30 MDLV30/STEABS ATOMS=(2000000000 1)\n"
+                                   "M  V30 END COLLECTION\nM  V30 END CTAB"),
+         "a V3000 list claims 2,000,000,000 entries in a block of 344 bytes"},
+        {"a bond naming a missing atom", v3000Block(1, 2, "1 1 1 3"),
+         "a bond names an atom the block does not have, or the same atom twice"},
+    };
+    for (const Case& c : cases) {
+        const ReadResult<Document> result = readMolBlock(c.block);
+        EXPECT_FALSE(result.value) << c.name;
+        EXPECT_EQ(result.reason, c.reason) << c.name;
+    }
+}
+
 TEST(DocumentFromMolBlock, V3000BlocksWithTheirOwnAtomIds)
 {
     const std::optional<Document> doc = documentFromMolBlock(v3000Block(5, 9, "1 2 5 9"));
@@ -361,9 +396,10 @@ TEST(DocumentFromMolBlock, CountsBeyondWhatTheBlockHoldsAreRefused)
         EXPECT_EQ(documentFromMolBlock(c.block).has_value(), c.reads) << c.name;
 }
 
-// RDKit's stereo perception takes time growing with about the cube of a chain's length, so a
-// single line of carbons could keep the reader busy for days: structures of more than
-// kMaxStructureAtoms atoms are refused, and counted before the slow reading starts.
+// RDKit's stereo perception takes time growing with atoms x (longest chain)^2, so a single line
+// of carbons could keep the reader busy for days: such structures, and any of more than
+// kMaxStructureAtoms atoms, are refused, measured before the slow reading starts. Many pieces
+// count only their atoms.
 TEST(DocumentFromText, StructuresLargerThanTheLimitAreRefusedQuickly)
 {
     const auto helium = [](unsigned int count) {

@@ -33,11 +33,11 @@ TEST(RdkitLogScope, KeepsTheReasonOfARefusalPerThread)
     std::string otherThread;
     std::thread([&] {
         const RdkitLogScope scope;
-        EXPECT_FALSE(documentFromSmiles(std::string(1001, 'C')));
+        EXPECT_FALSE(documentFromSmiles(std::string(10001, 'C')));
         otherThread = refusalReason();
     }).join();
     EXPECT_NE(refusalReason().find("unclosed ring"), std::string::npos) << refusalReason();
-    EXPECT_EQ(otherThread, "structure too large: 1,001 atoms, at most 1,000");
+    EXPECT_EQ(otherThread, "structure too large: 10,001 atoms, at most 10,000");
 }
 
 TEST(RdkitLogScope, ShortensLongReasonsToOneLine)

@@ -319,7 +319,7 @@ TEST(Cdxml, UnreadableInputIsAbsent)
              "<t p=\"1 1\"><s>deep</s></t>" + QByteArray("</group>").repeated(100000) +
              "</page></CDXML>"},
         {"a molecule larger than any structure read from text",
-         "<CDXML><page><fragment>" + QByteArray("<n p=\"1 1\"/>").repeated(1001) +
+         "<CDXML><page><fragment>" + QByteArray("<n p=\"1 1\"/>").repeated(10001) +
              "</fragment></page></CDXML>"},
     };
     for (const Case& c : cases)
