@@ -58,6 +58,18 @@ def zero_link(tmp_path):
     return path
 
 
+def fifo_of_records(tmp_path):
+    path = tmp_path / "pipe.sdf"  # record files are streamed, not read whole
+    os.mkfifo(path)
+    return path
+
+
+def zero_list(tmp_path):
+    path = tmp_path / "zero.smi"
+    path.symlink_to("/dev/zero")
+    return path
+
+
 def folder(tmp_path):
     path = tmp_path / "folder.mol"
     path.mkdir()
@@ -67,6 +79,8 @@ def folder(tmp_path):
 @pytest.mark.parametrize("make, reason", [
     (fifo, "is a FIFO, not a regular file"),
     (zero_link, "is a device, not a regular file"),
+    (fifo_of_records, "is a FIFO, not a regular file"),
+    (zero_list, "is a device, not a regular file"),
 ])
 def test_reading_refuses_what_is_not_a_regular_file_at_once(tmp_path, make, reason):
     path = str(make(tmp_path))
