@@ -3,7 +3,7 @@
 #include "chem/double_bond_config.h"
 #include "chem/molecule_to_document.h"
 #include "chem/projections.h"
-#include "edit/fragment.h"
+#include "chem/fragment.h"
 
 #include <GraphMol/MolOps.h>
 #include <GraphMol/RWMol.h>

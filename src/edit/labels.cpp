@@ -1,7 +1,7 @@
 #include "edit/labels.h"
 
-#include "edit/abbreviations.h"
-#include "edit/fragment.h"
+#include "chem/abbreviations.h"
+#include "chem/fragment.h"
 #include "model/graph.h"
 
 #include <QRegularExpression>

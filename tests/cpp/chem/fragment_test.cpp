@@ -1,7 +1,7 @@
-#include "edit/fragment.h"
+#include "chem/fragment.h"
 
 #include "chem/molecule_to_document.h"
-#include "edit/abbreviations.h"
+#include "chem/abbreviations.h"
 #include "model/graph.h"
 
 #include <GraphMol/MolOps.h>

@@ -1,4 +1,4 @@
-#include "edit/abbreviations.h"
+#include "chem/abbreviations.h"
 
 #include "chem/molecule_to_document.h"
 

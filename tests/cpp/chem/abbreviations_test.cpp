@@ -1,4 +1,4 @@
-#include "edit/abbreviations.h"
+#include "chem/abbreviations.h"
 
 #include <GraphMol/PeriodicTable.h>
 #include <GraphMol/RWMol.h>
