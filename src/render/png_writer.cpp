@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <zlib.h>
+#include <algorithm>
 #include <vector>
 
 namespace dravone {
@@ -49,25 +50,97 @@ std::vector<png_text> textChunks(const std::vector<QByteArray>& texts)
     return chunks;
 }
 
+// The fewest channels that hold every pixel exactly: most drawings are black on transparent
+// (grey and alpha, half the bytes to compress) or on white (grey alone, a quarter).
+int colourType(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
+        return PNG_COLOR_TYPE_RGB_ALPHA;
+    bool opaque = true;
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied channels are equal exactly when the straight ones are.
+            const QRgb pixel = pixels[x];
+            if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))
+                return PNG_COLOR_TYPE_RGB_ALPHA;
+            opaque = opaque && qAlpha(pixel) == 255;
+        }
+    }
+    return opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA;
+}
+
+// Rows of the image in the colour type's channels, converted a strip at a time to straight
+// RGBA by Qt's own conversion (the one its PNG writer uses), so that the whole image is never
+// copied at once.
+class StraightRows {
+public:
+    StraightRows(const QImage& image, int colourType)
+        : image_(image), colourType_(colourType), grey_(static_cast<std::size_t>(image.width()) * 2)
+    {
+    }
+
+    int colourType() const { return colourType_; }
+
+    const png_byte* row(int y)
+    {
+        if (strip_.isNull() || y < first_ || y >= first_ + strip_.height()) {
+            first_ = y;
+            const int rows = std::min(kStripRows, image_.height() - y);
+            const QImage view(image_.constScanLine(y), image_.width(), rows, image_.bytesPerLine(), image_.format());
+            strip_ = view.convertToFormat(QImage::Format_RGBA8888);
+        }
+        const png_byte* rgba = strip_.constScanLine(y - first_);
+        if (colourType_ == PNG_COLOR_TYPE_RGB_ALPHA)
+            return rgba;
+        const int channels = colourType_ == PNG_COLOR_TYPE_GRAY ? 1 : 2;
+        png_byte* out = grey_.data();
+        const int width = image_.width();
+        for (int x = 0; x < width; ++x, rgba += 4, out += channels) {
+            out[0] = rgba[0];
+            if (channels == 2)
+                out[1] = rgba[3];
+        }
+        return grey_.data();
+    }
+
+private:
+    static constexpr int kStripRows = 32;
+    const QImage& image_;
+    int colourType_;
+    QImage strip_;
+    int first_ = 0;
+    std::vector<png_byte> grey_;
+};
+
 // The encoding itself: no object with a destructor lives here, since an error jumps out.
-bool encode(png_structp png, png_infop info, const QImage& rgba, std::vector<png_text>& chunks)
+bool encode(png_structp png, png_infop info, const QImage& image, std::vector<png_text>& chunks,
+            StraightRows& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width()), static_cast<png_uint_32>(rgba.height()), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 rows.colourType(), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (rgba.dotsPerMeterX() > 0 && rgba.dotsPerMeterY() > 0)
-        png_set_pHYs(png, info, static_cast<png_uint_32>(rgba.dotsPerMeterX()),
-                     static_cast<png_uint_32>(rgba.dotsPerMeterY()), PNG_RESOLUTION_METER);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, static_cast<png_uint_32>(image.dotsPerMeterX()),
+                     static_cast<png_uint_32>(image.dotsPerMeterY()), PNG_RESOLUTION_METER);
     if (!chunks.empty())
         png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
+    // Texts are a few kilobytes: small tables for them (see the embedded document's carrier).
+    png_set_text_compression_window_bits(png, 12);
+    png_set_text_compression_mem_level(png, 5);
     png_set_compression_level(png, kZlibLevel);
     png_set_compression_strategy(png, kZlibStrategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilters);
     png_write_info(png, info);
-    for (int y = 0; y < rgba.height(); ++y)
-        png_write_row(png, rgba.constScanLine(y));
+    const int height = image.height();
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_byte*>(rows.row(y)));
     png_write_end(png, info);
     return true;
 }
@@ -78,7 +151,7 @@ QByteArray writePng(const QImage& image)
 {
     if (image.isNull())
         return {};
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    StraightRows rows(image, colourType(image));
     std::vector<QByteArray> texts; // key, text, key, text...
     for (const QString& key : image.textKeys()) {
         // PNG keywords are 1 to 79 Latin-1 characters.
@@ -99,7 +172,7 @@ QByteArray writePng(const QImage& image)
         return {};
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    const bool written = encode(png, info, rgba, chunks);
+    const bool written = encode(png, info, image, chunks, rows);
     png_destroy_write_struct(&png, &info);
     return written ? out : QByteArray();
 }

@@ -7,7 +7,8 @@
 
 namespace dravone {
 
-// The image as 8-bit RGBA (with its alpha straight, not premultiplied), with its resolution
+// The image as 8-bit RGBA (with its alpha straight, not premultiplied), or grey with or without
+// alpha when every pixel is grey (and opaque) so that nothing is lost, with its resolution
 // (pHYs, pixels per metre) and every text entry of the image as a tEXt chunk, or zTXt when long
 // (keys and text in Latin-1). Empty bytes for a null image or when libpng fails.
 QByteArray writePng(const QImage& image);

@@ -205,28 +205,43 @@ TEST(WriteSvg, PathsNumbersSharedOutlinesAndText)
     EXPECT_TRUE(sized[0].startsWith(QStringLiteral("svg width=95 height=40 viewBox=0 0 95.4913 40.2")));
 }
 
-// A PNG reads back as the image it was made from, with its resolution and text entries.
-TEST(WritePng, ReadsBackAsTheImage)
+// A PNG reads back as the image it was made from, with its resolution and text entries, in the
+// fewest channels that hold it: colour with alpha, grey with alpha, grey alone.
+TEST(WritePng, ReadsBackAsTheImageInTheFewestChannels)
 {
-    QImage image(37, 11, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(200, 30, 30, 180), 2));
-        painter.drawLine(0, 0, 36, 10);
-        painter.fillRect(QRect(20, 0, 5, 5), QColor(0, 0, 255));
+    const struct {
+        QColor ground;
+        QColor ink;
+        int colourType; // byte 25 of the file, in its header
+    } cases[] = {
+        {Qt::transparent, QColor(200, 30, 30, 180), 6},
+        {Qt::transparent, QColor(0, 0, 0), 4},
+        {Qt::white, QColor(0, 0, 0), 0},
+        {Qt::white, QColor(0, 0, 255), 6},
+    };
+    for (const auto& c : cases) {
+        QImage image(37, 45, QImage::Format_ARGB32_Premultiplied);
+        image.fill(c.ground);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(c.ink, 2));
+            painter.drawLine(0, 0, 36, 44);
+            painter.fillRect(QRect(20, 0, 5, 5), c.ink);
+        }
+        image.setDotsPerMeterX(11811);
+        image.setDotsPerMeterY(2834);
+        image.setText(QStringLiteral("dravone"), QStringLiteral("eNpLTEoGAAJNASc=").repeated(5));
+        const QByteArray png = writePng(image);
+        ASSERT_TRUE(png.startsWith("\x89PNG"));
+        EXPECT_EQ(int(png[25]), c.colourType) << c.ink.name().toStdString();
+        QImage back = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGBA8888), image.convertToFormat(QImage::Format_RGBA8888))
+            << c.ink.name().toStdString();
+        EXPECT_EQ(back.dotsPerMeterX(), 11811);
+        EXPECT_EQ(back.dotsPerMeterY(), 2834);
+        EXPECT_EQ(back.text(QStringLiteral("dravone")), QStringLiteral("eNpLTEoGAAJNASc=").repeated(5));
     }
-    image.setDotsPerMeterX(11811);
-    image.setDotsPerMeterY(11811);
-    image.setText(QStringLiteral("dravone"), QStringLiteral("eNpLTEoGAAJNASc="));
-    const QByteArray png = writePng(image);
-    ASSERT_TRUE(png.startsWith("\x89PNG"));
-    QImage back = QImage::fromData(png, "PNG");
-    ASSERT_FALSE(back.isNull());
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGBA8888), image.convertToFormat(QImage::Format_RGBA8888));
-    EXPECT_EQ(back.dotsPerMeterX(), 11811);
-    EXPECT_EQ(back.dotsPerMeterY(), 11811);
-    EXPECT_EQ(back.text(QStringLiteral("dravone")), QStringLiteral("eNpLTEoGAAJNASc="));
     EXPECT_TRUE(writePng(QImage()).isEmpty());
 }
