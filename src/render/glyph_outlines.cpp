@@ -1,5 +1,6 @@
 #include "render/glyph_outlines.h"
 
+#include <cmath>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -54,6 +55,13 @@ OutlineCache& outlineCache()
     return cache;
 }
 
+// The font engine places text at its origin cut to whole 1/64 of a unit toward zero (its
+// fixed-point positions); an outline moved there is the one it would make.
+QPointF fontUnitPoint(QPointF p)
+{
+    return {std::trunc(p.x() * 64.0) / 64.0, std::trunc(p.y() * 64.0) / 64.0};
+}
+
 } // namespace
 
 QPainterPath glyphOutline(QPointF origin, const QFont& font, const QString& text)
@@ -63,7 +71,7 @@ QPainterPath glyphOutline(QPointF origin, const QFont& font, const QString& text
         path.addText(origin, font, text);
         return path;
     }
-    return outlineCache().atOrigin(font, text).translated(origin);
+    return outlineCache().atOrigin(font, text).translated(fontUnitPoint(origin));
 }
 
 void addGlyphOutline(QPainterPath& path, QPointF origin, const QFont& font, const QString& text)

@@ -123,6 +123,8 @@ TEST(GlyphOutline, SameAsTheFontsOutlineFromEveryThread)
     } cases[] = {
         {1.0, QStringLiteral("O"), {0, 0}},
         {1.0, QStringLiteral("NH"), {12.5, -3.25}},
+        {1.0, QStringLiteral("OH"), {12.371, -3.2093}},
+        {0.7, QStringLiteral("3"), {-0.2999, 5.999}},
         {0.7, QStringLiteral("2"), {-7, 100}},
         {0.7, QStringLiteral("\u2212"), {3, 3}},
         {1.0, QStringLiteral("a long text note that is not kept"), {1, 2}},
