@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextItem>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QString>
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <unordered_map>
