@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTextItem>
 #include <QTransform>
 #include <algorithm>
@@ -13,16 +14,22 @@ namespace dravone {
 
 namespace {
 
-// How far a stroke's ink may reach beyond its outline: half the width, further at square caps
-// and mitred corners.
-double penReach(const QPen& pen)
+// Every point a stroked and filled outline inks. Round caps and joins reach half the pen's
+// width beyond the outline; square caps and mitred corners reach further, as far as the stroke
+// Qt makes of them.
+QRectF inkBounds(const QPainterPath& path, const QPen& pen, bool stroked)
 {
-    double factor = 1.0;
-    if (pen.capStyle() == Qt::SquareCap)
-        factor = std::sqrt(2.0);
-    if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin)
-        factor = std::max(factor, pen.miterLimit());
-    return pen.widthF() / 2.0 * factor;
+    const QRectF outline = path.boundingRect();
+    if (!stroked)
+        return outline;
+    const bool rounded = pen.joinStyle() != Qt::MiterJoin && pen.joinStyle() != Qt::SvgMiterJoin &&
+                         pen.capStyle() != Qt::SquareCap;
+    if (rounded || pen.isCosmetic()) {
+        const double reach = std::max(pen.widthF(), pen.isCosmetic() ? 1.0 : 0.0) / 2.0;
+        return outline.adjusted(-reach, -reach, reach, reach);
+    }
+    QPainterPathStroker stroker(pen);
+    return stroker.createStroke(path).boundingRect().united(outline);
 }
 
 // A paint engine that keeps every drawing call as an item in device units. It claims every
@@ -125,8 +132,7 @@ private:
         item.antialiased = antialiased_;
         if (!item.stroked() && !item.filled())
             return;
-        const double reach = item.stroked() ? penReach(item.pen) : 0.0;
-        item.bounds = item.path.boundingRect().adjusted(-reach, -reach, reach, reach);
+        item.bounds = inkBounds(item.path, item.pen, item.stroked());
         items_.push_back(std::move(item));
     }
 

@@ -1,5 +1,7 @@
+#include "chem/molecule_to_document.h"
 #include "render/drawn_scene.h"
 #include "render/glyph_outlines.h"
+#include "render/picture.h"
 #include "render/png_writer.h"
 #include "render/style.h"
 #include "render/svg_writer.h"
@@ -246,4 +248,36 @@ TEST(WritePng, ReadsBackAsTheImageInTheFewestChannels)
         EXPECT_EQ(back.text(QStringLiteral("dravone")), QStringLiteral("eNpLTEoGAAJNASc=").repeated(5));
     }
     EXPECT_TRUE(writePng(QImage()).isEmpty());
+}
+
+// The frame holds every bit of ink the painting code draws: the bounds computed ahead of
+// painting and the recorded items agree, for labels, charges, wedges, stereo labels, brackets
+// and arrows in every style.
+TEST(RecordScene, InkStaysInsideThePicture)
+{
+    const char* smiles[] = {"CC(=O)Oc1ccccc1C(=O)O", "C[N+](C)(C)CC(=O)[O-]", "C[C@H](N)C(=O)O",
+                            "FC(F)(F)c1ccc(S(=O)(=O)N)cc1", "[2H]C([2H])([2H])O.[Na+].[Cl-]", "O=C1c2ccccc2C(=O)N1CCBr"};
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const char* s : smiles) {
+            std::optional<Document> doc = documentFromSmiles(s);
+            ASSERT_TRUE(doc.has_value()) << s;
+            doc->style = style.name;
+            doc->showStereo = true;
+            doc->showAtomNumbers = true;
+            doc->arrows.push_back(Arrow{0, 40, 60, 40, ArrowKind::Equilibrium, 0, {}, false});
+            doc->brackets.push_back(Bracket{{0, 1}, true, QStringLiteral("n = 10-12")});
+            for (const bool sized : {false, true}) {
+                ExportOptions options;
+                if (sized)
+                    options.width = options.height = 200;
+                const PictureGeometry geometry = pictureGeometry(*doc, options, 1.0);
+                const QRectF picture(QPointF(0, 0), geometry.size);
+                const DrawnScene scene = recordScene(geometry.size, 72, [&](QPainter& painter) {
+                    paintPicture(painter, *doc, options, picture, geometry.unitsPerPoint);
+                });
+                EXPECT_TRUE(picture.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(scene.bounds()))
+                    << s << " " << style.name.toStdString() << (sized ? " sized" : "");
+            }
+        }
+    }
 }
