@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,11 +29,34 @@ const QRegularExpression& svgCarrierPattern()
 // compressed payload of a few kilobytes could otherwise claim gigabytes.
 constexpr qsizetype kMaxCarriedJson = qsizetype(64) << 20;
 
+// The bytes as a zlib stream at the best compression. The window and the match tables are
+// sized to the input (a drawing's JSON is a few kilobytes): the default tables take a quarter
+// of a megabyte, which costs more to set up and release than compressing the text does.
+QByteArray deflated(const QByteArray& bytes)
+{
+    int windowBits = 9;
+    while (windowBits < 15 && (qsizetype(1) << windowBits) < bytes.size())
+        ++windowBits;
+    const int memLevel = std::max(1, windowBits - 7);
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&zs, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(zs.total_out));
+    deflateEnd(&zs);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
 // The carrier's payload: the compact JSON, deflated (a zlib stream) and in base64, so that a
 // large drawing stays small in SVG text and within what PNG readers expand by default.
 QByteArray carrierPayload(const Document& doc)
 {
-    return qCompress(writeDocumentJson(doc, JsonLayout::Compact), 9).mid(4).toBase64();
+    return deflated(writeDocumentJson(doc, JsonLayout::Compact)).toBase64();
 }
 
 // The zlib stream expanded, or nothing when it is damaged or expands beyond `limit` bytes.

@@ -3,6 +3,7 @@
 #include "model/graph.h"
 #include "render/atom_valence.h"
 #include "render/cip_labels.h"
+#include "render/glyph_outlines.h"
 #include "render/mark_geometry.h"
 #include "render/style.h"
 
@@ -35,7 +36,7 @@ double sideAngle(HydrogenSide side)
 QPainterPath centredText(QPointF anchor, const QString& text, const QFont& font)
 {
     QPainterPath path;
-    path.addText(centredBaseline(anchor, text, QFontMetricsF(font)), font, text);
+    addGlyphOutline(path, centredBaseline(anchor, text, QFontMetricsF(font)), font, text);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "render/atom_labels.h"
 
 #include "chem/elements.h"
+#include "render/glyph_outlines.h"
 #include "render/style.h"
 #include "render/text_layout.h"
 
@@ -62,7 +63,7 @@ void drawTextLabel(QPainter& painter, const Atom& atom, bool reversed, const Dra
 void drawCornerCharge(QPainter& painter, const Atom& atom, const DrawingStyle& style)
 {
     QPainterPath path;
-    path.addText(cornerChargeBaseline(atom), styleFont(style, kSmallFontFactor), chargeText(atom.charge));
+    addGlyphOutline(path, cornerChargeBaseline(atom), styleFont(style, kSmallFontFactor), chargeText(atom.charge));
     fillWithPenColour(painter, path);
 }
 

@@ -1,5 +1,6 @@
 #include "render/brackets.h"
 
+#include "render/glyph_outlines.h"
 #include "render/style.h"
 
 #include <QPainter>
@@ -67,7 +68,7 @@ QPainterPath bracketLabelPath(const QRectF& frame, const QString& label, const D
 {
     QPainterPath path;
     if (!label.isEmpty())
-        path.addText(bracketLabelOrigin(frame), styleFont(style, 0.7), label);
+        addGlyphOutline(path, bracketLabelOrigin(frame), styleFont(style, 0.7), label);
     return path;
 }
 

@@ -3,7 +3,10 @@
 #include "io/embedded.h"
 #include "io/file_access.h"
 #include "model/read_result.h"
+#include "render/drawn_scene.h"
 #include "render/picture.h"
+#include "render/png_writer.h"
+#include "render/svg_writer.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -11,9 +14,7 @@
 #include <QPageSize>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -33,22 +34,11 @@ bool isEmptyDrawing(const Document& doc)
     return doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty();
 }
 
-using Painting = std::function<void(QPainter&)>;
-
-// An SVG document of `size` device units at `unitsPerPoint` (points, or CSS pixels).
-QByteArray svgOf(const QSizeF& size, double unitsPerPoint, const Painting& paint)
+// An SVG document of `size` device units at `unitsPerPoint` (points, or CSS pixels), its width
+// and height in whole pixels when `sizedInPixels`.
+QByteArray svgOf(const QSizeF& size, double unitsPerPoint, bool sizedInPixels, const Painting& paint)
 {
-    QBuffer buffer;
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size.toSize());
-    generator.setViewBox(QRectF(QPointF(0, 0), size));
-    generator.setResolution(static_cast<int>(std::lround(kPointsPerInch * unitsPerPoint)));
-    generator.setTitle(QString::fromLatin1(kCreator));
-    QPainter painter(&generator);
-    paint(painter);
-    painter.end();
-    return buffer.data();
+    return writeSvg(recordScene(size, kPointsPerInch * unitsPerPoint, paint), sizedInPixels);
 }
 
 // An image of at least 1 by 1 pixel recording `dpi`; null when it cannot be allocated.
@@ -90,20 +80,6 @@ QByteArray pdfOf(const QSizeF& size, double unitsPerPoint, const Painting& paint
     return bytes;
 }
 
-// The SVG with its width and height attributes in pixels rather than the millimetres Qt writes,
-// so that readers show it at exactly that many pixels.
-QByteArray withPixelSize(QByteArray svg, const QSizeF& pixels)
-{
-    static const QRegularExpression size(QStringLiteral("<svg width=\"[^\"]*\" height=\"[^\"]*\""));
-    const QString exact = QStringLiteral("<svg width=\"%1\" height=\"%2\"")
-                              .arg(std::lround(pixels.width()))
-                              .arg(std::lround(pixels.height()));
-    const QRegularExpressionMatch match = size.match(QString::fromLatin1(svg.left(512)));
-    if (match.hasMatch())
-        svg.replace(match.capturedStart(), match.capturedLength(), exact.toLatin1());
-    return svg;
-}
-
 Painting pictureOf(const Document& doc, const ExportOptions& options, const PictureGeometry& geometry)
 {
     return [&doc, &options, geometry](QPainter& painter) {
@@ -126,9 +102,9 @@ qint64 drawnCharacters(const Document& doc)
 QByteArray renderSvg(const Document& doc, const ExportOptions& options)
 {
     const PictureGeometry geometry = pictureGeometry(doc, options, 1.0);
-    QByteArray svg = svgOf(geometry.size, geometry.unitsPerPoint, pictureOf(doc, options, geometry));
-    if (options.width || options.height)
-        svg = withPixelSize(svg, geometry.size);
+    const bool sizedInPixels = options.width || options.height;
+    const QByteArray svg =
+        svgOf(geometry.size, geometry.unitsPerPoint, sizedInPixels, pictureOf(doc, options, geometry));
     return options.embed ? embedDocumentInSvg(svg, doc) : svg;
 }
 
@@ -171,7 +147,7 @@ QByteArray renderGrid(const std::vector<Document>& docs, const std::vector<QStri
     };
     switch (format) {
     case PictureFormat::Svg:
-        return withPixelSize(svgOf(size, kPixelsPerPoint, paint), size);
+        return svgOf(size, kPixelsPerPoint, true, paint);
     case PictureFormat::Png: {
         const QImage image = imageOf(size, options.dpi, paint);
         return image.isNull() ? QByteArray() : encodePng(image);
@@ -196,12 +172,7 @@ std::optional<PictureFormat> pictureFormatForSuffix(const QString& suffix)
 
 QByteArray encodePng(const QImage& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
+    return writePng(image);
 }
 
 qint64 maxImagePixels()

@@ -2,6 +2,7 @@
 
 
 #include "model/document.h"
+#include "render/glyph_outlines.h"
 #include "render/style.h"
 
 #include <QStringView>
@@ -77,7 +78,7 @@ QPainterPath piecesPath(const std::vector<TextPiece>& pieces, const QFont& big, 
 {
     QPainterPath path;
     for (const TextPiece& piece : pieces)
-        path.addText(piece.baseline, piece.small ? small : big, piece.text);
+        addGlyphOutline(path, piece.baseline, piece.small ? small : big, piece.text);
     return path;
 }
 

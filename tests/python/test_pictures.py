@@ -1,6 +1,7 @@
 """Pictures of a drawing: SVG text, PNG bytes and SVG, PNG or PDF files, checked with the tools
 that other programs use to open them (an XML parser, rsvg-convert, pdfinfo)."""
 import base64
+import io
 import json
 import math
 import re
@@ -101,6 +102,27 @@ def test_svg_renders_in_rsvg(drawing, tmp_path):
     assert abs(width - w * 96 / 72) <= 2 or abs(width - w) <= 2
     assert height > 0
 
+
+
+@needs_rsvg
+@pytest.mark.parametrize("smiles", ["CC(=O)Oc1ccccc1C(=O)O", "C[N+](C)(C)CC(=O)[O-]", "C[C@H](N)C(=O)O.[Na+].[Cl-]",
+                                    "FC(F)(F)c1ccc(S(=O)(=O)N)cc1"])
+def test_svg_drawn_by_rsvg_is_the_png(smiles):
+    """The SVG text, drawn by another program, shows what the PNG shows: every outline, repeated
+    label and stroke lands where the painter put it."""
+    from PIL import Image, ImageChops
+
+    for style in _dravone.drawing_styles():
+        doc = _dravone.from_smiles(smiles)
+        options = dict(width=300, height=300, background="white", style=style, legend="x 1")
+        svg = doc.to_svg(**options).encode()
+        theirs = Image.open(io.BytesIO(subprocess.run(["rsvg-convert"], input=svg, capture_output=True,
+                                                      check=True, timeout=60).stdout)).convert("L")
+        ours = Image.open(io.BytesIO(doc.to_png(**options))).convert("L")
+        assert theirs.size == ours.size == (300, 300)
+        ink = sum(ours.point(lambda v: 1 if v < 128 else 0).histogram()[1:])
+        apart = sum(ImageChops.difference(theirs, ours).histogram()[64:])
+        assert ink > 500 and apart < 0.04 * ink, (style, apart, ink)
 
 def test_png_size_resolution_and_document(drawing):
     _, _, w, h = view_box(drawing.to_svg())

@@ -1,0 +1,20 @@
+// Glyph outlines of short texts, extracted from the font once per process: every label of a
+// drawing ("O", "NH2", "+") is the same outline at another place, and asking the font engine
+// for it again costs more than drawing it.
+#pragma once
+
+#include <QFont>
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+
+namespace dravone {
+
+// The outline of `text` in `font` with its baseline starting at `origin`, as
+// QPainterPath::addText gives it. Safe to call from several threads at once.
+QPainterPath glyphOutline(QPointF origin, const QFont& font, const QString& text);
+
+// Adds that outline to `path`.
+void addGlyphOutline(QPainterPath& path, QPointF origin, const QFont& font, const QString& text);
+
+} // namespace dravone

@@ -1,0 +1,378 @@
+#include "render/svg_writer.h"
+
+#include <QColor>
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace dravone {
+
+namespace {
+
+constexpr double kSteps = 100.0; // written steps per device unit: two decimals
+
+using Step = long long;
+
+Step toSteps(double value)
+{
+    return std::isfinite(value) ? std::llround(value * kSteps) : 0;
+}
+
+// A number of steps as a decimal with at most two places and no trailing zeros.
+void appendSteps(std::string& out, Step value)
+{
+    if (value < 0) {
+        out += '-';
+        value = -value;
+    }
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value / 100).ptr);
+    const int fraction = static_cast<int>(value % 100);
+    if (fraction == 0)
+        return;
+    out += '.';
+    out += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0)
+        out += static_cast<char>('0' + fraction % 10);
+}
+
+void appendNumber(std::string& out, double value)
+{
+    appendSteps(out, toSteps(value));
+}
+
+// Numbers of a path: separated by a space unless the next one starts with its minus sign.
+class PathText {
+public:
+    explicit PathText(std::string& out) : out_(out) {}
+
+    // A command letter, left out where it repeats the last (its numbers then follow on).
+    void command(char letter)
+    {
+        if (letter != last_ || letter == 'm' || letter == 'z') {
+            out_ += letter;
+            first_ = true;
+        }
+        last_ = letter;
+    }
+    void number(Step value)
+    {
+        if (!first_ && value >= 0)
+            out_ += ' ';
+        appendSteps(out_, value);
+        first_ = false;
+    }
+
+private:
+    std::string& out_;
+    char last_ = 0;
+    bool first_ = true;
+};
+
+struct StepPoint {
+    Step x = 0;
+    Step y = 0;
+    bool operator==(const StepPoint&) const = default;
+};
+
+// The path after its first point, in relative commands from that point: the same outline at
+// another place gives the same text. A subpath that ends where it started is closed with "z".
+std::string relativeBody(const QPainterPath& path)
+{
+    std::string body;
+    const int count = path.elementCount();
+    if (count == 0)
+        return body;
+    const QPointF origin = path.elementAt(0);
+    const auto steps = [&](int i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        return StepPoint{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())};
+    };
+    PathText text(body);
+    StepPoint current;
+    StepPoint start;
+    for (int i = 1; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const StepPoint p = steps(i);
+        if (e.isMoveTo()) {
+            text.command('m');
+            text.number(p.x - current.x);
+            text.number(p.y - current.y);
+            current = start = p;
+        } else if (e.isLineTo()) {
+            const bool last = i + 1 == count || path.elementAt(i + 1).isMoveTo();
+            if (last && p == start && !(p == current)) {
+                text.command('z');
+            } else {
+                text.command('l');
+                text.number(p.x - current.x);
+                text.number(p.y - current.y);
+            }
+            current = p;
+        } else if (e.isCurveTo() && i + 2 < count) {
+            const StepPoint c2 = steps(i + 1);
+            const StepPoint end = steps(i + 2);
+            text.command('c');
+            for (const StepPoint& q : {p, c2, end}) {
+                text.number(q.x - current.x);
+                text.number(q.y - current.y);
+            }
+            current = end;
+            i += 2;
+        }
+    }
+    return body;
+}
+
+void appendColour(std::string& out, const char* name, const QColor& colour)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red(), colour.green(), colour.blue());
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += hex;
+    out += '"';
+    if (colour.alpha() == 255)
+        return;
+    out += ' ';
+    out += name;
+    out += "-opacity=\"";
+    appendNumber(out, colour.alphaF());
+    out += '"';
+}
+
+const char* capName(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::RoundCap: return "round";
+    case Qt::SquareCap: return "square";
+    default: return "butt";
+    }
+}
+
+const char* joinName(Qt::PenJoinStyle join)
+{
+    switch (join) {
+    case Qt::RoundJoin: return "round";
+    case Qt::BevelJoin: return "bevel";
+    default: return "miter";
+    }
+}
+
+// The presentation attributes of an item, the same text for items that look alike.
+std::string styleOf(const DrawnItem& item)
+{
+    std::string style;
+    if (item.filled()) {
+        appendColour(style, "fill", item.brush.color());
+        if (item.path.fillRule() == Qt::OddEvenFill)
+            style += " fill-rule=\"evenodd\"";
+    } else {
+        style += " fill=\"none\"";
+    }
+    if (!item.stroked())
+        return style;
+    appendColour(style, "stroke", item.pen.color());
+    style += " stroke-width=\"";
+    appendNumber(style, item.pen.isCosmetic() ? std::max(item.pen.widthF(), 1.0) : item.pen.widthF());
+    style += "\" stroke-linecap=\"";
+    style += capName(item.pen.capStyle());
+    style += "\" stroke-linejoin=\"";
+    style += joinName(item.pen.joinStyle());
+    style += '"';
+    if (item.pen.joinStyle() == Qt::MiterJoin || item.pen.joinStyle() == Qt::SvgMiterJoin) {
+        style += " stroke-miterlimit=\"";
+        appendNumber(style, std::max(item.pen.miterLimit(), 1.0));
+        style += '"';
+    }
+    return style;
+}
+
+void appendEscaped(std::string& out, const QString& text)
+{
+    for (const char c : text.toStdString()) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+}
+
+void appendText(std::string& out, const TextRun& run)
+{
+    out += "<text xml:space=\"preserve\" x=\"";
+    appendNumber(out, run.baseline.x());
+    out += "\" y=\"";
+    appendNumber(out, run.baseline.y());
+    out += "\" font-family=\"";
+    appendEscaped(out, run.font.family());
+    out += "\" font-size=\"";
+    out += std::to_string(run.font.pixelSize());
+    out += "\" font-weight=\"";
+    out += std::to_string(run.font.weight());
+    out += "\" font-style=\"";
+    out += run.font.italic() ? "italic" : "normal";
+    out += "\">";
+    appendEscaped(out, run.text);
+    out += "</text>\n";
+}
+
+void appendStart(std::string& out, const QPainterPath& path)
+{
+    const QPointF start = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
+    out += 'M';
+    appendNumber(out, start.x());
+    if (toSteps(start.y()) >= 0)
+        out += ' ';
+    appendNumber(out, start.y());
+}
+
+// Outlines only filled (labels and other text) that occur more than once, by their relative
+// text, numbered in order of first occurrence.
+struct SharedOutlines {
+    std::vector<std::string> bodies;            // per item; empty for items not shared
+    std::unordered_map<std::string, int> ids;   // body to its number
+    std::vector<const std::string*> defined;    // in order of numbers
+};
+
+bool shareable(const DrawnItem& item)
+{
+    return item.filled() && !item.stroked() && !item.text && item.path.elementCount() > 2;
+}
+
+SharedOutlines sharedOutlines(const DrawnScene& scene)
+{
+    SharedOutlines shared;
+    shared.bodies.resize(scene.items.size());
+    std::unordered_map<std::string, int> counts;
+    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+        if (!shareable(scene.items[i]))
+            continue;
+        shared.bodies[i] = relativeBody(scene.items[i].path);
+        ++counts[shared.bodies[i]];
+    }
+    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+        std::string& body = shared.bodies[i];
+        if (body.empty())
+            continue;
+        if (counts[body] < 2) {
+            body.clear();
+            continue;
+        }
+        const auto [entry, added] = shared.ids.emplace(body, static_cast<int>(shared.defined.size()));
+        if (added)
+            shared.defined.push_back(&entry->first);
+    }
+    return shared;
+}
+
+bool opaqueStroke(const DrawnItem& item)
+{
+    return item.stroked() && !item.filled() && !item.text && item.pen.color().alpha() == 255;
+}
+
+void appendHeader(std::string& out, const DrawnScene& scene, bool sizedInPixels)
+{
+    const QSizeF size = scene.size;
+    QString width;
+    QString height;
+    if (sizedInPixels) {
+        width = QString::number(std::lround(size.width()));
+        height = QString::number(std::lround(size.height()));
+    } else {
+        // Whole device units at the scene's resolution, in millimetres.
+        const double millimetresPerUnit = 25.4 / scene.dpi;
+        width = QString::number(std::round(size.width()) * millimetresPerUnit) + QStringLiteral("mm");
+        height = QString::number(std::round(size.height()) * millimetresPerUnit) + QStringLiteral("mm");
+    }
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"";
+    out += width.toStdString();
+    out += "\" height=\"";
+    out += height.toStdString();
+    out += "\" viewBox=\"0 0 ";
+    out += QString::number(size.width()).toStdString();
+    out += ' ';
+    out += QString::number(size.height()).toStdString();
+    out += "\" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+           " version=\"1.2\" baseProfile=\"tiny\">\n<title>Dravone</title>\n<desc>Generated with Dravone</desc>\n";
+}
+
+} // namespace
+
+QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
+{
+    std::string out;
+    out.reserve(4096 + scene.items.size() * 96);
+    appendHeader(out, scene, sizedInPixels);
+
+    const SharedOutlines shared = sharedOutlines(scene);
+    if (!shared.defined.empty()) {
+        out += "<defs>\n";
+        for (std::size_t id = 0; id < shared.defined.size(); ++id) {
+            out += "<path id=\"o" + std::to_string(id) + "\" d=\"M0 0";
+            out += *shared.defined[id];
+            out += "\"/>\n";
+        }
+        out += "</defs>\n";
+    }
+
+    std::string group;
+    bool open = false;
+    bool pathOpen = false; // strokes of one group merged into one path
+    const auto closePath = [&] {
+        if (pathOpen)
+            out += "\"/>\n";
+        pathOpen = false;
+    };
+    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+        const DrawnItem& item = scene.items[i];
+        std::string style = styleOf(item);
+        if (!open || style != group) {
+            closePath();
+            if (open)
+                out += "</g>\n";
+            out += "<g" + style + ">\n";
+            group = std::move(style);
+            open = true;
+        }
+        if (item.text) {
+            closePath();
+            appendText(out, *item.text);
+        } else if (!shared.bodies[i].empty()) {
+            closePath();
+            const QPointF start = item.path.elementAt(0);
+            out += "<use xlink:href=\"#o" + std::to_string(shared.ids.at(shared.bodies[i])) + "\" x=\"";
+            appendNumber(out, start.x());
+            out += "\" y=\"";
+            appendNumber(out, start.y());
+            out += "\"/>\n";
+        } else if (opaqueStroke(item)) {
+            if (!pathOpen)
+                out += "<path d=\"";
+            pathOpen = true;
+            appendStart(out, item.path);
+            out += relativeBody(item.path);
+        } else {
+            closePath();
+            out += "<path d=\"";
+            appendStart(out, item.path);
+            out += relativeBody(item.path);
+            out += "\"/>\n";
+        }
+    }
+    closePath();
+    if (open)
+        out += "</g>\n";
+    out += "</svg>\n";
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+} // namespace dravone
