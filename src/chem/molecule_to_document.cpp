@@ -4,6 +4,7 @@
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
 #include "chem/quiet.h"
+#include "model/fragment_placement.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
@@ -193,7 +194,7 @@ Document layOutMolecule(RDKit::RWMol& mol)
     addFusionHydrogens(mol);
     RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
-    Document doc = moleculeToDocument(mol, 0.0, true);
+    Document doc = withFragmentsApart(moleculeToDocument(mol, 0.0, true));
     for (Atom& atom : doc.atoms)
         atom.laidOut = true;
     return doc;

@@ -42,6 +42,9 @@ void definePictureMembers(pybind11::class_<Document>& cls);
 void defineExportMembers(pybind11::class_<Document>& cls);
 void defineDrawGrid(pybind11::module_& m);
 
+// The drawn geometry for the picture audit (geometry.cpp): _drawn_geometry.
+void defineDrawnGeometry(pybind11::class_<Document>& cls);
+
 // Open and save (files.cpp): Document.save and the module function read.
 void defineSave(pybind11::class_<Document>& cls);
 void defineRead(pybind11::module_& m);
