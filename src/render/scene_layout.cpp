@@ -162,7 +162,8 @@ void placeCharges(const Document& doc, const SceneData& scene, Placer& placer)
 {
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         const int atom = static_cast<int>(i);
-        if (doc.atoms[i].charge == 0)
+        // An abbreviation's charge belongs to the group it stands for, whose label says it all.
+        if (doc.atoms[i].charge == 0 || !doc.atoms[i].label.isEmpty())
             continue;
         placer.placeText(MarkKind::charge, atom, chargePath(doc.atoms[i].charge, scene.style),
                          freeAngles(placer.occupied(atom), compassAngles(), kClearAngle), placer.reach(atom));
