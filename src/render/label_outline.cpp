@@ -11,14 +11,31 @@ namespace {
 constexpr double kSampleStep = 0.2;  // document units between the points looked at
 constexpr int kRefineSteps = 12;      // halvings of one step where the line comes clear
 
-double segmentDistance(QPointF p, QPointF a, QPointF b)
+double segmentDistanceSquared(QPointF p, QPointF a, QPointF b)
 {
     const QPointF ab = b - a;
     const double lengthSquared = QPointF::dotProduct(ab, ab);
     double t = lengthSquared > 0.0 ? QPointF::dotProduct(p - a, ab) / lengthSquared : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    const QPointF nearest = a + t * ab;
-    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+    const QPointF offset = p - (a + t * ab);
+    return QPointF::dotProduct(offset, offset);
+}
+
+// Whether the point lies inside a glyph or within `gap` of its edge.
+bool nearOutline(const LabelOutline& outline, QPointF point, double gap)
+{
+    const double limit = gap * gap;
+    for (std::size_t k = 0; k < outline.contours.size(); ++k) {
+        const QPolygonF& contour = outline.contours[k];
+        if (!outline.boxes[k].adjusted(-gap, -gap, gap, gap).contains(point))
+            continue;
+        for (qsizetype i = 0; i < contour.size(); ++i)
+            if (segmentDistanceSquared(point, contour[i], contour[(i + 1) % contour.size()]) < limit)
+                return true;
+        if (contour.containsPoint(point, Qt::OddEvenFill))
+            return true;
+    }
+    return false;
 }
 
 // The part [t0, t1] of the line from `from` to `to` (t from 0 to 1) inside the box; false when
@@ -49,15 +66,6 @@ bool insideSpan(QPointF from, QPointF to, const QRectF& box, double& t0, double&
 
 } // namespace
 
-std::vector<QRectF> LabelOutline::contourBoxes() const
-{
-    std::vector<QRectF> boxes;
-    boxes.reserve(contours.size());
-    for (const QPolygonF& contour : contours)
-        boxes.push_back(contour.boundingRect());
-    return boxes;
-}
-
 LabelOutline labelOutline(const QPainterPath& path)
 {
     LabelOutline outline;
@@ -65,7 +73,8 @@ LabelOutline labelOutline(const QPainterPath& path)
         if (contour.size() < 3)
             continue;
         outline.contours.push_back(contour);
-        outline.box = outline.box.isNull() ? contour.boundingRect() : outline.box.united(contour.boundingRect());
+        outline.boxes.push_back(contour.boundingRect());
+        outline.box = outline.box.isNull() ? outline.boxes.back() : outline.box.united(outline.boxes.back());
     }
     return outline;
 }
@@ -77,9 +86,9 @@ double distanceToOutline(const LabelOutline& outline, QPointF point)
         if (contour.containsPoint(point, Qt::OddEvenFill))
             return 0.0;
         for (qsizetype i = 0; i < contour.size(); ++i)
-            best = std::min(best, segmentDistance(point, contour[i], contour[(i + 1) % contour.size()]));
+            best = std::min(best, segmentDistanceSquared(point, contour[i], contour[(i + 1) % contour.size()]));
     }
-    return best;
+    return std::sqrt(best);
 }
 
 double clearFraction(const LabelOutline& outline, QPointF from, QPointF to, double gap)
@@ -92,7 +101,7 @@ double clearFraction(const LabelOutline& outline, QPointF from, QPointF to, doub
     double last = 1.0;
     if (!insideSpan(from, to, reach, first, last))
         return 0.0;
-    const auto near = [&](double t) { return distanceToOutline(outline, from + t * (to - from)) < gap; };
+    const auto near = [&](double t) { return nearOutline(outline, from + t * (to - from), gap); };
     // Points from the far end of the span inwards; the first one near the glyphs is where the
     // line comes clear, found exactly between it and the point before.
     const double step = kSampleStep / length;

@@ -14,11 +14,12 @@ namespace dravone {
 
 struct LabelOutline {
     std::vector<QPolygonF> contours; // closed glyph contours, outer and inner
+    std::vector<QRectF> boxes;       // the bounding box of each contour
     QRectF box;                      // bounds of every contour; null when there is no label
 
     bool empty() const { return contours.empty(); }
     // The bounding box of each contour: what other ink must keep clear of.
-    std::vector<QRectF> contourBoxes() const;
+    const std::vector<QRectF>& contourBoxes() const { return boxes; }
 };
 
 // The contours of a filled label path.
