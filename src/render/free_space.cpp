@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace dravone {
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRounding = 1e-9;
+constexpr int kFineTurns = 24;
 
 // Difference of two angles folded into [0, pi].
 double angleBetween(double a, double b)
@@ -143,14 +145,25 @@ Placement placeClear(const InkMap& ink, const std::vector<double>& angles,
 {
     if (angles.empty())
         return {reach.around.center(), 0.0};
-    for (int k = 0; k <= reach.steps; ++k) {
-        for (double angle : angles) {
-            const QRectF item = shape(angle);
-            const QPointF centre = centreAt(reach, item, angle, k * reach.step);
-            if (ink.isClear(item.translated(centre), reach.gap))
-                return {centre, angle};
+    const auto search = [&](const std::vector<double>& tried, int steps) -> std::optional<Placement> {
+        for (int k = 0; k <= steps; ++k) {
+            for (double angle : tried) {
+                const QRectF item = shape(angle);
+                const QPointF centre = centreAt(reach, item, angle, k * reach.step);
+                if (ink.isClear(item.translated(centre), reach.gap))
+                    return Placement{centre, angle};
+            }
         }
-    }
+        return std::nullopt;
+    };
+    if (const auto placed = search(angles, reach.steps))
+        return *placed;
+    // Crowded all round: every direction in finer turns, twice as far out.
+    std::vector<double> all;
+    for (int i = 0; i < kFineTurns; ++i)
+        all.push_back(angles.front() + kTwoPi * i / kFineTurns);
+    if (const auto placed = search(all, 2 * reach.steps))
+        return *placed;
     return {centreAt(reach, shape(angles.front()), angles.front(), 0.0), angles.front()};
 }
 

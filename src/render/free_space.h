@@ -55,8 +55,8 @@ struct Reach {
 // (the first just outside `reach.around` with the gap, then `reach.step` further out each time)
 // every angle is tried in order; the first position clear of the ink wins. Beside a label the
 // item may sit level with its top or bottom edge (as a superscript charge does) when
-// `reach.level` allows it. When nothing
-// is clear within reach the first angle's nearest position is returned.
+// `reach.level` allows it. When nothing is clear within reach, every direction is tried in finer
+// turns, twice as far out; failing that too, the first angle's nearest position is returned.
 struct Placement {
     QPointF centre;
     double angle = 0.0; // the angle it was placed along
