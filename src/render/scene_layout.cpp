@@ -21,6 +21,9 @@ constexpr double kClearAngle = 0.7;         // radians a preferred direction kee
 constexpr double kBareAtomRoom = 1.5;       // half size of the room an unlabelled atom keeps
 constexpr double kCumulatedMinAngle = 2.6;  // radians between the two double bonds of a centre
 constexpr int kCircleSegments = 24;
+constexpr double kSymbolHalfWidth = 0.3;    // of the font size: the room of an element symbol
+constexpr double kSymbolHalfHeight = 0.36;
+constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: past its symbol
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
 const std::vector<double>& compassAngles()
@@ -80,7 +83,7 @@ public:
             angles.push_back(angleTo(centre, position(n)));
         if (scene_.labelShown[atom] && scene_.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
             doc_.atoms[atom].label.isEmpty())
-            angles.push_back(hydrogenAngle(scene_.hydrogenSides[atom]));
+            angles.push_back(hydrogenAngle(layout_.hydrogenSides[atom]));
         for (const PlacedMark& mark : layout_.marks)
             if (mark.atom == atom)
                 angles.push_back(angleTo(centre, mark.box.center()));
@@ -239,6 +242,70 @@ void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& plac
     }
 }
 
+// Whether a label's glyphs run into a bond (its own bonds beyond its symbol), or onto the symbol
+// of another labelled atom.
+bool labelCollides(const Document& doc, int atom, const LabelOutline& outline, const std::vector<bool>& shown,
+                   const DrawingStyle& style)
+{
+    const double reach = style.lineWidth;
+    const QRectF area = outline.box.adjusted(-reach, -reach, reach, reach);
+    for (const Bond& bond : doc.bonds) {
+        QLineF line(doc.atoms[bond.a].x, doc.atoms[bond.a].y, doc.atoms[bond.b].x, doc.atoms[bond.b].y);
+        // The atom's own bonds leave through its symbol: only beyond the symbol may they meet
+        // the label's hydrogens.
+        if (bond.b == atom)
+            line = QLineF(line.p2(), line.p1());
+        if (bond.a == atom || bond.b == atom) {
+            if (line.length() <= kOwnBondStart * style.fontSize)
+                continue;
+            line.setP1(line.pointAt(kOwnBondStart * style.fontSize / line.length()));
+        }
+        // A quick miss: the line's extent (which may have no width or height) beside the area.
+        if (std::max(line.x1(), line.x2()) < area.left() || std::min(line.x1(), line.x2()) > area.right() ||
+            std::max(line.y1(), line.y2()) < area.top() || std::min(line.y1(), line.y2()) > area.bottom())
+            continue;
+        for (const QRectF& glyph : outline.contourBoxes())
+            if (segmentRectDistance(line, glyph) < reach)
+                return true;
+    }
+    const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
+    for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
+        if (static_cast<int>(j) == atom || !shown[j])
+            continue;
+        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
+        const QRectF other(centre - symbol, centre + symbol);
+        if (!other.intersects(area))
+            continue;
+        for (const QRectF& glyph : outline.contourBoxes())
+            if (glyph.intersects(other))
+                return true;
+    }
+    return false;
+}
+
+// The element label of an atom with hydrogens, their side chosen so that they run into no
+// other bond or label where a side allows: first the side away from its own bonds, then across,
+// then below and above.
+void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
+{
+    const HydrogenSide first = scene.hydrogenSides[atom];
+    const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
+    for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
+        const QPainterPath path = atomLabelPath(doc.atoms[atom], hCount, side, scene.style);
+        LabelOutline outline = labelOutline(path);
+        if (!labelCollides(doc, atom, outline, scene.labelShown, scene.style)) {
+            layout.labels[atom] = path;
+            layout.outlines[atom] = std::move(outline);
+            layout.hydrogenSides[atom] = side;
+            return;
+        }
+    }
+    // No side is clear: the hydrogens stay away from the atom's own bonds.
+    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, first, scene.style);
+    layout.outlines[atom] = labelOutline(layout.labels[atom]);
+    layout.hydrogenSides[atom] = first;
+}
+
 void addOutlineInk(InkMap& ink, const LabelOutline& outline)
 {
     ink.addBoxes(outline.contourBoxes());
@@ -308,10 +375,15 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     const std::size_t count = doc.atoms.size();
     layout.labels.resize(count);
     layout.outlines.resize(count);
+    layout.hydrogenSides = scene.hydrogenSides;
     for (std::size_t i = 0; i < count; ++i) {
         if (!scene.labelShown[i])
             continue;
         const int hCount = doc.hideImplicitH ? 0 : scene.valences[i].implicitHCount;
+        if (hCount > 0 && doc.atoms[i].label.isEmpty()) {
+            layOutHydrogens(doc, scene, static_cast<int>(i), hCount, layout);
+            continue;
+        }
         layout.labels[i] = atomLabelPath(doc.atoms[i], hCount, scene.hydrogenSides[i], style);
         layout.outlines[i] = labelOutline(layout.labels[i]);
     }

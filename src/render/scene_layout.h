@@ -40,6 +40,7 @@ struct PlacedMark {
 struct SceneLayout {
     std::vector<QPainterPath> labels;      // per atom; empty when it shows none
     std::vector<LabelOutline> outlines;    // per atom
+    std::vector<HydrogenSide> hydrogenSides; // per atom, as laid out
     std::vector<std::vector<int>> circledRings;
     std::vector<Bond> bonds;               // as drawn (bonds along a circled ring become single)
     std::vector<BondShapes> bondShapes;    // per bond

@@ -180,3 +180,28 @@ TEST(SceneLayout, ContentBoundsHoldAllInk)
             EXPECT_TRUE(frame.contains(mark.box)) << style.name.toStdString();
     }
 }
+
+TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
+{
+    // An OH bonded on its left writes its hydrogen on the right, unless another bond passes
+    // there: then below or above (never over its own bond on the left).
+    const struct {
+        const char* name;
+        bool bondOnTheRight;
+        std::vector<HydrogenSide> allowed;
+    } cases[] = {
+        {"free", false, {HydrogenSide::right}},
+        {"a bond passing on the right", true, {HydrogenSide::below, HydrogenSide::above}},
+    };
+    for (const auto& c : cases) {
+        Document doc = star(8, {180});
+        if (c.bondOnTheRight) {
+            const int top = addAtom(doc, 8, -10, 6);
+            const int bottom = addAtom(doc, 8, 10, 6);
+            addBond(doc, top, bottom, 1);
+        }
+        const SceneLayout layout = layoutOf(doc);
+        const HydrogenSide side = layout.hydrogenSides[0];
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), side), c.allowed.end()) << c.name;
+    }
+}
