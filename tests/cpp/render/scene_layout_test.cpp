@@ -35,7 +35,7 @@ Document star(std::int32_t z, const std::vector<double>& degrees, const QString&
 
 // The least distance from any of the layout's bond strokes (minus their half width) or label
 // glyph boxes to the box.
-double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRectF& box, int ownAtom)
+double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRectF& box)
 {
     double least = 1e9;
     for (std::size_t i = 0; i < layout.bonds.size(); ++i)
@@ -48,7 +48,6 @@ double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRe
             least = std::min(least, std::hypot(dx, dy));
         }
     }
-    (void)ownAtom;
     return least;
 }
 
@@ -109,7 +108,7 @@ TEST(SceneLayout, ChargesKeepClearOfBondsAndLabels)
             const SceneLayout layout = layoutOf(doc);
             ASSERT_EQ(layout.marks.size(), 1u);
             const QRectF charge = layout.marks[0].box;
-            EXPECT_GE(clearance(layout, style, charge, 0), labelGap(style) - 1e-6);
+            EXPECT_GE(clearance(layout, style, charge), labelGap(style) - 1e-6);
             if (c.upperRight) {
                 EXPECT_GT(charge.center().x(), 0);
                 EXPECT_LT(charge.center().y(), 0);
@@ -132,7 +131,7 @@ TEST(SceneLayout, MarksNumbersAndStereoLabelsNeverShareTheirPlace)
     const SceneLayout layout = layoutOf(doc);
     ASSERT_EQ(layout.marks.size(), 6u) << "four around the carbon, and the numbers of its neighbours";
     for (std::size_t i = 0; i < layout.marks.size(); ++i) {
-        EXPECT_GE(clearance(layout, style, layout.marks[i].box, 0), labelGap(style) - 1e-6) << i;
+        EXPECT_GE(clearance(layout, style, layout.marks[i].box), labelGap(style) - 1e-6) << i;
         for (std::size_t j = i + 1; j < layout.marks.size(); ++j)
             EXPECT_FALSE(layout.marks[i].box.intersects(layout.marks[j].box)) << i << " " << j;
     }
