@@ -5,6 +5,7 @@
 #include "chem/mol_block_check.h"
 #include "chem/quiet.h"
 #include "chem/structure_limits.h"
+#include "model/fragment_placement.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
@@ -249,7 +250,7 @@ Document layOutMolecule(RDKit::RWMol& mol)
     addFusionHydrogens(mol);
     layOutPieceByPiece(mol);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
-    Document doc = moleculeToDocument(mol, 0.0, true);
+    Document doc = withFragmentsApart(moleculeToDocument(mol, 0.0, true));
     for (Atom& atom : doc.atoms)
         atom.laidOut = true;
     return doc;

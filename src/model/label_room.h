@@ -19,6 +19,11 @@ std::vector<int> atomDegrees(const Document& doc);
 // True when the atom shows a text label (element symbol or its own label).
 bool labelShown(const Document& doc, int atom, const std::vector<int>& degrees);
 
+// labelShown for every atom, and the carbon of a nitrile written out as well (N≡C–: a carbon
+// with at most one other bond, triple-bonded to a nitrogen bonded to nothing else), so that
+// the triple bond does not end in a bare line.
+std::vector<bool> shownLabels(const Document& doc);
+
 // Room an atom reserves for its label: half width 0.7 font sizes per label character (at least
 // 1.5, which holds an element with its hydrogens), half height one font size, or 2.2 for a
 // label whose hydrogens may go above or below (`tallLabel`).

@@ -42,6 +42,9 @@ void definePictureMembers(pybind11::class_<Document>& cls);
 void defineExportMembers(pybind11::class_<Document>& cls);
 void defineDrawGrid(pybind11::module_& m);
 
+// The drawn geometry for the picture audit (geometry.cpp): _drawn_geometry.
+void defineDrawnGeometry(pybind11::class_<Document>& cls);
+
 // Open and save (files.cpp): Document.save and the module function read. shownPath is the path
 // as messages show it: a NUL character, which would end the message, written as "\0".
 std::string shownPath(const std::string& path);

@@ -71,6 +71,7 @@ void registerDocument(py::module_& m)
     defineExportMembers(cls); // export, _repr_svg_, _repr_png_
     defineRepr(cls);
     definePickling(cls);
+    defineDrawnGeometry(cls);
 }
 
 // Functions appear in this order: from_smiles, from_molblock, from_inchi, from_json, read, drawing_styles,

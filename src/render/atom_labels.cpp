@@ -13,9 +13,21 @@ namespace {
 
 constexpr double kSmallFontFactor = 0.7;
 
-void fillWithPenColour(QPainter& painter, const QPainterPath& path)
+// Where the middle of the letter at `index` of a one-line label falls, measured from the start
+// of its layout.
+double letterCentre(const QString& text, qsizetype index, const QFontMetricsF& big, const QFontMetricsF& small)
 {
-    painter.fillPath(path, painter.pen().color());
+    qsizetype seen = 0;
+    for (const TextPiece& piece : textPieces(0.0, 0.0, text, big, small)) {
+        const QFontMetricsF& metrics = piece.small ? small : big;
+        if (index < seen + piece.text.size()) {
+            const QString before = piece.text.left(index - seen);
+            const QString letter = piece.text.mid(index - seen, 1);
+            return piece.baseline.x() + metrics.horizontalAdvance(before) + metrics.horizontalAdvance(letter) / 2.0;
+        }
+        seen += piece.text.size();
+    }
+    return 0.0;
 }
 
 } // namespace
@@ -32,39 +44,29 @@ QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, c
 QPainterPath textLabelPath(const Atom& atom, bool reversed, const DrawingStyle& style)
 {
     const QString text = reversed ? reversedLabel(atom.label) : atom.label;
-    const QFont font = styleFont(style, 1.0);
-    const QFontMetricsF metrics(font);
+    const QFont big = styleFont(style, 1.0);
+    const QFontMetricsF metrics(big);
     QPainterPath path = layoutText(0.0, atom.y + metrics.capHeight() / 2.0, text, 1.0, style);
     if (text.isEmpty())
         return path;
-    const double shift = reversed
-        ? atom.x + metrics.horizontalAdvance(text.back()) / 2.0 - path.boundingRect().right()
-        : atom.x - metrics.horizontalAdvance(text.front()) / 2.0;
-    path.translate(shift, 0.0);
+    const QFontMetricsF small(styleFont(style, kSmallFontFactor));
+    const qsizetype anchor = reversed ? attachingLetter(text) : 0;
+    path.translate(atom.x - letterCentre(text, anchor, metrics, small), 0.0);
     return path;
 }
 
-void drawAtomLabel(QPainter& painter, const Document& doc, int atom, int hCount, HydrogenSide side,
-                   const DrawingStyle& style)
+QPainterPath atomLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style)
 {
-    const Atom& a = doc.atoms[atom];
-    if (!a.label.isEmpty()) {
-        drawTextLabel(painter, a, side == HydrogenSide::left, style);
-        return;
-    }
-    fillWithPenColour(painter, elementLabelPath(a, hCount, side, style));
+    if (!atom.label.isEmpty())
+        return textLabelPath(atom, side == HydrogenSide::left, style);
+    return elementLabelPath(atom, hCount, side, style);
 }
 
-void drawTextLabel(QPainter& painter, const Atom& atom, bool reversed, const DrawingStyle& style)
-{
-    fillWithPenColour(painter, textLabelPath(atom, reversed, style));
-}
-
-void drawCornerCharge(QPainter& painter, const Atom& atom, const DrawingStyle& style)
+QPainterPath chargePath(int charge, const DrawingStyle& style)
 {
     QPainterPath path;
-    addGlyphOutline(path, cornerChargeBaseline(atom), styleFont(style, kSmallFontFactor), chargeText(atom.charge));
-    fillWithPenColour(painter, path);
+    addGlyphOutline(path, QPointF(0.0, 0.0), styleFont(style, kSmallFontFactor), chargeText(charge));
+    return path.translated(-path.boundingRect().center());
 }
 
 void drawValenceWarning(QPainter& painter, const Atom& atom)

@@ -1,6 +1,5 @@
 #include "render/bonds.h"
 
-#include "edit/hotkey_geometry.h"
 #include "render/style.h"
 
 #include <QPainter>
@@ -27,57 +26,29 @@ void drawLines(QPainter& painter, const std::vector<BondLine>& lines, const Bond
 
 } // namespace
 
-void drawBond(QPainter& painter, const Document& doc, int index, const Bond& bond, const DrawingStyle& style,
-              const std::vector<bool>& labelShown, const std::vector<QPointF>& crossings)
+void drawBond(QPainter& painter, const Bond& bond, const BondShapes& shapes, const DrawingStyle& style,
+              const std::vector<QPointF>& crossings)
 {
-    const Atom& a = doc.atoms[bond.a];
-    const Atom& b = doc.atoms[bond.b];
-    const bool labelA = labelShown[bond.a];
-    const bool labelB = labelShown[bond.b];
-    const BondFrame frame = bondFrame({a.x, a.y}, {b.x, b.y}, labelA, labelB, style.labelClearance);
-
-    switch (bond.stereo) {
-    case BondStereo::Wedge:
-        painter.setBrush(painter.pen().color());
-        painter.drawPolygon(wedgePolygon(frame, style.wedgeWidth));
-        break;
-    case BondStereo::Hash: {
-        const auto lines = hashLines(frame, style.wedgeWidth, style.hashSpacing);
-        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-        break;
-    }
-    case BondStereo::Interaction: {
+    if (shapes.dotted) {
         QPen dotted = painter.pen();
         dotted.setCapStyle(Qt::RoundCap);
         dotted.setDashPattern({kDotOn, kDotOff});
         painter.setPen(dotted);
-        painter.drawLine(frame.p, frame.q);
-        break;
-    }
-    case BondStereo::Wavy:
+        for (const BondLine& line : shapes.lines)
+            painter.drawLine(line.line);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(wavyPath(frame));
-        break;
-    default: {
-        if (bond.order == 2 && bond.config == DoubleBondConfig::Open && doc.crossOpenDoubleBonds) {
-            for (const QLineF& line : crossedLines(frame, style.doubleBondSpacing * kBondLength))
-                strokeBondLine(painter, bond, style, crossings, line.p1(), line.p2(), LineRole::mainLine);
-            break;
-        }
-        if (bond.dative && bond.order == 1) {
-            // An arrow from donor to acceptor; the line stops where the head begins.
-            const QPolygonF head = dativeHead(frame, style.wedgeWidth);
-            const QPointF back = (head[1] + head[2]) / 2.0;
-            strokeBondLine(painter, bond, style, crossings, frame.p, back, LineRole::mainLine);
-            painter.setBrush(painter.pen().color());
-            painter.drawPolygon(head);
-            break;
-        }
-        const int side = bond.order == 1 || bond.order == 3 ? 0 : doubleBondSide(doc, index);
-        const double spacing = style.doubleBondSpacing * kBondLength;
-        drawLines(painter, bondLines(frame, bond.order, side, spacing, labelA, labelB), bond, style, crossings);
-        break;
+        return;
     }
+    drawLines(painter, shapes.lines, bond, style, crossings);
+    if (!shapes.hashes.empty())
+        painter.drawLines(shapes.hashes.data(), static_cast<int>(shapes.hashes.size()));
+    if (shapes.wavy) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(*shapes.wavy);
+    }
+    if (shapes.filled) {
+        painter.setBrush(painter.pen().color());
+        painter.drawPolygon(*shapes.filled);
     }
     painter.setBrush(Qt::NoBrush);
 }

@@ -17,9 +17,30 @@ const QHash<QString, QString>& reversedLabelTable()
         {"OMe", "MeO"},     {"CO2Me", "MeO2C"}, {"CO2Et", "EtO2C"}, {"CO2H", "HO2C"},
         {"NO2", "O2N"},     {"CF3", "F3C"},     {"OAc", "AcO"},     {"CHO", "OHC"},
         {"SO2Me", "MeO2S"}, {"OTf", "TfO"},     {"OTs", "TsO"},     {"OTBS", "TBSO"},
-        {"CN", "NC"},       {"Bpin", "pinB"},
+        {"CN", "NC"},       {"Bpin", "pinB"},   {"OEt", "EtO"},     {"OBn", "BnO"},
+        {"OPh", "PhO"},     {"SMe", "MeS"},     {"NMe2", "Me2N"},   {"NHBoc", "BocHN"},
+        {"NHAc", "AcHN"},   {"OTMS", "TMSO"},   {"OiPr", "iPrO"},   {"CO2tBu", "tBuO2C"},
+        {"SO2Ph", "PhO2S"}, {"OMs", "MsO"},     {"NHCbz", "CbzHN"}, {"CH2OH", "HOH2C"},
     };
     return table;
+}
+
+// Hydrides of the oxygen and halogen groups are written with the hydrogens first when they
+// stand alone: HF, HCl, HBr, HI, H2O, H2S, H2Se, H2Te (and HO-, HS-).
+bool writesHydrogenFirst(int z)
+{
+    switch (z) {
+    case 8: case 9: case 16: case 17: case 34: case 35: case 52: case 53: return true;
+    default: return false;
+    }
+}
+
+bool hasNeighbour(const Document& doc, int atom)
+{
+    for (const Bond& bond : doc.bonds)
+        if (bond.a == atom || bond.b == atom)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -27,6 +48,8 @@ const QHash<QString, QString>& reversedLabelTable()
 HydrogenSide hydrogenSide(const Document& doc, int atom)
 {
     const Atom& centre = doc.atoms[atom];
+    if (centre.label.isEmpty() && writesHydrogenFirst(centre.z) && !hasNeighbour(doc, atom))
+        return HydrogenSide::left;
     bool above = false;
     bool left = false;
     bool right = false;
@@ -47,6 +70,14 @@ HydrogenSide hydrogenSide(const Document& doc, int atom)
 QString reversedLabel(const QString& label)
 {
     return reversedLabelTable().value(label, label);
+}
+
+qsizetype attachingLetter(const QString& reversed)
+{
+    for (qsizetype i = reversed.size() - 1; i >= 0; --i)
+        if (reversed[i].isUpper())
+            return i;
+    return 0;
 }
 
 QString chargeText(int charge)
@@ -99,14 +130,7 @@ std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbo
         if (!count.isEmpty())
             pieces.push_back({count, {start.x() + h, start.y() + 0.35 * c}, true});
     }
-    if (atom.charge != 0)
-        pieces.push_back({chargeText(atom.charge), {right, baseline - 0.7 * c}, true});
     return pieces;
-}
-
-QPointF cornerChargeBaseline(const Atom& atom)
-{
-    return {atom.x + 2.0, atom.y - 3.0};
 }
 
 } // namespace dravone

@@ -75,24 +75,6 @@ std::vector<QPointF> spreadDirections(std::vector<double> occupied, int count)
     return directions;
 }
 
-MarkLayout markLayout(const Atom& atom, const std::vector<QPointF>& directions, bool labelShown)
-{
-    const double r = labelShown ? kMarkDistanceLabelled : kMarkDistanceBare;
-    const QPointF centre(atom.x, atom.y);
-    MarkLayout layout;
-    std::size_t next = 0;
-    for (int i = 0; i < atom.radicals && next < directions.size(); ++i)
-        layout.radicalDots.push_back(centre + r * directions[next++]);
-    for (int k = 0; k < atom.lonePairs && next < directions.size(); ++k) {
-        const QPointF u = directions[next++];
-        const QPointF p(-u.y(), u.x());
-        layout.lonePairDots.emplace_back(centre + r * u - kLonePairHalfGap * p, centre + r * u + kLonePairHalfGap * p);
-    }
-    if (atom.partial != 0 && next < directions.size())
-        layout.partialAnchor = centre + (r + kPartialChargeExtra) * directions[next];
-    return layout;
-}
-
 double markDotRadius(double lineWidth) { return lineWidth * 0.9 + 0.4; }
 
 QString partialChargeText(int partial)
@@ -133,12 +115,6 @@ QString atomNumberText(const Document& doc, int atom)
     return parts.join(QLatin1Char(' '));
 }
 
-QPointF atomNumberAnchor(const Document& doc, int atom, bool labelShown, QPointF centroid)
-{
-    const double d = labelShown ? kNumberDistanceLabelled : kNumberDistanceBare;
-    return QPointF(doc.atoms[atom].x, doc.atoms[atom].y) + d * annotationDirection(doc, atom, centroid);
-}
-
 QPointF atomCentroid(const Document& doc)
 {
     if (doc.atoms.empty())
@@ -151,11 +127,6 @@ QPointF atomCentroid(const Document& doc)
     }
     const double count = static_cast<double>(doc.atoms.size());
     return {x / count, y / count};
-}
-
-QPointF centredBaseline(QPointF anchor, const QString& text, const QFontMetricsF& metrics)
-{
-    return {anchor.x() - metrics.horizontalAdvance(text) / 2.0, anchor.y() + metrics.capHeight() / 2.0};
 }
 
 } // namespace dravone

@@ -1,6 +1,6 @@
-// Where the marks around an atom go: the directions of radicals, lone pairs and partial-charge
-// marks (spread into the widest free gaps), the dots they are drawn with, and the direction and
-// text of atom and map numbers. Pure functions of the document and numbers (document units).
+// Where the marks around an atom look first: the directions of radicals, lone pairs and
+// partial-charge marks (spread into the widest free gaps), the size of their dots, and the
+// direction and text of atom and map numbers. Pure functions of the document and numbers (document units).
 #pragma once
 
 #include "model/document.h"
@@ -14,12 +14,7 @@
 
 namespace dravone {
 
-inline constexpr double kMarkDistanceLabelled = 0.66 * kBondLength; // atom to marks, with a label
-inline constexpr double kMarkDistanceBare = 0.3 * kBondLength;      // and without
-inline constexpr double kLonePairHalfGap = 1.6;                     // each dot off the pair's axis
-inline constexpr double kPartialChargeExtra = 2.5;                  // partial mark beyond the dots
-inline constexpr double kNumberDistanceLabelled = 0.8 * kBondLength;
-inline constexpr double kNumberDistanceBare = 0.4 * kBondLength;
+inline constexpr double kLonePairHalfGap = 1.6; // each dot off the pair's axis
 
 // Marks wanted around the atom: its radicals, lone pairs and one for a partial charge.
 int wantedMarkCount(const Atom& atom);
@@ -28,17 +23,6 @@ int wantedMarkCount(const Atom& atom);
 // goes to the middle of the widest gap (the first of equals), which is then split in two. With
 // nothing occupied the first points straight up.
 std::vector<QPointF> spreadDirections(std::vector<double> occupied, int count);
-
-// The dots and text anchor of an atom's marks, in document units.
-struct MarkLayout {
-    std::vector<QPointF> radicalDots;
-    std::vector<std::pair<QPointF, QPointF>> lonePairDots;
-    std::optional<QPointF> partialAnchor;
-};
-
-// Places the atom's radicals, lone pairs and partial-charge mark along `directions` (used in
-// that order), at 9.504 from an atom that shows a label and 4.32 from one that does not.
-MarkLayout markLayout(const Atom& atom, const std::vector<QPointF>& directions, bool labelShown);
 
 // Radius of the mark dots at a line width: 0.94 at 0.6.
 double markDotRadius(double lineWidth);
@@ -55,14 +39,7 @@ QPointF annotationDirection(const Document& doc, int atom, QPointF centroid);
 // one), joined by a space; empty when neither applies.
 QString atomNumberText(const Document& doc, int atom);
 
-// Anchor of the atom's numbers: 11.52 from an atom with a label, 5.76 from one without.
-QPointF atomNumberAnchor(const Document& doc, int atom, bool labelShown, QPointF centroid);
-
 // The mean position of all atoms; (0, 0) for a document without atoms.
 QPointF atomCentroid(const Document& doc);
-
-// Baseline start that centres `text` on `anchor`: half its advance left, half the cap height
-// down.
-QPointF centredBaseline(QPointF anchor, const QString& text, const QFontMetricsF& metrics);
 
 } // namespace dravone

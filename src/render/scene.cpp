@@ -4,6 +4,7 @@
 #include "render/atom_labels.h"
 #include "render/bonds.h"
 #include "render/mark_geometry.h"
+#include "render/scene_layout.h"
 #include "render/scene_data.h"
 #include "render/scene_items.h"
 #include "render/style.h"
@@ -35,52 +36,45 @@ private:
     double minX = inf, minY = inf, maxX = -inf, maxY = -inf;
 };
 
+} // namespace
+
 SceneData sceneData(const Document& doc, const PaintContext& context)
 {
     const DrawingStyle& style = findDrawingStyle(doc.style);
     SceneData scene{style, style.lineWidth, context, atomDegrees(doc), {}, atomValences(doc), {}, atomCentroid(doc)};
     const std::size_t count = doc.atoms.size();
-    scene.labelShown.resize(count);
+    scene.labelShown = shownLabels(doc);
     scene.hydrogenSides.assign(count, HydrogenSide::right);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int atom = static_cast<int>(i);
-        scene.labelShown[i] = labelShown(doc, atom, scene.degrees);
+    for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i])
-            scene.hydrogenSides[i] = hydrogenSide(doc, atom);
-    }
+            scene.hydrogenSides[i] = hydrogenSide(doc, static_cast<int>(i));
     return scene;
 }
 
-void paintBonds(QPainter& painter, const Document& doc, const SceneData& scene,
-                const std::set<int>& circledBonds)
+namespace {
+
+void paintBonds(QPainter& painter, const Document& doc, const SceneData& scene, const SceneLayout& layout)
 {
     const auto crossings = findBondCrossings(doc);
-    for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
-        const int index = static_cast<int>(i);
-        Bond bond = doc.bonds[i];
-        if (bond.order == 2 && bond.stereo == BondStereo::None && circledBonds.count(index) != 0)
-            bond.order = 1;
+    for (std::size_t i = 0; i < layout.bonds.size(); ++i) {
+        const Bond& bond = layout.bonds[i];
         painter.setPen(scene.pen(scene.colourOr(bond.color), Qt::RoundCap, Qt::RoundJoin));
-        drawBond(painter, doc, index, bond, scene.style, scene.labelShown, crossings[i]);
+        drawBond(painter, bond, layout.bondShapes[i], scene.style, crossings[i]);
     }
 }
 
-void paintAtoms(QPainter& painter, const Document& doc, const SceneData& scene)
+void paintAtoms(QPainter& painter, const Document& doc, const SceneData& scene, const SceneLayout& layout)
 {
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         const Atom& atom = doc.atoms[i];
-        const AtomValence& valence = scene.valences[i];
-        const QColor colour = valence.valenceError ? scene.context.warningColor : scene.colourOr(atom.color);
-        painter.setPen(scene.pen(colour, Qt::SquareCap, Qt::BevelJoin));
+        const bool warning = scene.valences[i].valenceError;
+        const QColor colour = warning ? scene.context.warningColor : scene.colourOr(atom.color);
         if (scene.labelShown[i]) {
-            const int hCount = doc.hideImplicitH ? 0 : valence.implicitHCount;
-            drawAtomLabel(painter, doc, static_cast<int>(i), hCount, scene.hydrogenSides[i], scene.style);
-            continue;
-        }
-        if (atom.charge != 0)
-            drawCornerCharge(painter, atom, scene.style);
-        if (valence.valenceError)
+            painter.fillPath(layout.labels[i], colour);
+        } else if (warning) {
+            painter.setPen(scene.pen(colour, Qt::SquareCap, Qt::BevelJoin));
             drawValenceWarning(painter, atom);
+        }
     }
 }
 
@@ -92,13 +86,18 @@ QRectF contentBounds(const Document& doc)
         return {};
     const DrawingStyle& style = findDrawingStyle(doc.style);
     const std::vector<int> degrees = atomDegrees(doc);
+    const std::vector<bool> shown = shownLabels(doc);
     BoundsGrower bounds;
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        const bool tall = degrees[i] >= 2 && labelShown(doc, static_cast<int>(i), degrees);
+        const bool tall = degrees[i] >= 2 && shown[i];
         bounds.add(labelRoom(doc.atoms[i], tall, style.fontSize));
     }
     if (const auto items = freeItemBounds(doc, style))
         bounds.add(*items);
+    // Whatever is drawn reaches at least as far as it is drawn.
+    const QRectF ink = layoutBounds(layoutScene(doc, sceneData(doc, PaintContext{})), style);
+    if (!ink.isNull())
+        bounds.add(ink);
     for (const TextNote& note : doc.texts) {
         const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style, !note.typeset, alignmentOf(note)).boundingRect();
         bounds.add(outline.adjusted(-kTextNoteRoom, -kTextNoteRoom, kTextNoteRoom, kTextNoteRoom));
@@ -136,26 +135,23 @@ void paintScene(QPainter& painter, const Document& doc, const PaintContext& cont
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const SceneData scene = sceneData(doc, context);
+    const SceneLayout layout = layoutScene(doc, scene);
 
     paintArrows(painter, doc, scene, true);
     paintFills(painter, doc, scene);
     painter.setBrush(Qt::NoBrush);
-
-    std::vector<std::vector<int>> rings;
-    if (doc.aromaticCircles || !doc.aromaticCircleOverrides.empty())
-        rings = circledRings(doc);
-    paintBonds(painter, doc, scene, circledRingBonds(doc, rings));
+    paintBonds(painter, doc, scene, layout);
 
     painter.setPen(scene.pen(context.ink, Qt::SquareCap, Qt::BevelJoin));
-    drawAromaticCircles(painter, doc, rings);
+    drawAromaticCircles(painter, doc, layout.circledRings);
 
-    paintAtoms(painter, doc, scene);
+    paintAtoms(painter, doc, scene, layout);
+    paintMarks(painter, doc, scene, layout, {MarkKind::charge});
     paintArrows(painter, doc, scene, false);
     paintTextNotes(painter, doc, scene);
-    paintAtomMarks(painter, doc, scene);
+    paintMarks(painter, doc, scene, layout, {MarkKind::radical, MarkKind::lonePair, MarkKind::partialCharge});
     paintBrackets(painter, doc, scene);
-    paintAtomNumbers(painter, doc, scene);
-    paintStereoLabels(painter, doc, scene);
+    paintMarks(painter, doc, scene, layout, {MarkKind::number, MarkKind::stereo});
     painter.restore();
 }
 

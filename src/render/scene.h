@@ -44,7 +44,8 @@ struct PaintContext {
 
 // The room the drawing takes in document units; a null rectangle when it has no atoms, arrows or
 // text notes. Every atom reserves room for a label; fills are not counted, while arrow heads,
-// bracket labels, marks, numbers and stereo labels are wherever they reach further.
+// bracket labels and all drawn ink (labels, bonds, charges, marks, numbers and stereo labels,
+// where the layout puts them) are wherever they reach further.
 QRectF contentBounds(const Document& doc);
 
 // The page at the document's page origin when it names a known page, else the content bounds
@@ -57,7 +58,7 @@ OutputFrame outputFrame(const Document& doc, const ExportOptions& options);
 void paintDocument(QPainter& painter, const Document& doc, const ExportOptions& options, double deviceFactor);
 
 // Draws everything, bottom to top: fills, bonds, aromatic circles, atom labels and charges,
-// arrows and shapes, text notes, atom marks, brackets, numbers, stereo labels. The painter's
+// arrows and shapes, text notes, atom marks, brackets, numbers and stereo labels. The painter's
 // state is restored afterwards.
 void paintScene(QPainter& painter, const Document& doc, const PaintContext& context);
 

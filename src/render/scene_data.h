@@ -34,4 +34,7 @@ struct SceneData {
     }
 };
 
+// What a render of the document works from.
+SceneData sceneData(const Document& doc, const PaintContext& context);
+
 } // namespace dravone

@@ -1,18 +1,16 @@
 // The scene's steps for the free items (fills, arrows and shapes, text notes, brackets) and the
-// atom annotations (marks, numbers, stereo labels), and the room arrows and brackets take in
-// the content bounds.
+// placed atom annotations, and the room arrows and brackets take in the content bounds.
 #include "render/scene_items.h"
 
-#include "render/annotations.h"
 #include "render/arrow_geometry.h"
 #include "render/arrows.h"
 #include "render/brackets.h"
-#include "render/mark_geometry.h"
 #include "render/style.h"
 #include "render/text_layout.h"
 
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 
 namespace dravone {
 
@@ -48,13 +46,25 @@ void paintTextNotes(QPainter& painter, const Document& doc, const SceneData& sce
     }
 }
 
-void paintAtomMarks(QPainter& painter, const Document& doc, const SceneData& scene)
+void paintMarks(QPainter& painter, const Document& doc, const SceneData& scene, const SceneLayout& layout,
+                std::initializer_list<MarkKind> kinds)
 {
-    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        if (wantedMarkCount(doc.atoms[i]) == 0)
+    painter.setPen(Qt::NoPen);
+    for (const PlacedMark& mark : layout.marks) {
+        if (std::find(kinds.begin(), kinds.end(), mark.kind) == kinds.end())
             continue;
-        const AtomLabelState label{scene.labelShown[i], scene.valences[i].implicitHCount, scene.hydrogenSides[i]};
-        drawAtomAnnotations(painter, doc, static_cast<int>(i), scene.style, label, scene.context.ink);
+        QColor colour = scene.context.ink;
+        if (mark.atom >= 0 && mark.kind != MarkKind::stereo) {
+            const bool warning = mark.kind == MarkKind::charge && scene.valences[mark.atom].valenceError;
+            colour = warning ? scene.context.warningColor : scene.colourOr(doc.atoms[mark.atom].color);
+        }
+        const QBrush brush(colour, Qt::SolidPattern);
+        if (!mark.text.isEmpty())
+            painter.fillPath(mark.text, brush);
+        painter.setBrush(brush);
+        for (QPointF dot : mark.dots)
+            painter.drawEllipse(dot, layout.dotRadius, layout.dotRadius);
+        painter.setBrush(Qt::NoBrush);
     }
 }
 
@@ -62,18 +72,6 @@ void paintBrackets(QPainter& painter, const Document& doc, const SceneData& scen
 {
     for (const Bracket& bracket : doc.brackets)
         drawBracket(painter, doc, bracket, scene.style, scene.context.ink);
-}
-
-void paintAtomNumbers(QPainter& painter, const Document& doc, const SceneData& scene)
-{
-    for (std::size_t i = 0; i < doc.atoms.size(); ++i)
-        drawAtomNumbers(painter, doc, static_cast<int>(i), scene.style, scene.labelShown[i], scene.centroid,
-                        scene.context.ink);
-}
-
-void paintStereoLabels(QPainter& painter, const Document& doc, const SceneData& scene)
-{
-    drawStereoLabels(painter, doc, scene.style, scene.context.ink);
 }
 
 std::optional<QRectF> freeItemBounds(const Document& doc, const DrawingStyle& style)
@@ -84,8 +82,6 @@ std::optional<QRectF> freeItemBounds(const Document& doc, const DrawingStyle& st
         add(arrowBounds(arrow, style.lineWidth));
     for (const Bracket& bracket : doc.brackets)
         add(bracketBounds(doc, bracket, style));
-    if (const auto annotations = annotationBounds(doc, style))
-        add(*annotations);
     return bounds;
 }
 

@@ -8,13 +8,13 @@ namespace dravone {
 const std::vector<DrawingStyle>& drawingStyleTable()
 {
     static const std::vector<DrawingStyle> table{
-        {QStringLiteral("ACS 1996"), 14.4, 0.6, 2.0, 4.5, 2.2, 0.18, 5.5, QStringLiteral("Arial"),
+        {QStringLiteral("ACS 1996"), 14.4, 0.6, 2.0, 4.5, 2.2, 0.18, QStringLiteral("Arial"),
          400, kDefaultLabelFontSize},
         {QStringLiteral("KWT"), 14.17, 0.8932674664784757, 1.8434438955539874,
-         4.1477487649964715, 1.6222306280875092, 0.18, 5.144163726182074,
+         4.1477487649964715, 1.6222306280875092, 0.18,
          QStringLiteral("IBM Plex Sans"), 300, 10.162314749470713},
         {QStringLiteral("RSC"), 12.2, 0.5299672131147543, 1.8908852459016399, 4.25449180327869,
-         1.8177049180327876, 0.2, 4.6977049180327874, QStringLiteral("Helvetica"), 400,
+         1.8177049180327876, 0.2, QStringLiteral("Helvetica"), 400,
          8.262295081967215},
     };
     return table;

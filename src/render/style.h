@@ -20,7 +20,6 @@ struct DrawingStyle {
     double wedgeWidth = 0.0;        // wide end of a solid or hashed wedge
     double hashSpacing = 0.0;       // target distance between the lines of a hashed wedge
     double doubleBondSpacing = 0.0; // line distance of multiple bonds, as a fraction of 14.4
-    double labelClearance = 0.0;    // how far a bond end stops short of a labelled atom
     QString fontFamily;
     std::int32_t fontWeight = 400; // Qt's 100 to 900 scale
     double fontSize = 0.0;         // pixel size before truncation (see styleFont)

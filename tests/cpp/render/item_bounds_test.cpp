@@ -2,6 +2,8 @@
 #include "render/brackets.h"
 #include "render/mark_geometry.h"
 #include "render/scene.h"
+#include "render/scene_data.h"
+#include "render/scene_layout.h"
 #include "render/style.h"
 
 #include "model/graph.h"
@@ -35,20 +37,24 @@ TEST(ItemBounds, ContentBoundsHoldHeadsLabelsAndMarks)
                                               bracketed.brackets[0].label, style).boundingRect();
         EXPECT_TRUE(contentBounds(bracketed).adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(label));
 
-        // A carbonyl oxygen above its carbon: the lone pair straight up (9.504 from the labelled
-        // oxygen, dots of radius 0.9 lw + 0.4) lies inside the bounds, as does its atom number.
+        // A carbonyl oxygen above its carbon: its lone pair goes straight up, clear of the
+        // label, and lies inside the bounds; so does its atom number.
         Document carbonyl;
         carbonyl.style = style.name;
         addAtom(carbonyl, 0, 0, 6);
         addAtom(carbonyl, 0, -14.4, 8);
         addBond(carbonyl, 0, 1, 2);
-        carbonyl.atoms[1].lonePairs = 1;
-        const double top = -14.4 - kMarkDistanceLabelled - markDotRadius(style.lineWidth);
-        EXPECT_LE(contentBounds(carbonyl).top(), top + 1e-9);
-        EXPECT_GT(contentBounds(carbonyl).top(), top - 0.5);
-        carbonyl.atoms[1].lonePairs = 0;
-        carbonyl.showAtomNumbers = true;
-        EXPECT_LT(contentBounds(carbonyl).top(), -14.4 - kNumberDistanceLabelled);
+        for (const bool pair : {true, false}) {
+            carbonyl.atoms[1].lonePairs = pair ? 1 : 0;
+            carbonyl.showAtomNumbers = !pair;
+            const SceneLayout layout = layoutScene(carbonyl, sceneData(carbonyl, PaintContext{}));
+            ASSERT_FALSE(layout.marks.empty());
+            const QRectF mark = layout.marks.back().box;
+            EXPECT_TRUE(contentBounds(carbonyl).contains(mark)) << pair;
+            if (pair) {
+                EXPECT_LE(mark.bottom(), layout.outlines[1].box.top() - labelGap(style) + 1e-9);
+            }
+        }
     }
 }
 

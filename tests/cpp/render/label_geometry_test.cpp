@@ -72,6 +72,30 @@ TEST(LabelShown, FollowsElementLabelAndCarbonSetting)
     }
 }
 
+TEST(LabelShown, NitrileCarbonIsWrittenOut)
+{
+    // N#C-C, HC#N, C#C-C and an isonitrile-like N bonded twice: only nitrile carbons show.
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> z; // a chain, bonds between neighbours
+        std::vector<int> orders;
+        std::vector<bool> shown;
+    } cases[] = {
+        {"acetonitrile", {7, 6, 6}, {3, 1}, {true, true, false}},
+        {"hydrogen cyanide", {6, 7}, {3}, {true, true}},
+        {"propyne", {6, 6, 6}, {3, 1}, {false, false, false}},
+        {"nitrogen bonded on", {6, 7, 6}, {3, 1}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        for (std::size_t i = 0; i < c.z.size(); ++i)
+            addAtom(doc, 14.4 * i, 0, c.z[i]);
+        for (std::size_t i = 0; i < c.orders.size(); ++i)
+            addBond(doc, int(i), int(i) + 1, c.orders[i]);
+        EXPECT_EQ(shownLabels(doc), c.shown) << c.name;
+    }
+}
+
 TEST(AtomDegrees, CountEachBondAtBothEnds)
 {
     const Document doc = ethanol(12);
@@ -98,6 +122,13 @@ TEST(HydrogenSide, AwayFromTheBonds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(hydrogenSide(around(7, c.neighbours), 0), c.side) << c.name;
+    // Lone hydrides of the oxygen group and the halogens are written H first: H2O, HCl, H2S;
+    // others keep their hydrogens after the symbol: NH3, CH4.
+    for (const auto& [z, side] : std::vector<std::pair<int, HydrogenSide>>{
+             {8, HydrogenSide::left}, {17, HydrogenSide::left}, {16, HydrogenSide::left},
+             {9, HydrogenSide::left}, {7, HydrogenSide::right}, {6, HydrogenSide::right}})
+        EXPECT_EQ(hydrogenSide(around(z, {}), 0), side) << z;
+    EXPECT_EQ(hydrogenSide(around(8, {{-12.5, 7.2}}), 0), HydrogenSide::right) << "bonded oxygen";
     EXPECT_EQ(hydrogenSide(ethanol(12.5), 2), HydrogenSide::right);
     EXPECT_EQ(hydrogenSide(ethanol(-12.5), 2), HydrogenSide::left);
 }
@@ -159,31 +190,17 @@ TEST(ElementLabel, PiecesAroundTheSymbol)
     }
 }
 
-TEST(ElementLabel, ChargeFollowsHydrogensOnTheRightElseTheSymbol)
+TEST(ElementLabel, ChargeIsNoPartOfTheLabel)
 {
+    // The charge is placed apart, where there is room: the pieces are those of the neutral atom.
     const QFontMetricsF big(pixelFont(10));
     const QFontMetricsF small(pixelFont(7));
-    const double c = big.capHeight();
-    const double w = big.horizontalAdvance("N");
-    const double h = big.horizontalAdvance("H");
-    const double k = small.horizontalAdvance("3");
     Atom atom;
     atom.z = 7;
+    const auto neutral = elementLabelPieces(atom, "N", 3, HydrogenSide::right, big, small);
     atom.charge = 1;
-
-    const auto right = elementLabelPieces(atom, "N", 3, HydrogenSide::right, big, small);
-    ASSERT_EQ(right.size(), 4u);
-    EXPECT_EQ(right[3].text, "+");
-    EXPECT_NEAR(right[3].baseline.x(), w / 2 + h + k, 1e-9);
-    EXPECT_NEAR(right[3].baseline.y(), c / 2 - 0.7 * c, 1e-9);
-
-    const auto left = elementLabelPieces(atom, "N", 3, HydrogenSide::left, big, small);
-    EXPECT_NEAR(left.back().baseline.x(), w / 2, 1e-9);
-
-    // One hydrogen has no count; an oxygen with no bonds and charge -2 reads O, 2, minus.
-    EXPECT_EQ(elementLabelPieces(atom, "N", 1, HydrogenSide::right, big, small).size(), 3u);
-    atom.charge = -2;
-    const auto oxide = elementLabelPieces(atom, "O", 0, HydrogenSide::right, big, small);
-    ASSERT_EQ(oxide.size(), 2u);
-    EXPECT_EQ(oxide[1].text, "2" + QString(QChar(0x2212)));
+    const auto charged = elementLabelPieces(atom, "N", 3, HydrogenSide::right, big, small);
+    ASSERT_EQ(charged.size(), neutral.size());
+    for (std::size_t i = 0; i < charged.size(); ++i)
+        EXPECT_EQ(charged[i].text, neutral[i].text);
 }

@@ -70,33 +70,8 @@ TEST(MarkDirections, FourLonePairsOnABareAtomFillTheCompass)
     expectNear(directions[3], {-1, 0});
 }
 
-TEST(MarkLayout, RadicalsLonePairsAndPartialInThatOrder)
+TEST(MarkDots, RadiusAndPartialChargeText)
 {
-    Atom atom;
-    atom.x = 10;
-    atom.y = 20;
-    atom.radicals = 1;
-    atom.lonePairs = 1;
-    atom.partial = -1;
-    ASSERT_EQ(wantedMarkCount(atom), 3);
-    const std::vector<QPointF> directions{{0, -1}, {1, 0}, {0, 1}};
-
-    struct Case {
-        bool labelShown;
-        double r;
-    };
-    for (const Case c : {Case{false, 4.32}, Case{true, 9.504}}) {
-        SCOPED_TRACE(c.labelShown);
-        const MarkLayout layout = markLayout(atom, directions, c.labelShown);
-        ASSERT_EQ(layout.radicalDots.size(), 1u);
-        expectNear(layout.radicalDots[0], {10, 20 - c.r});
-        ASSERT_EQ(layout.lonePairDots.size(), 1u);
-        // The pair straddles its direction, 3.2 apart, perpendicular to it.
-        expectNear(layout.lonePairDots[0].first, {10 + c.r, 20 - 1.6});
-        expectNear(layout.lonePairDots[0].second, {10 + c.r, 20 + 1.6});
-        ASSERT_TRUE(layout.partialAnchor.has_value());
-        expectNear(*layout.partialAnchor, {10, 20 + c.r + 2.5});
-    }
     EXPECT_NEAR(markDotRadius(0.6), 0.94, 1e-12);
     EXPECT_EQ(partialChargeText(1), QString::fromUtf8("δ+"));
     EXPECT_EQ(partialChargeText(-1), QString::fromUtf8("δ\u2212"));
@@ -125,7 +100,7 @@ TEST(AnnotationDirection, FreeDirectionOrOutwardWidestGap)
     }
 }
 
-TEST(AtomNumbers, TextAndAnchor)
+TEST(AtomNumbers, TextOfIndexAndMap)
 {
     Document doc = star({pi});
     struct Case {
@@ -140,9 +115,6 @@ TEST(AtomNumbers, TextAndAnchor)
     }
     doc.showAtomNumbers = true;
     EXPECT_EQ(atomNumberText(doc, 1), QStringLiteral("2"));
-
-    expectNear(atomNumberAnchor(doc, 0, false, {-7.2, 0}), {5.76, 0});
-    expectNear(atomNumberAnchor(doc, 0, true, {-7.2, 0}), {11.52, 0});
 }
 
 TEST(AtomNumbers, CentroidIsTheMeanAtomPosition)

@@ -108,17 +108,26 @@ TEST(TextLabel, AnchoredByFirstOrLastCharacter)
     EXPECT_NEAR(forward.boundingRect().left(), expected.boundingRect().left(), 1e-9);
     EXPECT_NEAR(forward.boundingRect().top(), expected.boundingRect().top(), 1e-9);
 
-    // Reversed: "MeO2C", its right edge half a "C" advance right of the atom.
-    const QPainterPath backward = textLabelPath(atom, true, style);
-    EXPECT_NEAR(backward.boundingRect().right(), 40 + metrics.horizontalAdvance('C') / 2, 1e-9);
-    EXPECT_NEAR(backward.boundingRect().width(),
-                layoutText(0, 0, "MeO2C", 1.0, style).boundingRect().width(), 1e-9);
-
-    // "Boc" has no mirror spelling: reversed, it is "Boc" anchored by its last "c".
-    atom.label = "Boc";
-    const QPainterPath boc = textLabelPath(atom, true, style);
-    EXPECT_NEAR(boc.boundingRect().right(), 40 + metrics.horizontalAdvance('c') / 2, 1e-9);
-    EXPECT_NEAR(boc.boundingRect().width(), layoutText(0, 0, "Boc", 1.0, style).boundingRect().width(), 1e-9);
+    // Reversed, the attaching letter sits on the atom: the "C" of "MeO2C", the "B" of "Boc"
+    // (which has no mirror spelling); the text keeps its width.
+    const struct {
+        const char* label;
+        const char* shown;
+        QChar letter;
+        double before; // advance of the text before the letter
+    } cases[] = {
+        {"CO2Me", "MeO2C", 'C', layoutText(0, 0, "MeO2", 1.0, style).boundingRect().right()},
+        {"Boc", "Boc", 'B', 0.0},
+    };
+    for (const auto& c : cases) {
+        atom.label = c.label;
+        const QPainterPath backward = textLabelPath(atom, true, style);
+        const QRectF shown = layoutText(0, 0, c.shown, 1.0, style).boundingRect();
+        EXPECT_NEAR(backward.boundingRect().width(), shown.width(), 1e-9) << c.label;
+        const double letterMiddle = backward.boundingRect().left() - shown.left() + c.before +
+                                    metrics.horizontalAdvance(c.letter) / 2;
+        EXPECT_NEAR(letterMiddle, 40, 0.6) << c.label;
+    }
 }
 
 TEST(ElementLabelPath, LoneCarbonShowsMethaneAcrossTheAtom)

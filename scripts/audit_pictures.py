@@ -1,0 +1,342 @@
+"""Counts collisions in drawn pictures, from the geometry the painter draws.
+
+Every structure of a SMILES list (by default RDKit's NCI sample, package rdkit-data) and every
+real file in ../shared/data (MOL, SD, RXN, CDXML, CDX) is drawn in each drawing style, and the
+drawn geometry (`Document._drawn_geometry()`: glyph boxes of labels, stroked bond lines, boxes
+of charges, radicals, lone pairs, partial charges, numbers and stereo labels, and the frame) is
+checked for:
+  - label over bond: a bond line touching a label's glyphs (other than the label's own bonds);
+  - label over label: the glyphs of two labels overlapping;
+  - annotation over ink: a placed annotation touching a label, a bond line or another
+    annotation;
+  - ink outside frame: anything drawn beyond the picture's frame;
+  - atoms too close: two atoms nearer than a fraction of a bond length.
+Where RDKit's own 2D layout of the structure (or a file's own coordinates) already puts two
+atoms that close, or an atom within a quarter bond length of a bond not its own, and the drawing
+has the same fault, the structure is named a layout fault and its collisions are not counted as
+drawing faults.
+
+Usage: PYTHONPATH=build /usr/bin/python3 scripts/audit_pictures.py [list.smi] [--limit N]
+       [--show N] [--no-files] [--files-only]
+Prints the count of each kind (occurrences, and drawings with any), the first drawings of each,
+and the layout faults; exits 1 when any drawing fault is found.
+"""
+import argparse
+import math
+import os
+import sys
+from collections import defaultdict
+from pathlib import Path
+
+from rdkit import Chem, RDLogger
+from rdkit.Chem import rdDepictor
+
+import _dravone
+
+NCI_LIST = "/usr/share/RDKit/Data/NCI/first_5K.smi"
+SHARED_DATA = Path(__file__).resolve().parents[1].parent / "shared" / "data"
+BOND_LENGTH = 14.4
+TOO_CLOSE = 0.3          # of a bond length, between two atoms
+ON_BOND = 0.25           # of a bond length, from an atom to a bond not its own
+TOUCH = 0.05             # document units: overlaps smaller than this are rounding
+KINDS = ["label over bond", "label over label", "annotation over ink", "ink outside frame",
+         "atoms too close"]
+
+
+# --- geometry ---------------------------------------------------------------------------------
+
+def rect_distance(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    dx = max(bx - (ax + aw), 0.0, ax - (bx + bw))
+    dy = max(by - (ay + ah), 0.0, ay - (by + bh))
+    return math.hypot(dx, dy)
+
+
+def point_rect_distance(px, py, r):
+    x, y, w, h = r
+    dx = max(x - px, 0.0, px - (x + w))
+    dy = max(y - py, 0.0, py - (y + h))
+    return math.hypot(dx, dy)
+
+
+def point_segment_distance(px, py, x1, y1, x2, y2):
+    vx, vy = x2 - x1, y2 - y1
+    length2 = vx * vx + vy * vy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - x1) * vx + (py - y1) * vy) / length2))
+    return math.hypot(px - (x1 + t * vx), py - (y1 + t * vy))
+
+
+def segments_cross(a, b):
+    (x1, y1, x2, y2), (x3, y3, x4, y4) = a, b
+    d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3)
+    if d == 0:
+        return False
+    t = ((x3 - x1) * (y4 - y3) - (y3 - y1) * (x4 - x3)) / d
+    u = ((x3 - x1) * (y2 - y1) - (y3 - y1) * (x2 - x1)) / d
+    return 0 <= t <= 1 and 0 <= u <= 1
+
+
+def segment_rect_distance(seg, r):
+    x1, y1, x2, y2 = seg
+    x, y, w, h = r
+    if point_rect_distance(x1, y1, r) == 0 or point_rect_distance(x2, y2, r) == 0:
+        return 0.0
+    corners = [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
+    for i in range(4):
+        edge = corners[i] + corners[(i + 1) % 4]
+        if segments_cross(seg, edge):
+            return 0.0
+    best = min(point_rect_distance(x1, y1, r), point_rect_distance(x2, y2, r))
+    for cx, cy in corners:
+        best = min(best, point_segment_distance(cx, cy, x1, y1, x2, y2))
+    return best
+
+
+def shrunk(r, by=TOUCH):
+    x, y, w, h = r
+    return (x + by, y + by, max(w - 2 * by, 0.0), max(h - 2 * by, 0.0))
+
+
+def stroke_touches(stroke, r):
+    x1, y1, x2, y2, half = stroke
+    return segment_rect_distance((x1, y1, x2, y2), shrunk(r)) < half
+
+
+def inside(r, frame, tolerance=1e-6):
+    x, y, w, h = r
+    fx, fy, fw, fh = frame
+    return (x >= fx - tolerance and y >= fy - tolerance and x + w <= fx + fw + tolerance
+            and y + h <= fy + fh + tolerance)
+
+
+def stroke_box(stroke):
+    x1, y1, x2, y2, half = stroke
+    return (min(x1, x2) - half, min(y1, y2) - half, abs(x2 - x1) + 2 * half, abs(y2 - y1) + 2 * half)
+
+
+# --- the checks -------------------------------------------------------------------------------
+
+def collisions(geometry, atoms):
+    """The faults of one drawing: a list of (kind, detail)."""
+    found = []
+    frame = geometry["frame"]
+    labels = geometry["labels"]
+    bonds = geometry["bonds"]
+    marks = geometry["marks"]
+    label_box = {l["atom"]: l["boxes"] for l in labels}
+
+    for label in labels:
+        atom = label["atom"]
+        for bond in bonds:
+            if atom in bond["atoms"]:
+                continue
+            if any(stroke_touches(s, b) for s in bond["strokes"] for b in label["boxes"]):
+                found.append(("label over bond", f"atom {atom}, bond {bond['bond']}"))
+    for i, first in enumerate(labels):
+        for second in labels[i + 1:]:
+            if any(rect_distance(shrunk(a), shrunk(b)) == 0 and overlap(a, b)
+                   for a in first["boxes"] for b in second["boxes"]):
+                found.append(("label over label", f"atoms {first['atom']} and {second['atom']}"))
+    for i, mark in enumerate(marks):
+        box = shrunk(mark["box"])
+        what = f"{mark['kind']} of atom {mark['atom']}"
+        hit = None
+        for atom, boxes in label_box.items():
+            if any(overlap(box, b) for b in boxes):
+                hit = f"label of atom {atom}"
+                break
+        if hit is None:
+            for bond in bonds:
+                if any(stroke_touches(s, mark["box"]) for s in bond["strokes"]):
+                    hit = f"bond {bond['bond']}"
+                    break
+        if hit is None:
+            for other in marks[i + 1:]:
+                if overlap(box, other["box"]):
+                    hit = f"{other['kind']} of atom {other['atom']}"
+                    break
+        if hit is not None:
+            found.append(("annotation over ink", f"{what} on {hit}"))
+
+    outside = [b for l in labels for b in l["boxes"] if not inside(b, frame)]
+    outside += [stroke_box(s) for bond in bonds for s in bond["strokes"] if not inside(stroke_box(s), frame)]
+    outside += [m["box"] for m in marks if not inside(m["box"], frame)]
+    if outside:
+        found.append(("ink outside frame", f"{len(outside)} pieces, frame {fmt(frame)}, e.g. {fmt(outside[0])}"))
+
+    close = closest_pairs(atoms, TOO_CLOSE * BOND_LENGTH)
+    if close:
+        found.append(("atoms too close", f"atoms {close[0][0]} and {close[0][1]}"))
+    return found
+
+
+def overlap(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+def fmt(r):
+    return "[" + ", ".join(f"{v:.1f}" for v in r) + "]"
+
+
+def closest_pairs(points, limit):
+    """Pairs of points nearer than `limit`, by a grid of cells of that size."""
+    cells = defaultdict(list)
+    pairs = []
+    for i, (x, y) in enumerate(points):
+        cx, cy = int(math.floor(x / limit)), int(math.floor(y / limit))
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                for j in cells.get((cx + dx, cy + dy), ()):
+                    if math.hypot(points[j][0] - x, points[j][1] - y) < limit:
+                        pairs.append((j, i))
+        cells[(cx, cy)].append(i)
+    return pairs
+
+
+def crowded(points, bonds, bond_length):
+    """Whether coordinates put two atoms closer than TOO_CLOSE bond lengths, or an atom within
+    ON_BOND bond lengths of a bond that is not its own: a layout no drawing can make clear."""
+    if closest_pairs(points, TOO_CLOSE * bond_length):
+        return True
+    limit = ON_BOND * bond_length
+    for a, b in bonds:
+        (x1, y1), (x2, y2) = points[a], points[b]
+        for i, (px, py) in enumerate(points):
+            if i in (a, b) or px < min(x1, x2) - limit or px > max(x1, x2) + limit:
+                continue
+            if py >= min(y1, y2) - limit and py <= max(y1, y2) + limit and \
+                    point_segment_distance(px, py, x1, y1, x2, y2) < limit:
+                return True
+    return False
+
+
+def rdkit_layout_crowded(smiles):
+    """Whether RDKit's own 2D layout of the SMILES is crowded (see `crowded`)."""
+    mol = Chem.MolFromSmiles(smiles)
+    if mol is None or mol.GetNumAtoms() < 2:
+        return False
+    rdDepictor.Compute2DCoords(mol)
+    conf = mol.GetConformer()
+    points = [(conf.GetAtomPosition(i).x, conf.GetAtomPosition(i).y) for i in range(mol.GetNumAtoms())]
+    bonds = [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in mol.GetBonds()]
+    lengths = [math.dist(points[a], points[b]) for a, b in bonds]
+    mean = sum(lengths) / len(lengths) if lengths else 1.5
+    return crowded(points, bonds, mean)
+
+
+# --- inputs -----------------------------------------------------------------------------------
+
+def read_list(path, limit=None):
+    items = []
+    with open(path) as handle:
+        for line in handle:
+            parts = line.split()
+            if not parts or parts[0].startswith("#"):
+                continue
+            name = parts[1] if len(parts) > 1 else str(len(items) + 1)
+            items.append((name, parts[0]))
+            if limit is not None and len(items) >= limit:
+                break
+    return items
+
+
+def smiles_drawings(items):
+    """(name, document or None, whether the layout itself is faulty) for each SMILES."""
+    for name, smiles in items:
+        try:
+            doc = _dravone.from_smiles(smiles)
+        except ValueError:
+            continue
+        yield f"{name} {smiles}", doc, lambda s=smiles: rdkit_layout_crowded(s)
+
+
+def file_drawings(folder):
+    """Every real file: documents at their own coordinates (a file's close atoms are its own)."""
+    for path in sorted(folder.rglob("*")):
+        if path.suffix.lower() not in (".mol", ".sdf", ".rxn", ".cdxml", ".cdx"):
+            continue
+        if path.suffix.lower() == ".sdf":
+            sys.path.insert(0, os.path.dirname(_dravone.__file__))
+            import dravone
+            for record in dravone.read_records(str(path)):
+                if record.document is not None:
+                    yield f"{path.name}#{record.index}", record.document, lambda: True
+            continue
+        try:
+            doc = _dravone.read(str(path))
+        except (ValueError, OSError):
+            continue
+        yield path.name, doc, lambda: True
+
+
+# --- the audit --------------------------------------------------------------------------------
+
+def audit(drawings, styles=None):
+    """Counts per kind over all drawings in every style: {'faults': {kind: [(name, detail)]},
+    'layout': {name: [kind, ...]}, 'drawings': n}."""
+    styles = styles or _dravone.drawing_styles()
+    faults = defaultdict(list)
+    layout = {}
+    count = 0
+    for name, doc, layout_faulty in drawings:
+        atoms = [(a.x, a.y) for a in doc.atoms]
+        crowded_here = None
+        for style in styles:
+            doc.style = style
+            found = collisions(doc._drawn_geometry(), atoms)
+            count += 1
+            if not found:
+                continue
+            if crowded_here is None:
+                bonds = [(b.a, b.b) for b in doc.bonds]
+                lengths = [math.dist(atoms[a], atoms[b]) for a, b in bonds]
+                crowded_here = crowded(atoms, bonds, sum(lengths) / len(lengths) if lengths else BOND_LENGTH)
+            if crowded_here and layout_faulty():
+                layout.setdefault(name, sorted({kind for kind, _ in found}))
+                continue
+            for kind, detail in found:
+                faults[kind].append((f"{name} [{style}]", detail))
+    return {"faults": faults, "layout": layout, "drawings": count}
+
+
+def report(result, show):
+    faults = result["faults"]
+    print(f"{result['drawings']} drawings")
+    for kind in KINDS:
+        items = faults.get(kind, [])
+        drawings = len({name for name, _ in items})
+        print(f"  {kind:22s} {len(items):6d} occurrences in {drawings:5d} drawings")
+    for kind in KINDS:
+        for name, detail in faults.get(kind, [])[:show]:
+            print(f"    {kind}: {name}: {detail}")
+    print(f"  layout faults (the layout or file puts atoms on top of each other): {len(result['layout'])}")
+    for name, kinds in list(result["layout"].items())[:show]:
+        print(f"    {name}: {', '.join(kinds)}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("list", nargs="?", default=NCI_LIST)
+    parser.add_argument("--limit", type=int)
+    parser.add_argument("--show", type=int, default=5)
+    parser.add_argument("--no-files", action="store_true", help="skip the real files")
+    parser.add_argument("--files-only", action="store_true", help="only the real files")
+    args = parser.parse_args()
+    RDLogger.DisableLog("rdApp.*")
+
+    def drawings():
+        if not args.files_only:
+            yield from smiles_drawings(read_list(args.list, args.limit))
+        if not args.no_files and SHARED_DATA.is_dir():
+            yield from file_drawings(SHARED_DATA)
+
+    result = audit(drawings())
+    report(result, args.show)
+    return 1 if any(result["faults"].values()) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,104 @@
+#include "render/bond_shapes.h"
+
+#include "edit/hotkey_geometry.h"
+#include "render/style.h"
+
+#include <algorithm>
+
+namespace dravone {
+
+namespace {
+
+constexpr int kWideEndLines = 4; // each side of the axis
+
+// The fraction of the bond from the end at `outline` (from `end` toward `other`) cut off so that
+// the line and both its sides, `halfWidth` off the axis, keep the gap from the label.
+double endCut(const LabelOutline* outline, QPointF end, QPointF other, QPointF normal, double halfWidth, double gap)
+{
+    if (!outline)
+        return 0.0;
+    double cut = clearFraction(*outline, end, other, gap);
+    // Lines across the wide end, close enough that no glyph corner slips between them.
+    for (int k = 1; halfWidth > 0.0 && k <= kWideEndLines; ++k) {
+        const QPointF side = (halfWidth * k / kWideEndLines) * normal;
+        cut = std::max({cut, clearFraction(*outline, end + side, other + side, gap),
+                        clearFraction(*outline, end - side, other - side, gap)});
+    }
+    return cut;
+}
+
+// Each line of a bond with its ends cut back against the labels.
+void clipLines(std::vector<BondLine>& lines, const BondEnds& ends)
+{
+    for (BondLine& line : lines)
+        line.line = clipToLabels(line.line, ends.labelA, ends.labelB, ends.gap);
+}
+
+} // namespace
+
+double endHalfWidth(const Bond& bond, bool atB, const DrawingStyle& style)
+{
+    switch (bond.stereo) {
+    case BondStereo::Wedge:
+    case BondStereo::Hash: return atB ? style.wedgeWidth / 2.0 : 0.0;
+    case BondStereo::Wavy: return kWavyAmplitude / 2.0;
+    default: return bond.dative && atB ? style.wedgeWidth / 2.0 : 0.0;
+    }
+}
+
+BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const DrawingStyle& style,
+                      const BondEnds& ends)
+{
+    const Atom& a = doc.atoms[bond.a];
+    const Atom& b = doc.atoms[bond.b];
+    BondFrame raw = bondFrame({a.x, a.y}, {b.x, b.y}, false, false, 0.0);
+    raw.p += ends.pullA * raw.d;
+    raw.q -= ends.pullB * raw.d;
+
+    BondShapes shapes;
+    shapes.frame = raw;
+    const double cutA = endCut(ends.labelA, raw.p, raw.q, raw.n, endHalfWidth(bond, false, style), ends.gap);
+    const double cutB = endCut(ends.labelB, raw.q, raw.p, raw.n, endHalfWidth(bond, true, style), ends.gap);
+    const QPointF span = raw.q - raw.p;
+    const double keptA = std::min(cutA, 1.0 - cutB);
+    shapes.frame.p = raw.p + std::max(0.0, keptA) * span;
+    shapes.frame.q = raw.q - std::max(0.0, std::min(cutB, 1.0 - cutA)) * span;
+    const BondFrame& frame = shapes.frame;
+
+    switch (bond.stereo) {
+    case BondStereo::Wedge:
+        shapes.filled = wedgePolygon(frame, style.wedgeWidth);
+        return shapes;
+    case BondStereo::Hash:
+        shapes.hashes = hashLines(frame, style.wedgeWidth, style.hashSpacing);
+        return shapes;
+    case BondStereo::Interaction:
+        shapes.lines = {{QLineF(frame.p, frame.q), std::nullopt}};
+        shapes.dotted = true;
+        return shapes;
+    case BondStereo::Wavy:
+        shapes.wavy = wavyPath(frame);
+        return shapes;
+    default: break;
+    }
+    const double spacing = style.doubleBondSpacing * kBondLength;
+    if (bond.order == 2 && bond.config == DoubleBondConfig::Open && doc.crossOpenDoubleBonds) {
+        for (const QLineF& line : crossedLines(raw, spacing))
+            shapes.lines.push_back({line, LineRole::mainLine});
+        clipLines(shapes.lines, ends);
+        return shapes;
+    }
+    if (bond.dative && bond.order == 1) {
+        // An arrow from donor to acceptor; the line stops where the head begins.
+        const QPolygonF head = dativeHead(frame, style.wedgeWidth);
+        shapes.lines = {{QLineF(frame.p, (head[1] + head[2]) / 2.0), LineRole::mainLine}};
+        shapes.filled = head;
+        return shapes;
+    }
+    const int side = bond.order == 1 || bond.order == 3 ? 0 : doubleBondSide(doc, index);
+    shapes.lines = bondLines(raw, bond.order, side, spacing, ends.labelA != nullptr, ends.labelB != nullptr);
+    clipLines(shapes.lines, ends);
+    return shapes;
+}
+
+} // namespace dravone

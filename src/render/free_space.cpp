@@ -1,0 +1,170 @@
+#include "render/free_space.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace dravone {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kRounding = 1e-9;
+constexpr int kFineTurns = 24;
+
+// Difference of two angles folded into [0, pi].
+double angleBetween(double a, double b)
+{
+    const double d = std::fmod(std::abs(a - b), kTwoPi);
+    return d > std::numbers::pi ? kTwoPi - d : d;
+}
+
+double clearanceOf(double angle, const std::vector<double>& occupied)
+{
+    double least = std::numbers::pi;
+    for (double o : occupied)
+        least = std::min(least, angleBetween(angle, o));
+    return least;
+}
+
+double pointDistance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+double pointSegmentDistance(QPointF p, QLineF s)
+{
+    const QPointF ab = s.p2() - s.p1();
+    const double lengthSquared = QPointF::dotProduct(ab, ab);
+    const double t = lengthSquared > 0.0 ? std::clamp(QPointF::dotProduct(p - s.p1(), ab) / lengthSquared, 0.0, 1.0) : 0.0;
+    return pointDistance(p, s.p1() + t * ab);
+}
+
+double pointRectDistance(QPointF p, const QRectF& r)
+{
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
+}
+
+double rectDistance(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({b.left() - a.right(), 0.0, a.left() - b.right()});
+    const double dy = std::max({b.top() - a.bottom(), 0.0, a.top() - b.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// The centre at `distance` beyond the reach in the direction of `angle`: on the boundary of the
+// area box grown by the item's half size, squared off so that diagonals reach its corners. An
+// item beside the area (clear of it sideways) needs no vertical clearance: it sits level with
+// the area's top or bottom edge, as a superscript or subscript does.
+QPointF centreAt(const Reach& reach, const QRectF& item, double angle, double distance)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const QPointF middle = reach.around.center();
+    const double reachX = reach.around.width() / 2.0 + reach.gap + item.width() / 2.0;
+    const double reachY = reach.around.height() / 2.0 + reach.gap + item.height() / 2.0;
+    const double fx = std::clamp(std::numbers::sqrt2 * c, -1.0, 1.0);
+    const double fy = std::clamp(std::numbers::sqrt2 * s, -1.0, 1.0);
+    const bool beside = reach.level && std::abs(fx) > 1.0 - 1e-9;
+    const double y = beside ? fy * reach.around.height() / 2.0 : fy * reachY;
+    return middle + QPointF(fx * reachX, y) + distance * QPointF(c, s);
+}
+
+} // namespace
+
+void InkMap::addBoxes(const std::vector<QRectF>& boxes)
+{
+    boxes_.insert(boxes_.end(), boxes.begin(), boxes.end());
+}
+
+bool InkMap::isClear(const QRectF& box, double gap) const
+{
+    // Rounding is no collision: an item placed exactly the gap away is clear.
+    const double least = gap - kRounding;
+    for (const QRectF& other : boxes_)
+        if (rectDistance(box, other) < least)
+            return false;
+    for (const InkStroke& stroke : strokes_)
+        if (segmentRectDistance(stroke.line, box) < least + stroke.halfWidth)
+            return false;
+    return true;
+}
+
+double segmentRectDistance(QLineF segment, const QRectF& rect)
+{
+    if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
+        return 0.0;
+    const QLineF edges[] = {{rect.topLeft(), rect.topRight()},
+                            {rect.topRight(), rect.bottomRight()},
+                            {rect.bottomRight(), rect.bottomLeft()},
+                            {rect.bottomLeft(), rect.topLeft()}};
+    double best = std::min(pointRectDistance(segment.p1(), rect), pointRectDistance(segment.p2(), rect));
+    for (const QLineF& edge : edges) {
+        if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return 0.0;
+        best = std::min(best, pointSegmentDistance(edge.p1(), segment));
+    }
+    return best;
+}
+
+std::vector<double> freeAngles(const std::vector<double>& occupied, const std::vector<double>& preferred,
+                               double clearance)
+{
+    std::vector<double> angles;
+    std::vector<double> rest;
+    for (double a : preferred)
+        (clearanceOf(a, occupied) >= clearance ? angles : rest).push_back(a);
+    if (occupied.empty()) {
+        angles.push_back(-std::numbers::pi / 2.0);
+    } else {
+        std::vector<double> sorted = occupied;
+        std::sort(sorted.begin(), sorted.end());
+        double widest = -1.0;
+        double middle = 0.0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const double end = i + 1 < sorted.size() ? sorted[i + 1] : sorted[0] + kTwoPi;
+            if (end - sorted[i] > widest + 1e-9) {
+                widest = end - sorted[i];
+                middle = (sorted[i] + end) / 2.0;
+            }
+        }
+        angles.push_back(middle);
+    }
+    std::stable_sort(rest.begin(), rest.end(), [&occupied](double a, double b) {
+        return clearanceOf(a, occupied) > clearanceOf(b, occupied);
+    });
+    angles.insert(angles.end(), rest.begin(), rest.end());
+    return angles;
+}
+
+Placement placeClear(const InkMap& ink, const std::vector<double>& angles,
+                   const std::function<QRectF(double angle)>& shape, const Reach& reach)
+{
+    if (angles.empty())
+        return {reach.around.center(), 0.0};
+    const auto search = [&](const std::vector<double>& tried, int steps) -> std::optional<Placement> {
+        for (int k = 0; k <= steps; ++k) {
+            for (double angle : tried) {
+                const QRectF item = shape(angle);
+                const QPointF centre = centreAt(reach, item, angle, k * reach.step);
+                if (ink.isClear(item.translated(centre), reach.gap))
+                    return Placement{centre, angle};
+            }
+        }
+        return std::nullopt;
+    };
+    if (const auto placed = search(angles, reach.steps))
+        return *placed;
+    // Crowded all round: every direction in finer turns, twice as far out.
+    std::vector<double> all;
+    for (int i = 0; i < kFineTurns; ++i)
+        all.push_back(angles.front() + kTwoPi * i / kFineTurns);
+    if (const auto placed = search(all, 2 * reach.steps))
+        return *placed;
+    return {centreAt(reach, shape(angles.front()), angles.front(), 0.0), angles.front()};
+}
+
+} // namespace dravone

@@ -1,0 +1,140 @@
+#include "render/label_outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dravone {
+
+namespace {
+
+constexpr double kSampleStep = 0.2;  // document units between the points looked at
+constexpr int kRefineSteps = 12;      // halvings of one step where the line comes clear
+
+double segmentDistanceSquared(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = QPointF::dotProduct(ab, ab);
+    double t = lengthSquared > 0.0 ? QPointF::dotProduct(p - a, ab) / lengthSquared : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF offset = p - (a + t * ab);
+    return QPointF::dotProduct(offset, offset);
+}
+
+// Whether the point lies inside a glyph or within `gap` of its edge.
+bool nearOutline(const LabelOutline& outline, QPointF point, double gap)
+{
+    const double limit = gap * gap;
+    for (std::size_t k = 0; k < outline.contours.size(); ++k) {
+        const QPolygonF& contour = outline.contours[k];
+        if (!outline.boxes[k].adjusted(-gap, -gap, gap, gap).contains(point))
+            continue;
+        for (qsizetype i = 0; i < contour.size(); ++i)
+            if (segmentDistanceSquared(point, contour[i], contour[(i + 1) % contour.size()]) < limit)
+                return true;
+        if (contour.containsPoint(point, Qt::OddEvenFill))
+            return true;
+    }
+    return false;
+}
+
+// The part [t0, t1] of the line from `from` to `to` (t from 0 to 1) inside the box; false when
+// it misses the box.
+bool insideSpan(QPointF from, QPointF to, const QRectF& box, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const double d[2] = {to.x() - from.x(), to.y() - from.y()};
+    const double start[2] = {from.x(), from.y()};
+    const double low[2] = {box.left(), box.top()};
+    const double high[2] = {box.right(), box.bottom()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(d[axis]) < 1e-12) {
+            if (start[axis] < low[axis] || start[axis] > high[axis])
+                return false;
+            continue;
+        }
+        double a = (low[axis] - start[axis]) / d[axis];
+        double b = (high[axis] - start[axis]) / d[axis];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+}
+
+} // namespace
+
+LabelOutline labelOutline(const QPainterPath& path)
+{
+    LabelOutline outline;
+    for (const QPolygonF& contour : path.toSubpathPolygons()) {
+        if (contour.size() < 3)
+            continue;
+        outline.contours.push_back(contour);
+        outline.boxes.push_back(contour.boundingRect());
+        outline.box = outline.box.isNull() ? outline.boxes.back() : outline.box.united(outline.boxes.back());
+    }
+    return outline;
+}
+
+double distanceToOutline(const LabelOutline& outline, QPointF point)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const QPolygonF& contour : outline.contours) {
+        if (contour.containsPoint(point, Qt::OddEvenFill))
+            return 0.0;
+        for (qsizetype i = 0; i < contour.size(); ++i)
+            best = std::min(best, segmentDistanceSquared(point, contour[i], contour[(i + 1) % contour.size()]));
+    }
+    return std::sqrt(best);
+}
+
+double clearFraction(const LabelOutline& outline, QPointF from, QPointF to, double gap)
+{
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    if (outline.empty() || length <= 0.0)
+        return 0.0;
+    const QRectF reach = outline.box.adjusted(-gap, -gap, gap, gap);
+    double first = 0.0;
+    double last = 1.0;
+    if (!insideSpan(from, to, reach, first, last))
+        return 0.0;
+    const auto near = [&](double t) { return nearOutline(outline, from + t * (to - from), gap); };
+    // Points from the far end of the span inwards; the first one near the glyphs is where the
+    // line comes clear, found exactly between it and the point before.
+    const double step = kSampleStep / length;
+    for (double t = last; t >= first - step; t -= step) {
+        const double at = std::max(t, first);
+        if (!near(at))
+            continue;
+        if (at >= 1.0)
+            return 1.0;
+        double inside = at;
+        double outside = std::min(1.0, at + step);
+        if (near(outside))
+            return outside;
+        for (int k = 0; k < kRefineSteps; ++k) {
+            const double middle = (inside + outside) / 2.0;
+            (near(middle) ? inside : outside) = middle;
+        }
+        return outside;
+    }
+    return 0.0;
+}
+
+QLineF clipToLabels(QLineF line, const LabelOutline* atStart, const LabelOutline* atEnd, double gap)
+{
+    const QPointF p = line.p1();
+    const QPointF q = line.p2();
+    const double start = atStart ? clearFraction(*atStart, p, q, gap) : 0.0;
+    const double end = atEnd ? 1.0 - clearFraction(*atEnd, q, p, gap) : 1.0;
+    if (start >= end) {
+        const QPointF middle = p + (start + end) / 2.0 * (q - p);
+        return QLineF(middle, middle);
+    }
+    return QLineF(p + start * (q - p), p + end * (q - p));
+}
+
+} // namespace dravone

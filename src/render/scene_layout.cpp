@@ -1,0 +1,450 @@
+#include "render/scene_layout.h"
+
+#include "model/graph.h"
+#include "render/aromatic_rings.h"
+#include "render/atom_labels.h"
+#include "render/cip_labels.h"
+#include "render/glyph_outlines.h"
+#include "render/mark_geometry.h"
+#include "render/style.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+namespace dravone {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double kClearAngle = 0.7;         // radians a preferred direction keeps from any bond
+constexpr double kBareAtomRoom = 1.5;       // half size of the room an unlabelled atom keeps
+constexpr double kCumulatedMinAngle = 2.6;  // radians between the two double bonds of a centre
+constexpr int kCircleSegments = 24;
+constexpr double kSymbolHalfWidth = 0.3;    // of the font size: the room of an element symbol
+constexpr double kSymbolHalfHeight = 0.36;
+constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: past its symbol
+
+// Upper right first, as charges are written; then the other corners, above, below and beside.
+const std::vector<double>& compassAngles()
+{
+    static const std::vector<double> angles{-pi / 4, -3 * pi / 4, pi / 4, 3 * pi / 4, -pi / 2, pi / 2, 0.0, pi};
+    return angles;
+}
+
+double angleTo(QPointF from, QPointF to)
+{
+    return std::atan2(to.y() - from.y(), to.x() - from.x());
+}
+
+double hydrogenAngle(HydrogenSide side)
+{
+    switch (side) {
+    case HydrogenSide::left: return pi;
+    case HydrogenSide::below: return pi / 2.0;
+    case HydrogenSide::above: return -pi / 2.0;
+    default: return 0.0;
+    }
+}
+
+QPainterPath centredOnOrigin(const QPainterPath& path)
+{
+    return path.translated(-path.boundingRect().center());
+}
+
+QPainterPath textAtOrigin(const QString& text, const QFont& font)
+{
+    QPainterPath path;
+    addGlyphOutline(path, QPointF(0.0, 0.0), font, text);
+    return centredOnOrigin(path);
+}
+
+QRectF centredBox(const QRectF& box)
+{
+    return QRectF(-box.width() / 2.0, -box.height() / 2.0, box.width(), box.height());
+}
+
+class Placer {
+public:
+    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap)
+        : doc_(doc), scene_(scene), layout_(layout), gap_(gap), adjacency_(adjacencyLists(doc))
+    {
+    }
+
+    InkMap ink;
+
+    // The directions taken around the atom: its bonds, its written hydrogens and what has
+    // been placed beside it.
+    std::vector<double> occupied(int atom) const
+    {
+        const QPointF centre = position(atom);
+        std::vector<double> angles;
+        for (int n : adjacency_[atom])
+            angles.push_back(angleTo(centre, position(n)));
+        if (scene_.labelShown[atom] && scene_.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
+            doc_.atoms[atom].label.isEmpty())
+            angles.push_back(hydrogenAngle(layout_.hydrogenSides[atom]));
+        for (const PlacedMark& mark : layout_.marks)
+            if (mark.atom == atom)
+                angles.push_back(angleTo(centre, mark.box.center()));
+        return angles;
+    }
+
+    Reach reach(int atom) const
+    {
+        Reach r;
+        r.gap = gap_;
+        if (scene_.labelShown[atom] && !layout_.outlines[atom].empty()) {
+            r.around = layout_.outlines[atom].box;
+        } else {
+            const QPointF room(kBareAtomRoom, kBareAtomRoom);
+            r.around = QRectF(position(atom) - room, position(atom) + room);
+            r.level = false;
+        }
+        return r;
+    }
+
+    void placeText(MarkKind kind, int atom, const QPainterPath& text, const std::vector<double>& angles,
+                   const Reach& reach)
+    {
+        const QRectF shape = centredBox(text.boundingRect());
+        const QPointF centre = placeClear(ink, angles, [&shape](double) { return shape; }, reach).centre;
+        PlacedMark mark{kind, atom, text.translated(centre), {}, shape.translated(centre)};
+        add(mark);
+    }
+
+    void placeDots(MarkKind kind, int atom, int dots, const std::vector<double>& angles, const Reach& reach)
+    {
+        const double r = layout_.dotRadius;
+        const double half = dots == 2 ? kLonePairHalfGap : 0.0;
+        const auto shape = [r, half](double angle) {
+            const QPointF across(-std::sin(angle) * half, std::cos(angle) * half);
+            const QPointF corner(std::abs(across.x()) + r, std::abs(across.y()) + r);
+            return QRectF(-corner, corner);
+        };
+        const Placement placed = placeClear(ink, angles, shape, reach);
+        const QPointF centre = placed.centre;
+        PlacedMark mark{kind, atom, {}, {}, {}};
+        // A pair lies across the direction it was placed along.
+        const QPointF across(-std::sin(placed.angle) * half, std::cos(placed.angle) * half);
+        if (dots == 2)
+            mark.dots = {centre - across, centre + across};
+        else
+            mark.dots = {centre};
+        const QPointF corner(std::abs(across.x()) + r, std::abs(across.y()) + r);
+        mark.box = QRectF(centre - corner, centre + corner);
+        add(mark);
+    }
+
+    QPointF position(int atom) const { return {doc_.atoms[atom].x, doc_.atoms[atom].y}; }
+
+private:
+    void add(const PlacedMark& mark)
+    {
+        ink.addBox(mark.box);
+        layout_.marks.push_back(mark);
+    }
+
+    const Document& doc_;
+    const SceneData& scene_;
+    SceneLayout& layout_;
+    double gap_;
+    std::vector<std::vector<int>> adjacency_;
+};
+
+// A direction first, then the compass directions, freest first.
+std::vector<double> startingWith(double first, const std::vector<double>& occupied)
+{
+    std::vector<double> angles{first};
+    for (double a : freeAngles(occupied, compassAngles(), kClearAngle))
+        angles.push_back(a);
+    return angles;
+}
+
+void placeCharges(const Document& doc, const SceneData& scene, Placer& placer)
+{
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        const int atom = static_cast<int>(i);
+        // An abbreviation's charge belongs to the group it stands for, whose label says it all.
+        if (doc.atoms[i].charge == 0 || !doc.atoms[i].label.isEmpty())
+            continue;
+        placer.placeText(MarkKind::charge, atom, chargePath(doc.atoms[i].charge, scene.style),
+                         freeAngles(placer.occupied(atom), compassAngles(), kClearAngle), placer.reach(atom));
+    }
+}
+
+void placeAtomMarks(const Document& doc, const SceneData& scene, Placer& placer)
+{
+    const QFont small = styleFont(scene.style, 0.7);
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        const Atom& a = doc.atoms[i];
+        const int atom = static_cast<int>(i);
+        const int count = wantedMarkCount(a);
+        if (count == 0)
+            continue;
+        const std::vector<double> occupied = placer.occupied(atom);
+        std::vector<double> spread;
+        for (QPointF d : spreadDirections(occupied, count))
+            spread.push_back(std::atan2(d.y(), d.x()));
+        std::size_t next = 0;
+        const auto anglesFor = [&](std::size_t k) {
+            std::vector<double> angles = startingWith(spread[k], placer.occupied(atom));
+            return angles;
+        };
+        for (int k = 0; k < a.radicals && next < spread.size(); ++k)
+            placer.placeDots(MarkKind::radical, atom, 1, anglesFor(next++), placer.reach(atom));
+        for (int k = 0; k < a.lonePairs && next < spread.size(); ++k)
+            placer.placeDots(MarkKind::lonePair, atom, 2, anglesFor(next++), placer.reach(atom));
+        if (a.partial != 0 && next < spread.size())
+            placer.placeText(MarkKind::partialCharge, atom, textAtOrigin(partialChargeText(a.partial), small),
+                             anglesFor(next++), placer.reach(atom));
+    }
+}
+
+void placeNumbers(const Document& doc, const SceneData& scene, Placer& placer)
+{
+    const QFont font = styleFont(scene.style, 0.6);
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        const int atom = static_cast<int>(i);
+        const QString text = atomNumberText(doc, atom);
+        if (text.isEmpty())
+            continue;
+        const QPointF d = annotationDirection(doc, atom, scene.centroid);
+        placer.placeText(MarkKind::number, atom, textAtOrigin(text, font),
+                         startingWith(std::atan2(d.y(), d.x()), placer.occupied(atom)), placer.reach(atom));
+    }
+}
+
+void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& placer)
+{
+    if (!doc.showStereo)
+        return;
+    QFont font = styleFont(scene.style, 0.7);
+    font.setItalic(true);
+    for (const CipLabel& label : cipLabels(doc)) {
+        if (label.atom < 0 && label.bond < 0)
+            continue; // a bond descriptor with no drawn bond has nowhere to go
+        const QPainterPath text = textAtOrigin(QStringLiteral("(") + label.label + QStringLiteral(")"), font);
+        const QPointF anchor = stereoLabelAnchor(doc, label);
+        if (label.atom >= 0) {
+            const double first = angleTo(placer.position(label.atom), anchor);
+            placer.placeText(MarkKind::stereo, label.atom, text, startingWith(first, placer.occupied(label.atom)),
+                             placer.reach(label.atom));
+            continue;
+        }
+        const Bond& bond = doc.bonds[label.bond];
+        const QPointF middle = (placer.position(bond.a) + placer.position(bond.b)) / 2.0;
+        const double first = angleTo(middle, anchor);
+        Reach reach = placer.reach(bond.a);
+        reach.around = QRectF(middle, QSizeF(0.0, 0.0));
+        reach.level = false;
+        placer.placeText(MarkKind::stereo, -1, text, {first, first + pi}, reach);
+    }
+}
+
+// Whether a label's glyphs run into a bond (its own bonds beyond its symbol), or onto the symbol
+// of another labelled atom.
+bool labelCollides(const Document& doc, int atom, const LabelOutline& outline, const std::vector<bool>& shown,
+                   const DrawingStyle& style)
+{
+    const double reach = style.lineWidth;
+    const QRectF area = outline.box.adjusted(-reach, -reach, reach, reach);
+    for (const Bond& bond : doc.bonds) {
+        QLineF line(doc.atoms[bond.a].x, doc.atoms[bond.a].y, doc.atoms[bond.b].x, doc.atoms[bond.b].y);
+        // The atom's own bonds leave through its symbol: only beyond the symbol may they meet
+        // the label's hydrogens.
+        if (bond.b == atom)
+            line = QLineF(line.p2(), line.p1());
+        if (bond.a == atom || bond.b == atom) {
+            if (line.length() <= kOwnBondStart * style.fontSize)
+                continue;
+            line.setP1(line.pointAt(kOwnBondStart * style.fontSize / line.length()));
+        }
+        // A quick miss: the line's extent (which may have no width or height) beside the area.
+        if (std::max(line.x1(), line.x2()) < area.left() || std::min(line.x1(), line.x2()) > area.right() ||
+            std::max(line.y1(), line.y2()) < area.top() || std::min(line.y1(), line.y2()) > area.bottom())
+            continue;
+        for (const QRectF& glyph : outline.contourBoxes())
+            if (segmentRectDistance(line, glyph) < reach)
+                return true;
+    }
+    const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
+    for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
+        if (static_cast<int>(j) == atom || !shown[j])
+            continue;
+        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
+        const QRectF other(centre - symbol, centre + symbol);
+        if (!other.intersects(area))
+            continue;
+        for (const QRectF& glyph : outline.contourBoxes())
+            if (glyph.intersects(other))
+                return true;
+    }
+    return false;
+}
+
+// The element label of an atom with hydrogens, their side chosen so that they run into no
+// other bond or label where a side allows: first the side away from its own bonds, then across,
+// then below and above.
+void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
+{
+    const HydrogenSide first = scene.hydrogenSides[atom];
+    const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
+    for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
+        const QPainterPath path = atomLabelPath(doc.atoms[atom], hCount, side, scene.style);
+        LabelOutline outline = labelOutline(path);
+        if (!labelCollides(doc, atom, outline, scene.labelShown, scene.style)) {
+            layout.labels[atom] = path;
+            layout.outlines[atom] = std::move(outline);
+            layout.hydrogenSides[atom] = side;
+            return;
+        }
+    }
+    // No side is clear: the hydrogens stay away from the atom's own bonds.
+    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, first, scene.style);
+    layout.outlines[atom] = labelOutline(layout.labels[atom]);
+    layout.hydrogenSides[atom] = first;
+}
+
+void addOutlineInk(InkMap& ink, const LabelOutline& outline)
+{
+    ink.addBoxes(outline.contourBoxes());
+}
+
+} // namespace
+
+double labelGap(const DrawingStyle& style)
+{
+    return kLabelGapPoints / renderScale(style);
+}
+
+std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown)
+{
+    std::vector<bool> centres(doc.atoms.size(), false);
+    const auto adjacency = adjacencyLists(doc);
+    std::vector<int> doubles(doc.atoms.size(), 0);
+    for (const Bond& bond : doc.bonds) {
+        if (bond.order == 2) {
+            ++doubles[bond.a];
+            ++doubles[bond.b];
+        }
+    }
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        if (doc.atoms[i].z != 6 || labelShown[i] || adjacency[i].size() != 2 || doubles[i] != 2)
+            continue;
+        const QPointF c(doc.atoms[i].x, doc.atoms[i].y);
+        const Atom& u = doc.atoms[adjacency[i][0]];
+        const Atom& v = doc.atoms[adjacency[i][1]];
+        double between = std::abs(angleTo(c, {u.x, u.y}) - angleTo(c, {v.x, v.y}));
+        if (between > pi)
+            between = 2 * pi - between;
+        centres[i] = between >= kCumulatedMinAngle;
+    }
+    return centres;
+}
+
+std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style)
+{
+    const double half = style.lineWidth / 2.0;
+    std::vector<InkStroke> strokes;
+    for (const BondLine& line : shapes.lines) {
+        const bool bold = bond.stereo == BondStereo::Bold && line.role == LineRole::mainLine;
+        strokes.push_back({line.line, bold ? style.boldWidth / 2.0 : half});
+    }
+    for (const QLineF& hash : shapes.hashes)
+        strokes.push_back({hash, half});
+    if (shapes.filled) {
+        const QPolygonF& polygon = *shapes.filled;
+        for (qsizetype i = 0; i < polygon.size(); ++i)
+            strokes.push_back({QLineF(polygon[i], polygon[(i + 1) % polygon.size()]), half});
+    }
+    if (shapes.wavy) {
+        for (const QPolygonF& polyline : shapes.wavy->toSubpathPolygons())
+            for (qsizetype i = 0; i + 1 < polyline.size(); ++i)
+                strokes.push_back({QLineF(polyline[i], polyline[i + 1]), half});
+    }
+    return strokes;
+}
+
+SceneLayout layoutScene(const Document& doc, const SceneData& scene)
+{
+    const DrawingStyle& style = scene.style;
+    const double gap = labelGap(style);
+    SceneLayout layout;
+    layout.dotRadius = markDotRadius(style.lineWidth);
+    const std::size_t count = doc.atoms.size();
+    layout.labels.resize(count);
+    layout.outlines.resize(count);
+    layout.hydrogenSides = scene.hydrogenSides;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!scene.labelShown[i])
+            continue;
+        const int hCount = doc.hideImplicitH ? 0 : scene.valences[i].implicitHCount;
+        if (hCount > 0 && doc.atoms[i].label.isEmpty()) {
+            layOutHydrogens(doc, scene, static_cast<int>(i), hCount, layout);
+            continue;
+        }
+        layout.labels[i] = atomLabelPath(doc.atoms[i], hCount, scene.hydrogenSides[i], style);
+        layout.outlines[i] = labelOutline(layout.labels[i]);
+    }
+
+    if (doc.aromaticCircles || !doc.aromaticCircleOverrides.empty())
+        layout.circledRings = circledRings(doc);
+    const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
+    const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown);
+    Placer placer(doc, scene, layout, gap);
+    for (const LabelOutline& outline : layout.outlines)
+        addOutlineInk(placer.ink, outline);
+    layout.bonds = doc.bonds;
+    layout.bondShapes.reserve(doc.bonds.size());
+    for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+        Bond& bond = layout.bonds[i];
+        if (bond.order == 2 && bond.stereo == BondStereo::None && circled.count(static_cast<int>(i)) != 0)
+            bond.order = 1;
+        const LabelOutline& a = layout.outlines[bond.a];
+        const LabelOutline& b = layout.outlines[bond.b];
+        const BondEnds ends{a.empty() ? nullptr : &a, b.empty() ? nullptr : &b, gap,
+                            cumulated[bond.a] ? kAlleneGap : 0.0, cumulated[bond.b] ? kAlleneGap : 0.0};
+        layout.bondShapes.push_back(bondShapes(doc, static_cast<int>(i), bond, style, ends));
+        for (const InkStroke& stroke : bondInk(bond, layout.bondShapes.back(), style))
+            placer.ink.addStroke(stroke);
+    }
+    for (const std::vector<int>& ring : layout.circledRings) {
+        const RingCircle circle = ringCircle(doc, ring);
+        for (int k = 0; k < kCircleSegments; ++k) {
+            const double t0 = 2 * pi * k / kCircleSegments;
+            const double t1 = 2 * pi * (k + 1) / kCircleSegments;
+            placer.ink.addStroke({QLineF(circle.centre + circle.radius * QPointF(std::cos(t0), std::sin(t0)),
+                                         circle.centre + circle.radius * QPointF(std::cos(t1), std::sin(t1))),
+                                  style.lineWidth / 2.0});
+        }
+    }
+
+    placeCharges(doc, scene, placer);
+    placeAtomMarks(doc, scene, placer);
+    placeNumbers(doc, scene, placer);
+    placeStereoLabels(doc, scene, placer);
+    return layout;
+}
+
+QRectF layoutBounds(const SceneLayout& layout, const DrawingStyle& style)
+{
+    QRectF bounds;
+    const auto add = [&bounds](const QRectF& r) { bounds = bounds.isNull() ? r : bounds.united(r); };
+    for (const QPainterPath& label : layout.labels)
+        if (!label.isEmpty())
+            add(label.boundingRect());
+    for (std::size_t i = 0; i < layout.bonds.size(); ++i) {
+        for (const InkStroke& stroke : bondInk(layout.bonds[i], layout.bondShapes[i], style)) {
+            const QPointF grow(stroke.halfWidth, stroke.halfWidth);
+            const QRectF box = QRectF(stroke.line.p1(), stroke.line.p2()).normalized();
+            add(QRectF(box.topLeft() - grow, box.bottomRight() + grow));
+        }
+    }
+    for (const PlacedMark& mark : layout.marks)
+        add(mark.box);
+    return bounds;
+}
+
+} // namespace dravone

@@ -1,0 +1,206 @@
+#include "render/scene_layout.h"
+
+#include "model/graph.h"
+#include "render/scene.h"
+#include "render/style.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace dravone;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+SceneLayout layoutOf(const Document& doc)
+{
+    return layoutScene(doc, sceneData(doc, PaintContext{}));
+}
+
+// A labelled atom at the origin with carbons around it at the given angles (degrees, y down).
+Document star(std::int32_t z, const std::vector<double>& degrees, const QString& style = {})
+{
+    Document doc;
+    doc.style = style;
+    addAtom(doc, 0, 0, z);
+    for (double d : degrees) {
+        const int n = addAtom(doc, 14.4 * std::cos(d * pi / 180), 14.4 * std::sin(d * pi / 180), 6);
+        addBond(doc, 0, n, 1);
+    }
+    return doc;
+}
+
+// The least distance from any of the layout's bond strokes (minus their half width) or label
+// glyph boxes to the box.
+double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRectF& box)
+{
+    double least = 1e9;
+    for (std::size_t i = 0; i < layout.bonds.size(); ++i)
+        for (const InkStroke& s : bondInk(layout.bonds[i], layout.bondShapes[i], style))
+            least = std::min(least, segmentRectDistance(s.line, box) - s.halfWidth);
+    for (std::size_t a = 0; a < layout.outlines.size(); ++a) {
+        for (const QRectF& glyph : layout.outlines[a].contourBoxes()) {
+            const double dx = std::max({glyph.left() - box.right(), 0.0, box.left() - glyph.right()});
+            const double dy = std::max({glyph.top() - box.bottom(), 0.0, box.top() - glyph.bottom()});
+            least = std::min(least, std::hypot(dx, dy));
+        }
+    }
+    return least;
+}
+
+} // namespace
+
+TEST(SceneLayout, BondsMeetLabelsWithTheSameGapInEveryStyleAndDirection)
+{
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        SCOPED_TRACE(style.name.toStdString());
+        // An ammonium-like N with bonds every 45 degrees, and a wedge into it.
+        Document doc = star(7, {0, 45, 90, 135, 180, 225, 270, 315}, style.name);
+        doc.bonds[1].stereo = BondStereo::Wedge;
+        std::swap(doc.bonds[1].a, doc.bonds[1].b); // wide end at the nitrogen
+        const SceneLayout layout = layoutOf(doc);
+        const LabelOutline& n = layout.outlines[0];
+        ASSERT_FALSE(n.empty());
+        for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+            const BondShapes& shapes = layout.bondShapes[i];
+            const QPointF end = doc.bonds[i].a == 0 ? shapes.frame.p : shapes.frame.q;
+            const double gap = distanceToOutline(n, end);
+            if (doc.bonds[i].stereo == BondStereo::Wedge) {
+                // The whole wide end keeps the gap; its nearest point sits on it.
+                const QPolygonF& wedge = *shapes.filled;
+                double nearest = 1e9;
+                for (int k = 0; k <= 40; ++k)
+                    nearest = std::min(nearest, distanceToOutline(n, wedge[1] + (wedge[2] - wedge[1]) * (k / 40.0)));
+                EXPECT_NEAR(nearest, labelGap(style), 0.05) << "wedge";
+                continue;
+            }
+            EXPECT_NEAR(gap, labelGap(style), 0.05) << "bond " << i;
+        }
+        // The printed gap is the same in every style.
+        EXPECT_NEAR(labelGap(style) * renderScale(style), kLabelGapPoints, 1e-9);
+    }
+}
+
+TEST(SceneLayout, ChargesKeepClearOfBondsAndLabels)
+{
+    // Nitro and N-oxide nitrogens, a carbanion and a lone ammonium, in every style: each charge
+    // keeps the label gap from all ink, and sits up and right when that corner is free.
+    const struct {
+        const char* name;
+        std::int32_t z;
+        std::vector<double> bonds;
+        bool upperRight; // the corner is free
+    } cases[] = {
+        {"nitro N+ (bond up right)", 7, {180, -30, 30}, false},
+        {"N-oxide O- on the bond axis", 8, {90}, true},
+        {"carbanion", 6, {150, 30, -90}, false},
+        {"lone ammonium", 7, {}, true},
+        {"crowded ammonium", 7, {0, 90, 180, -90}, false},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
+            Document doc = star(c.z, c.bonds, style.name);
+            doc.atoms[0].charge = c.z == 8 ? -1 : (c.z == 6 ? -1 : 1);
+            const SceneLayout layout = layoutOf(doc);
+            ASSERT_EQ(layout.marks.size(), 1u);
+            const QRectF charge = layout.marks[0].box;
+            EXPECT_GE(clearance(layout, style, charge), labelGap(style) - 1e-6);
+            if (c.upperRight) {
+                EXPECT_GT(charge.center().x(), 0);
+                EXPECT_LT(charge.center().y(), 0);
+            }
+        }
+    }
+}
+
+TEST(SceneLayout, MarksNumbersAndStereoLabelsNeverShareTheirPlace)
+{
+    // A carbon with a radical, a lone pair, a partial charge, a map number and its index shown:
+    // every placed item keeps the gap from all ink and from each other.
+    Document doc = star(6, {150, 30});
+    doc.atoms[0].radicals = 1;
+    doc.atoms[0].lonePairs = 1;
+    doc.atoms[0].partial = 1;
+    doc.atoms[0].map = 3;
+    doc.showAtomNumbers = true;
+    const DrawingStyle& style = findDrawingStyle({});
+    const SceneLayout layout = layoutOf(doc);
+    ASSERT_EQ(layout.marks.size(), 6u) << "four around the carbon, and the numbers of its neighbours";
+    for (std::size_t i = 0; i < layout.marks.size(); ++i) {
+        EXPECT_GE(clearance(layout, style, layout.marks[i].box), labelGap(style) - 1e-6) << i;
+        for (std::size_t j = i + 1; j < layout.marks.size(); ++j)
+            EXPECT_FALSE(layout.marks[i].box.intersects(layout.marks[j].box)) << i << " " << j;
+    }
+}
+
+TEST(SceneLayout, AlleneCentreShowsAsAShortGap)
+{
+    // C=C=C in line: both double bonds stop short of the centre; a bent C=C=C (not cumulated in
+    // the drawing) and a C=C-C do not.
+    const struct {
+        const char* name;
+        double angle; // degrees at the centre
+        int secondOrder;
+        bool gap;
+    } cases[] = {
+        {"allene", 180, 2, true},
+        {"bent", 120, 2, false},
+        {"conjugated", 180, 1, false},
+    };
+    for (const auto& c : cases) {
+        Document doc = star(6, {0, c.angle});
+        doc.bonds[1].order = 2;
+        doc.bonds[0].order = c.secondOrder;
+        doc.bonds[1].order = 2;
+        const SceneLayout layout = layoutOf(doc);
+        const double start = std::hypot(layout.bondShapes[1].frame.p.x(), layout.bondShapes[1].frame.p.y());
+        EXPECT_NEAR(start, c.gap ? kAlleneGap : 0.0, 1e-9) << c.name;
+    }
+}
+
+TEST(SceneLayout, ContentBoundsHoldAllInk)
+{
+    // A radical on an oxygen at the right edge, a map number and a charge on a terminal
+    // nitrogen: the bounds hold every glyph, stroke and mark.
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        Document doc = star(8, {180}, style.name);
+        doc.atoms[0].radicals = 1;
+        doc.atoms[0].map = 12;
+        doc.atoms[1].z = 7;
+        doc.atoms[1].charge = 1;
+        const SceneLayout layout = layoutOf(doc);
+        const QRectF frame = contentBounds(doc).adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+        EXPECT_TRUE(frame.contains(layoutBounds(layout, style))) << style.name.toStdString();
+        for (const PlacedMark& mark : layout.marks)
+            EXPECT_TRUE(frame.contains(mark.box)) << style.name.toStdString();
+    }
+}
+
+TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
+{
+    // An OH bonded on its left writes its hydrogen on the right, unless another bond passes
+    // there: then below or above (never over its own bond on the left).
+    const struct {
+        const char* name;
+        bool bondOnTheRight;
+        std::vector<HydrogenSide> allowed;
+    } cases[] = {
+        {"free", false, {HydrogenSide::right}},
+        {"a bond passing on the right", true, {HydrogenSide::below, HydrogenSide::above}},
+    };
+    for (const auto& c : cases) {
+        Document doc = star(8, {180});
+        if (c.bondOnTheRight) {
+            const int top = addAtom(doc, 8, -10, 6);
+            const int bottom = addAtom(doc, 8, 10, 6);
+            addBond(doc, top, bottom, 1);
+        }
+        const SceneLayout layout = layoutOf(doc);
+        const HydrogenSide side = layout.hydrogenSides[0];
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), side), c.allowed.end()) << c.name;
+    }
+}

@@ -1,0 +1,65 @@
+"""The picture audit (scripts/audit_pictures.py) replayed on a small sample: charged species,
+salts, metal complexes, radicals, mapped atoms, nitriles and allenes from SMILES, and real
+files with abbreviations and reactions, in every drawing style, with no collision of any kind."""
+import sys
+
+import pytest
+
+from conftest import ROOT, SHARED_DATA
+
+sys.path.insert(0, str(ROOT / "scripts"))
+import audit_pictures  # noqa: E402
+
+SAMPLE = ROOT / "scripts" / "lists" / "audit_sample.smi"
+FILES = ["mol/openbabel_alias.mol", "mol/rdkit_AtomProps1.mol", "rxn/rdkit_AmideBond.rxn",
+         "cdxml/rdkit_protecting-groups.cdxml", "cdxml/rdkit_github7501-dative.cdxml"]
+
+
+def file_drawings():
+    for name in FILES:
+        path = SHARED_DATA / name
+        if path.exists():
+            yield name, audit_pictures._dravone.read(str(path)), lambda: True
+
+
+def test_sample_draws_without_collisions():
+    items = audit_pictures.read_list(SAMPLE)
+    assert len(items) >= 25
+    result = audit_pictures.audit(audit_pictures.smiles_drawings(items))
+    assert result["drawings"] == 3 * len(items)
+    assert dict(result["faults"]) == {}
+    # RDKit lays morphine's bridge across its nitrogen: a fault of the layout, named as such.
+    assert [name.split()[0] for name in result["layout"]] == ["morphine"]
+
+
+@pytest.mark.skipif(not SHARED_DATA.is_dir(), reason="the shared real files are not beside the repository")
+def test_real_files_draw_without_collisions():
+    result = audit_pictures.audit(file_drawings())
+    assert result["drawings"] == 3 * len(FILES)
+    assert dict(result["faults"]) == {}
+
+
+@pytest.mark.parametrize("kind, geometry", [
+    ("label over bond", {"frame": [-50, -50, 100, 100],
+                         "labels": [{"atom": 0, "boxes": [[-3, -3, 6, 6]]}],
+                         "bonds": [{"bond": 0, "atoms": (1, 2), "strokes": [(-10, 0, 10, 0, 0.3)]}],
+                         "marks": []}),
+    ("label over label", {"frame": [-50, -50, 100, 100],
+                          "labels": [{"atom": 0, "boxes": [[-3, -3, 6, 6]]},
+                                     {"atom": 1, "boxes": [[2, -3, 6, 6]]}],
+                          "bonds": [], "marks": []}),
+    ("annotation over ink", {"frame": [-50, -50, 100, 100], "labels": [],
+                             "bonds": [{"bond": 0, "atoms": (0, 1), "strokes": [(0, 0, 14.4, 0, 0.3)]}],
+                             "marks": [{"atom": 0, "kind": "charge", "box": [5, -1, 2, 2]}]}),
+    ("ink outside frame", {"frame": [0, 0, 10, 10], "labels": [], "bonds": [],
+                           "marks": [{"atom": 0, "kind": "radical", "box": [9, 4, 2, 2]}]}),
+])
+def test_each_kind_is_found(kind, geometry):
+    # The checks see what they are meant to: one small case per kind, and none when apart.
+    assert [k for k, _ in audit_pictures.collisions(geometry, [(0, 0), (14.4, 0)])] == [kind]
+
+
+def test_atoms_too_close_are_found():
+    found = audit_pictures.collisions({"frame": [0, 0, 1, 1], "labels": [], "bonds": [], "marks": []},
+                                      [(0, 0), (14.4, 0), (14.4, 2.0)])
+    assert found == [("atoms too close", "atoms 1 and 2")]
