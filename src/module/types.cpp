@@ -82,6 +82,7 @@ void registerFunctions(py::module_& m)
     defineFromInchi(m);
     defineFromJson(m);
     defineRead(m);
+    defineRecordReading(m);
     defineDrawingStyles(m);
     defineDrawGrid(m);
 }
