@@ -5,7 +5,6 @@ Read structures (``from_smiles``, ``from_molblock``, ``from_inchi``, ``from_rdki
 ``to_pdf``, ``export``, ``draw_grid``). The compiled core is the module ``_dravone``.
 Many records at once: the ``dravone`` command (``dravone.cli``) and ``dravone.batch``.
 """
-from __future__ import annotations
 
 import functools
 import inspect

@@ -139,7 +139,8 @@ def public_names():
 
 @pytest.mark.parametrize("name, obj", list(public_names()), ids=lambda value: value if isinstance(value, str) else "")
 def test_every_public_name_has_a_docstring(name, obj):
-    doc = getattr(obj, "__doc__", None) or getattr(getattr(obj, "fget", None), "__doc__", None)
+    # A property's own docstring: a compiled getter's is only its signature.
+    doc = getattr(obj, "__doc__", None)
     assert doc and doc.strip(), name
 
 
@@ -237,8 +238,10 @@ def seen_by_browser(picture, mime, tmp_path):
     """(width, height, dark pixels) of a picture as the browser engine decodes it."""
     page = tmp_path / "page.html"
     page.write_text(BROWSER_PAGE % (mime, base64.b64encode(picture).decode()))
+    # The browser runs without the sanitizer runtime a sanitizer run preloads into this process.
+    env = {key: value for key, value in os.environ.items() if key != "LD_PRELOAD"}
     run = subprocess.run([BROWSER, "--headless", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=20000",
-                          "--dump-dom", page.as_uri()], capture_output=True, text=True, timeout=120)
+                          "--dump-dom", page.as_uri()], capture_output=True, text=True, timeout=120, env=env)
     title = run.stdout.split("<title>")[1].split("</title>")[0]
     assert title not in ("pending", "error"), run.stderr[-2000:]
     return tuple(map(int, title.split()))

@@ -193,6 +193,8 @@ print(read, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
 """
 
 
+# The sanitizer runtime holds freed memory back for a while, so peaks grow there by design.
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="sanitizer run")
 def test_memory_stays_flat_whatever_the_file_size(tmp_path):
     """The process's peak memory while reading every record grows by far less than the file
     for ten times the records: one record is held at a time, in the engine as in Python."""
