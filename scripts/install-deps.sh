@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev zlib1g-dev libpng-dev
   python3-pil python3-mypy python3-nbclient python3-ipykernel python3-nbformat python3-venv python3-pip python3-setuptools python3-wheel
   python3-tqdm python3-distributed
+  chromium-headless-shell # a browser engine, to check that pictures open in one
 )
 
 missing=()

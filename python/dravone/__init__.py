@@ -5,12 +5,11 @@ Read structures (``from_smiles``, ``from_molblock``, ``from_inchi``, ``from_rdki
 ``to_pdf``, ``export``, ``draw_grid``). The compiled core is the module ``_dravone``.
 Many records at once: the ``dravone`` command (``dravone.cli``) and ``dravone.batch``.
 """
-from __future__ import annotations
 
 import functools
 import inspect
 import os
-from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import _dravone
 from _dravone import Atom, Bond, Document
@@ -95,7 +94,22 @@ def draw_grid(
     )
 
 
+def _bonds_between(doc: Document, highlight_atoms: Any) -> Any:
+    """The bonds joining two highlighted atoms, highlighted as a substructure is: in their
+    atoms' colour when both have the same, else the default. None when the atoms are not
+    indices (the compiled core then says what is wrong with them)."""
+    try:
+        colours = dict(highlight_atoms) if isinstance(highlight_atoms, Mapping) else dict.fromkeys(highlight_atoms)
+        if not all(isinstance(index, int) for index in colours):
+            return None
+    except TypeError:
+        return None
+    return {index: colours[bond.a] if colours[bond.a] == colours[bond.b] else None
+            for index, bond in enumerate(doc.bonds) if bond.a in colours and bond.b in colours}
+
+
 def _picture_options(
+    doc: Document,
     width: Optional[int],
     height: Optional[int],
     margin: Optional[float],
@@ -106,6 +120,10 @@ def _picture_options(
     style: Optional[str],
     embed: bool,
 ) -> Dict[str, Any]:
+    if highlight_atoms is not None and not isinstance(highlight_atoms, Mapping):
+        highlight_atoms = list(highlight_atoms) if isinstance(highlight_atoms, Iterable) else highlight_atoms
+    if highlight_bonds is None and highlight_atoms is not None:
+        highlight_bonds = _bonds_between(doc, highlight_atoms)
     return dict(
         width=width, height=height, margin=margin, background=background,
         highlight_atoms=highlight_atoms, highlight_bonds=highlight_bonds, legend=legend,
@@ -130,11 +148,12 @@ def _to_svg(self: Document, *, width: Optional[int] = None, height: Optional[int
     centred (one alone sets the other by the aspect ratio). ``margin``: points around the
     drawing. ``background``: a colour (a name, "#rrggbb", or a tuple of 0-1 floats or 0-255
     integers) or None for transparent. ``highlight_atoms``/``highlight_bonds``: indices, or a
-    dict of index to colour. ``legend``: a caption under the drawing. ``style``: one of
+    dict of index to colour; without ``highlight_bonds`` the bonds between highlighted atoms
+    are highlighted too (``highlight_bonds=[]`` for none). ``legend``: a caption under the drawing. ``style``: one of
     ``drawing_styles()``. ``embed``: whether the picture carries the document, so that
     ``read`` opens it again.
     """
-    return _core_to_svg(self, **_picture_options(width, height, margin, background, highlight_atoms,
+    return _core_to_svg(self, **_picture_options(self, width, height, margin, background, highlight_atoms,
                                                  highlight_bonds, legend, style, embed))
 
 
@@ -144,7 +163,7 @@ def _to_png(self: Document, dpi: float = 300.0, *, width: Optional[int] = None,
             style: Optional[str] = None, embed: bool = True) -> bytes:
     """PNG bytes of the drawing at ``dpi`` (or exactly ``width`` by ``height`` pixels), with
     the options of ``to_svg``."""
-    return _core_to_png(self, dpi, **_picture_options(width, height, margin, background, highlight_atoms,
+    return _core_to_png(self, dpi, **_picture_options(self, width, height, margin, background, highlight_atoms,
                                                       highlight_bonds, legend, style, embed))
 
 
@@ -154,7 +173,7 @@ def _to_pdf(self: Document, *, width: Optional[int] = None, height: Optional[int
             embed: bool = True) -> bytes:
     """PDF bytes of the drawing (one page), with the options of ``to_svg`` (a pixel is 1/96
     inch; a PDF carries no document)."""
-    return _core_to_pdf(self, **_picture_options(width, height, margin, background, highlight_atoms,
+    return _core_to_pdf(self, **_picture_options(self, width, height, margin, background, highlight_atoms,
                                                  highlight_bonds, legend, style, embed))
 
 
@@ -164,7 +183,7 @@ def _export(self: Document, path: PathArg, *, width: Optional[int] = None,
             style: Optional[str] = None, embed: bool = True) -> None:
     """Write an .svg, .png (300 dpi) or .pdf file chosen by the suffix, with the options of
     ``to_svg``. The file is replaced only once completely written."""
-    _core_export(self, path, **_picture_options(width, height, margin, background, highlight_atoms,
+    _core_export(self, path, **_picture_options(self, width, height, margin, background, highlight_atoms,
                                                 highlight_bonds, legend, style, embed))
 
 

@@ -18,7 +18,7 @@ from typing import Any, Deque, Dict, Iterator, List, Optional, Sequence, Set, Tu
 
 from . import batch
 from ._output import AtomicFile, Namer, check_template, write_atomic
-from ._records import MAX_LINE_CHARS, RawRecord, _open_text, raw_name, raw_records, split_sd_records
+from ._records import RawRecord, count_records, raw_name, raw_records
 
 USAGE, FAILED, INTERRUPTED = 2, 1, 130
 
@@ -85,7 +85,7 @@ class Session:
             try:
                 for raw in raw_records(path):
                     yield path, raw
-            except (OSError, EOFError, UnicodeError) as exc:
+            except (OSError, ValueError) as exc:
                 self.fail(path, f"cannot read: {getattr(exc, 'strerror', None) or exc}", None)
 
     def results(self, runner: batch.Runner, task: batch.Task,
@@ -160,18 +160,11 @@ class Session:
 
 
 def _count_records(path: str) -> int:
-    """How many records an input holds, by a quick scan (for the progress bar's time left)."""
+    """How many records an input holds, by splitting it (for the progress bar's time left)."""
     try:
-        with _open_text(path) as stream:
-            suffix = Path(path[:-3] if path.lower().endswith(".gz") else path).suffix.lower()
-            if suffix in (".sdf", ".sd"):
-                return sum(1 for _ in split_sd_records(stream))
-            if suffix in (".smi", ".smiles", ".txt", ".csv", ".inchi"):
-                return sum(1 for line in iter(lambda: stream.readline(MAX_LINE_CHARS), "")
-                           if line.strip() and not line.lstrip().startswith("#"))
-    except (OSError, EOFError, UnicodeError):
+        return count_records(path)
+    except (OSError, ValueError):
         return 0
-    return 1
 
 
 def _default_template(paths: Sequence[str]) -> str:

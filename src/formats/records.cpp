@@ -5,6 +5,7 @@
 #include "formats/line_reader.h"
 #include "formats/mol_reading.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -57,6 +58,7 @@ public:
         if (bytes_ > kMaxRecordBytes) {
             tooLong_ = true;
             block_.clear();
+            rest_.clear();
             fields_.clear();
             return;
         }
@@ -64,6 +66,10 @@ public:
             return;
         if (!blank_ || !isBlank(line))
             blank_ = false;
+        if (blockEnded_) {
+            rest_ += line;
+            rest_ += '\n';
+        }
         if (!blockEnded_) {
             if (lines_ == 0)
                 name_ = QString::fromUtf8(line);
@@ -93,6 +99,9 @@ public:
         record.tooLong = tooLong_;
         if (!tooLong_) {
             record.text = QString::fromUtf8(block_);
+            QByteArray whole = block_ + rest_;
+            whole.chop(1); // the last line's end
+            record.source = QString::fromUtf8(whole);
             record.name = std::move(name_);
             record.fields = std::move(fields_);
         }
@@ -101,6 +110,7 @@ public:
 
 private:
     QByteArray block_;
+    QByteArray rest_; // the lines after the MOL block, as they stood
     QString name_;
     std::vector<std::pair<QString, QString>> fields_;
     std::size_t lines_ = 0;
@@ -114,12 +124,19 @@ private:
 } // namespace
 
 StructureRecordReader::StructureRecordReader(const QString& path, RecordFormat format)
-    : file_(path), format_(format)
+    : device_(std::make_unique<QFile>(path)), format_(format)
 {
     // Only a regular file (or a link to one): a FIFO would block the open, a device such as
     // /dev/zero never ends.
-    if (QFileInfo(path).isFile() && file_.open(QIODevice::ReadOnly))
-        lines_ = std::make_unique<LineReader>(file_);
+    if (QFileInfo(path).isFile() && device_->open(QIODevice::ReadOnly))
+        lines_ = std::make_unique<LineReader>(*device_);
+}
+
+StructureRecordReader::StructureRecordReader(std::unique_ptr<QIODevice> device, RecordFormat format)
+    : device_(std::move(device)), format_(format)
+{
+    if (device_ && device_->isReadable())
+        lines_ = std::make_unique<LineReader>(*device_);
 }
 
 StructureRecordReader::~StructureRecordReader() = default;
@@ -167,6 +184,7 @@ std::optional<StructureRecord> StructureRecordReader::nextListLine()
             record.tooLong = true;
             return record;
         }
+        record.source = text;
         record.text = text.section(whitespace, 0, 0);
         record.name = text.section(whitespace, 1).trimmed();
         return record;

@@ -9,7 +9,7 @@
 
 #include "model/document.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -42,7 +42,10 @@ struct StructureRecord {
     // The data items of an SD record ("> <NAME>" followed by value lines), in file order;
     // a value of several lines keeps its line feeds.
     std::vector<std::pair<QString, QString>> fields;
-    bool tooLong = false; // longer than kMaxRecordBytes: text is empty
+    // The record's lines as they stood (line ends made LF, no "$$$$" line, no final line end),
+    // for writing a record that could not be read out again whole.
+    QString source;
+    bool tooLong = false; // longer than kMaxRecordBytes: text and source are empty
 };
 
 // Reads the records of a file in file order. SD records end at a "$$$$" line (trailing blanks
@@ -51,6 +54,8 @@ struct StructureRecord {
 class StructureRecordReader {
 public:
     StructureRecordReader(const QString& path, RecordFormat format);
+    // Reads an open device (a stream that expands a compressed file, say) from where it stands.
+    StructureRecordReader(std::unique_ptr<QIODevice> device, RecordFormat format);
     ~StructureRecordReader();
     StructureRecordReader(const StructureRecordReader&) = delete;
     StructureRecordReader& operator=(const StructureRecordReader&) = delete;
@@ -65,7 +70,7 @@ private:
     std::optional<StructureRecord> nextSd();
     std::optional<StructureRecord> nextListLine();
 
-    QFile file_;
+    std::unique_ptr<QIODevice> device_;
     RecordFormat format_;
     std::unique_ptr<LineReader> lines_;
     std::size_t index_ = 0;

@@ -47,16 +47,20 @@ void defineFormulaAndMasses(py::class_<Document>& cls)
                               [](const Document& doc) {
                                   const auto result = formulaAndMasses(doc);
                                   return result ? result->formula : std::string();
-                              })
+                              },
+                              "The molecular formula, such as C2H6O; empty when the drawing holds no structure.")
         .def_property_readonly("mw",
                                [](const Document& doc) {
                                    const auto result = formulaAndMasses(doc);
                                    return result ? result->averageMass : 0.0;
-                               })
-        .def_property_readonly("exact_mass", [](const Document& doc) {
-            const auto result = formulaAndMasses(doc);
-            return result ? result->exactMass : 0.0;
-        });
+                               },
+                               "The average molecular weight in g/mol; 0 without a structure.")
+        .def_property_readonly("exact_mass",
+                               [](const Document& doc) {
+                                   const auto result = formulaAndMasses(doc);
+                                   return result ? result->exactMass : 0.0;
+                               },
+                               "The monoisotopic mass in Da; 0 without a structure.");
 }
 
 void defineRepr(py::class_<Document>& cls)

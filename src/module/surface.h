@@ -51,4 +51,7 @@ std::string shownPath(const std::string& path);
 void defineSave(pybind11::class_<Document>& cls);
 void defineRead(pybind11::module_& m);
 
+// Record files (records.cpp): the iterator RecordReader and read_record.
+void defineRecordReading(pybind11::module_& m);
+
 } // namespace dravone::surface

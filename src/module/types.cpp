@@ -25,9 +25,9 @@ void registerAtom(py::module_& m)
     py::class_<Atom>(m, "Atom", "An atom of a drawing (a copy: changing the drawing leaves it as it was).")
         .def_property_readonly("symbol", &atomSymbol,
                                "Element symbol, or the abbreviation (Boc, OMe…) if it has one")
-        .def_property_readonly("x", [](const Atom& atom) { return atom.x; })
+        .def_property_readonly("x", [](const Atom& atom) { return atom.x; }, "Points, x to the right")
         .def_property_readonly("y", [](const Atom& atom) { return atom.y; }, "Points, y down")
-        .def_property_readonly("charge", [](const Atom& atom) { return atom.charge; })
+        .def_property_readonly("charge", [](const Atom& atom) { return atom.charge; }, "Formal charge")
         .def_property_readonly(
             "isotope", [](const Atom& atom) { return atom.isotope; },
             "Mass number, 0 for the natural mixture")
@@ -37,9 +37,11 @@ void registerAtom(py::module_& m)
 void registerBond(py::module_& m)
 {
     py::class_<Bond>(m, "Bond", "A bond of a drawing between atoms a and b (a copy).")
-        .def_property_readonly("a", [](const Bond& bond) { return bond.a; })
-        .def_property_readonly("b", [](const Bond& bond) { return bond.b; })
-        .def_property_readonly("order", [](const Bond& bond) { return bond.order; })
+        .def_property_readonly("a", [](const Bond& bond) { return bond.a; },
+                               "Index of the first atom (the narrow end of a wedge)")
+        .def_property_readonly("b", [](const Bond& bond) { return bond.b; }, "Index of the second atom")
+        .def_property_readonly("order", [](const Bond& bond) { return bond.order; },
+                               "Bond order: 1, 2 or 3")
         .def_property_readonly(
             "dative", [](const Bond& bond) { return bond.dative; },
             "True for a coordinate bond from its donor a to its acceptor b")
@@ -59,8 +61,10 @@ void registerDocument(py::module_& m)
                             "A drawing: atoms, bonds, arrows, text and the settings it is drawn with.");
     cls.def(py::init<>())
         // Lists of copies: an element stays valid and unchanged whatever happens later.
-        .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; })
-        .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; });
+        .def_property_readonly("atoms", [](const Document& doc) { return doc.atoms; },
+                               "The atoms, as a list of copies, in index order.")
+        .def_property_readonly("bonds", [](const Document& doc) { return doc.bonds; },
+                               "The bonds, as a list of copies, in index order.");
     defineStyle(cls);
     defineEditingMembers(cls); // add_atom, add_bond, hotkeys, clean
     defineIdentifiers(cls);
@@ -83,6 +87,7 @@ void registerFunctions(py::module_& m)
     defineFromInchi(m);
     defineFromJson(m);
     defineRead(m);
+    defineRecordReading(m);
     defineDrawingStyles(m);
     defineDrawGrid(m);
 }

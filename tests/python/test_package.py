@@ -139,7 +139,8 @@ def public_names():
 
 @pytest.mark.parametrize("name, obj", list(public_names()), ids=lambda value: value if isinstance(value, str) else "")
 def test_every_public_name_has_a_docstring(name, obj):
-    doc = getattr(obj, "__doc__", None) or getattr(getattr(obj, "fget", None), "__doc__", None)
+    # A property's own docstring: a compiled getter's is only its signature.
+    doc = getattr(obj, "__doc__", None)
     assert doc and doc.strip(), name
 
 
@@ -211,6 +212,54 @@ def test_a_picture_of_a_thousand_structures_opens_in_pillow_with_its_limits(tmp_
     if shutil.which("rsvg-convert"):
         (tmp_path / "big.svg").write_text(svg)
         subprocess.run(["rsvg-convert", "-o", str(tmp_path / "check.png"), str(tmp_path / "big.svg")], check=True)
+
+
+BROWSER = shutil.which("chromium-headless-shell") or shutil.which("chromium")
+
+# A page that loads one picture and puts in its title what the browser made of it: its size and
+# how many of its pixels are ink (red below 224), or "error" when it could not be decoded.
+BROWSER_PAGE = """<html><head><title>pending</title><script>
+function loaded(img) {
+  const canvas = document.createElement('canvas');
+  canvas.width = img.naturalWidth; canvas.height = img.naturalHeight;
+  const context = canvas.getContext('2d');
+  context.drawImage(img, 0, 0);
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  let ink = 0;
+  for (let k = 0; k < pixels.length; k += 4) if (pixels[k + 3] > 0 && pixels[k] < 224) ++ink;
+  document.title = img.naturalWidth + ' ' + img.naturalHeight + ' ' + ink;
+}
+</script></head><body>
+<img src="data:%s;base64,%s" onload="loaded(this)" onerror="document.title='error'">
+</body></html>"""
+
+
+def seen_by_browser(picture, mime, tmp_path):
+    """(width, height, dark pixels) of a picture as the browser engine decodes it."""
+    page = tmp_path / "page.html"
+    page.write_text(BROWSER_PAGE % (mime, base64.b64encode(picture).decode()))
+    # The browser runs without the sanitizer runtime a sanitizer run preloads into this process.
+    env = {key: value for key, value in os.environ.items() if key != "LD_PRELOAD"}
+    run = subprocess.run([BROWSER, "--headless", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=20000",
+                          "--dump-dom", page.as_uri()], capture_output=True, text=True, timeout=120, env=env)
+    title = run.stdout.split("<title>")[1].split("</title>")[0]
+    assert title not in ("pending", "error"), run.stderr[-2000:]
+    return tuple(map(int, title.split()))
+
+
+@pytest.mark.skipif(BROWSER is None, reason="no Chromium (Debian: chromium-headless-shell)")
+def test_a_picture_of_a_thousand_structures_opens_in_a_browser_engine(tmp_path):
+    doc = thousand_structures()
+    png = doc.to_png(width=800, background="white")
+    with Image.open(io.BytesIO(png)) as picture:
+        rgba = picture.convert("RGBA")
+        ink = sum(1 for r, _, _, a in rgba.getdata() if a > 0 and r < 224)
+        size = picture.size
+    # The browser decodes our PNG pixel for pixel as Pillow does.
+    assert seen_by_browser(png, "image/png", tmp_path) == (*size, ink)
+    width, height, svg_ink = seen_by_browser(doc.to_svg(width=800, background="white").encode(), "image/svg+xml",
+                                             tmp_path)
+    assert (width, height) == size and 0.5 * ink < svg_ink < 2 * ink
 
 
 def test_pictures_written_before_compression_still_read(tmp_path):

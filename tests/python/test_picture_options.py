@@ -122,6 +122,19 @@ def test_highlighted_substructure_is_coloured_where_it_matches(aspirin):
     assert image(aspirin.to_png(width=300, height=300, highlight_atoms=atoms)).tobytes() != plain.tobytes()
 
 
+def test_highlighted_atoms_alone_highlight_the_bonds_between_them(aspirin):
+    ring = [4, 5, 6, 7, 8, 9]  # the benzene ring of aspirin from SMILES, in atom order
+    assert len([b for b in aspirin.bonds if b.a in ring and b.b in ring]) == 6
+    atoms_only = image(aspirin.to_png(width=300, height=300, highlight_atoms={i: HIGHLIGHT for i in ring},
+                                      highlight_bonds=[]))
+    with_bonds = image(aspirin.to_png(width=300, height=300, highlight_atoms={i: HIGHLIGHT for i in ring}))
+    chosen = image(aspirin.to_png(width=300, height=300, highlight_atoms={i: HIGHLIGHT for i in ring},
+                                  highlight_bonds={b: HIGHLIGHT for b, bond in enumerate(aspirin.bonds)
+                                                   if bond.a in ring and bond.b in ring}))
+    assert with_bonds.tobytes() == chosen.tobytes()
+    assert count_colour(with_bonds, HIGHLIGHT) > 1.5 * count_colour(atoms_only, HIGHLIGHT)
+
+
 def test_legend_is_written_under_the_drawing(aspirin):
     svg = aspirin.to_svg(width=300, height=300, legend="aspirin 42")
     assert "aspirin 42" in svg

@@ -1,12 +1,16 @@
 """dravone.read_records: one Record per record of SD files, SMILES and InChI lists and single
 structure files, in order, with names, SD fields and errors that name the record."""
 import gzip
-import tracemalloc
+import os
+import subprocess
+import sys
+import threading
 from pathlib import Path
 
 import pytest
 
 import dravone
+from conftest import MODULE_DIR
 
 PUBCHEM_SDF = Path("/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf")
 needs_pubchem = pytest.mark.skipif(not PUBCHEM_SDF.exists(), reason="rdkit-data not installed")
@@ -38,11 +42,11 @@ def test_a_thousand_record_file_with_one_bad_record_gives_999_pictures_and_one_e
     assert len(records) == 200
     text = "$$$$\n".join(records * 5) + "$$$$\n"
     lines = text.split("\n")
-    # Record 500 gets an atom line that names no element the reader knows: its counts line
-    # follows the title lines, and its first atom line the counts line.
+    # Record 500 gets a counts line (after the three title lines) claiming more atoms than
+    # the record holds.
     starts = [0] + [i + 1 for i, line in enumerate(lines) if line == "$$$$"]
     bad_start = starts[500]
-    lines[bad_start + 4] = "    0.0000    0.0000    0.0000 Xx  0  0"
+    lines[bad_start + 3] = "999  0  0  0  0  0  0  0  0  0999 V2000"
     path = tmp_path / "thousand.sdf"
     path.write_text("\n".join(lines))
 
@@ -84,16 +88,15 @@ def test_sd_records_read_alike_with_either_line_ending(tmp_path, newline):
     assert [(r.name, r.fields, r.document.to_smiles()) for r in records] == [("a", {"ID": "1"}, "CCO"), ("", {}, "CCO")]
 
 
-def test_a_record_too_long_to_hold_is_an_error_and_the_next_reads(tmp_path, monkeypatch):
-    from dravone import _records
-
-    monkeypatch.setattr(_records, "MAX_RECORD_LINES", 20)
-    long_fields = [(f"F{i}", "x") for i in range(10)]
+def test_a_record_too_long_to_hold_is_an_error_and_the_next_reads(tmp_path):
+    # 9 MiB of data items: over the engine's 8 MiB bound on one record.
+    long_fields = [(f"F{i}", "x" * 70) for i in range(9 * (1 << 20) // 80)]
     path = tmp_path / "long.sdf"
     path.write_text(sd_record("long", long_fields) + sd_record("short"))
     records = list(dravone.read_records(path))
-    assert records[0].document is None and "longer than 20 lines" in records[0].error
-    assert records[1].name == "short" and records[1].document is not None
+    assert records[0].document is None and records[0].error.startswith("line 1, record 0: ")
+    assert "longer than" in records[0].error
+    assert (records[1].index, records[1].name, records[1].document.to_smiles()) == (1, "short", "CCO")
 
 
 @pytest.mark.parametrize(
@@ -130,8 +133,41 @@ def test_smiles_errors_carry_rdkit_reason(tmp_path):
 def test_gzip_compressed_records(tmp_path):
     path = tmp_path / "two.sdf.gz"
     with gzip.open(path, "wt") as stream:
-        stream.write(sd_record("a") + sd_record("b"))
-    assert [r.name for r in dravone.read_records(path)] == ["a", "b"]
+        stream.write(sd_record("a", [("ID", "1")]) + sd_record("b"))
+    with gzip.open(path, "ab") as stream:  # a second gzip member reads on as the same file
+        stream.write(sd_record("c").encode())
+    records = list(dravone.read_records(path))
+    assert [(r.name, r.fields, r.line, r.document.to_smiles()) for r in records] == [
+        ("a", {"ID": "1"}, 1, "CCO"), ("b", {}, 15, "CCO"), ("c", {}, 26, "CCO")]
+
+
+def test_cut_off_gzip_data_gives_its_records_then_value_error(tmp_path):
+    whole = gzip.compress((sd_record("a") + sd_record("b", [("ID", "y" * 5000)]) * 50).encode())
+    path = tmp_path / "cut.sdf.gz"
+    path.write_bytes(whole[: len(whole) // 2])
+    names = []
+    with pytest.raises(ValueError, match="damaged or cut off"):
+        for record in dravone.read_records(path):
+            names.append(record.name)
+    assert names[:2] == ["a", "b"]
+
+
+def test_threads_sharing_one_reader_get_every_record_once(tmp_path):
+    path = tmp_path / "many.smi"
+    path.write_text("".join(f"{'C' * (1 + i % 5)} n{i}\n" for i in range(400)))
+    records = dravone.read_records(path)
+    seen = []
+
+    def take():
+        for record in records:
+            seen.append((record.index, record.name, record.document.to_smiles()))
+
+    workers = [threading.Thread(target=take) for _ in range(4)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    assert sorted(seen) == [(i, f"n{i}", "C" * (1 + i % 5)) for i in range(400)]
 
 
 def test_a_single_structure_file_is_one_record(tmp_path):
@@ -149,17 +185,28 @@ def test_missing_file_raises_at_once(tmp_path):
         dravone.read_records(tmp_path / "missing.sdf")
 
 
-def test_memory_stays_flat_whatever_the_file_size(tmp_path):
-    """Python's memory at its peak while reading every record is the same for ten times the
-    records: only one record is held at a time."""
-    def peak(count):
-        path = tmp_path / f"{count}.sdf"
-        path.write_text(sd_record("x", [("ID", "y" * 200)]) * count)
-        tracemalloc.start()
-        read = sum(1 for record in dravone.read_records(path) if record.document is not None)
-        _, top = tracemalloc.get_traced_memory()
-        tracemalloc.stop()
-        assert read == count
-        return top
+PEAK_MEMORY_SCRIPT = """
+import resource, sys
+import dravone
+read = sum(1 for record in dravone.read_records(sys.argv[1]) if record.document is not None)
+print(read, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+"""
 
-    assert peak(2000) < 1.5 * peak(200)
+
+# The sanitizer runtime holds freed memory back for a while, so peaks grow there by design.
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="sanitizer run")
+def test_memory_stays_flat_whatever_the_file_size(tmp_path):
+    """The process's peak memory while reading every record grows by far less than the file
+    for ten times the records: one record is held at a time, in the engine as in Python."""
+    def peak_kib(count):
+        path = tmp_path / f"{count}.sdf"
+        path.write_text(sd_record("x", [("ID", "y" * 4000)]) * count)
+        run = subprocess.run([sys.executable, "-c", PEAK_MEMORY_SCRIPT, str(path)], capture_output=True,
+                             text=True, check=True, env=dict(os.environ, PYTHONPATH=str(MODULE_DIR)))
+        read, peak = map(int, run.stdout.split())
+        assert read == count
+        return peak, path.stat().st_size // 1024
+
+    small, _ = peak_kib(500)
+    large, large_file = peak_kib(5000)
+    assert large - small < large_file / 4
