@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace dravone {
 
@@ -17,9 +18,18 @@ bool is(QStringView value, const char* word)
 }
 
 // What a fragment leaves for the label node that holds it: the atoms bonded to its external
-// connection points, where the label's outside bonds attach.
+// connection points, where the label's outside bonds attach, and the style of the first such
+// bond (ChemDraw keeps a wedge to a label on the bond inside the label's group).
 struct FragmentRead {
     std::vector<int> attachments;
+    QString attachmentDisplay;
+    bool displayBeginsOutside = false; // the styled bond begins at the connection point
+};
+
+// The style a label passes to the outside bond that reaches it.
+struct InnerStyle {
+    QString display;
+    bool beginsOutside = false;
 };
 
 std::int32_t radicalsOf(QStringView radical)
@@ -50,6 +60,7 @@ public:
                 bond(child);
         }
         kekulizeAromaticBonds(doc_, aromatic_);
+        dropUnfitHydrogens();
         return std::move(result_);
     }
 
@@ -111,10 +122,26 @@ private:
         Document group;
         CdxNodeAtoms groupNodes;
         const FragmentRead read = FragmentReader(page_, group, groupNodes).read(*nested);
-        if (group.atoms.empty() || read.attachments.size() > 1)
+        // Several connection points on one atom (a metal bonded into a ring) all attach to the
+        // label; points on different atoms cannot be told apart once the label is one atom.
+        const bool oneAttachmentAtom =
+            std::all_of(read.attachments.begin(), read.attachments.end(),
+                        [&](int attached) { return attached == read.attachments.front(); });
+        if (group.atoms.empty() || !oneAttachmentAtom)
             return;
         const int root = read.attachments.empty() ? 0 : read.attachments.front();
         atom.group = groupSmiles(group, root).value_or(QString());
+        if (atom.group.isEmpty())
+            return;
+        // The label atom becomes the group's first atom: it keeps what the file fixes on it.
+        const Atom& first = group.atoms[std::size_t(root)];
+        atom.hydrogens = first.hydrogens;
+        if (first.hydrogens)
+            fixedLabels_.emplace_back(int(doc_.atoms.size()), int(read.attachments.size()));
+        atom.radicals = first.radicals;
+        atom.isotope = first.isotope;
+        if (!read.attachmentDisplay.isEmpty() && read.attachments.size() == 1)
+            labelStyles_[int(doc_.atoms.size())] = {read.attachmentDisplay, read.displayBeginsOutside};
     }
 
     std::optional<int> atomOf(std::optional<std::int64_t> id) const
@@ -140,9 +167,9 @@ private:
         const std::optional<int> begin = atomOf(beginId);
         const std::optional<int> end = atomOf(endId);
         if (begin && !end && isConnectionPoint(endId))
-            result_.attachments.push_back(*begin);
+            attachment(*begin, b, false);
         if (end && !begin && isConnectionPoint(beginId))
-            result_.attachments.push_back(*end);
+            attachment(*end, b, true);
         if (!begin || !end || *begin == *end)
             return;
         Bond bond;
@@ -152,8 +179,12 @@ private:
         const QStringView drawnOrder = page_.value(b, "Order");
         order(drawnOrder, bond);
         // An aromatic bond's dashed line is its half bond, not a style.
-        if (bond.order == 1 && bond.stereo == BondStereo::None && !is(drawnOrder, "1.5"))
-            display(page_.value(b, "Display"), bond);
+        if (bond.order == 1 && bond.stereo == BondStereo::None && !is(drawnOrder, "1.5")) {
+            if (page_.has(b, "Display"))
+                display(page_.value(b, "Display"), bond);
+            else
+                labelStyle(bond);
+        }
         if (bond.order == 2) {
             const QStringView position = page_.value(b, "DoublePosition");
             if (is(position, "Center"))
@@ -164,6 +195,44 @@ private:
                 bond.position = BondPosition::Left;
         }
         doc_.bonds.push_back(bond);
+    }
+
+    // A label's group fixes its hydrogens for the bonds its connection points stand for; drawn
+    // with another number of bonds, the count no longer fits and the valence decides.
+    void dropUnfitHydrogens()
+    {
+        for (const auto& [atom, attachments] : fixedLabels_) {
+            const auto bonds = std::count_if(doc_.bonds.begin(), doc_.bonds.end(), [&](const Bond& bond) {
+                return bond.a == atom || bond.b == atom;
+            });
+            if (bonds != attachments)
+                doc_.atoms[std::size_t(atom)].hydrogens.reset();
+        }
+    }
+
+    void attachment(int atom, int b, bool beginsOutside)
+    {
+        if (result_.attachments.empty() && page_.has(b, "Display")) {
+            result_.attachmentDisplay = page_.value(b, "Display").toString();
+            result_.displayBeginsOutside = beginsOutside;
+        }
+        result_.attachments.push_back(atom);
+    }
+
+    // A plain bond to a label takes the style its group gives the bond from its connection
+    // point: the group's end of that bond is the label atom, the other end is outside.
+    void labelStyle(Bond& bond) const
+    {
+        for (const int end : {bond.a, bond.b}) {
+            const auto style = labelStyles_.find(end);
+            if (style == labelStyles_.end())
+                continue;
+            const int outside = end == bond.a ? bond.b : bond.a;
+            bond.a = style->second.beginsOutside ? outside : end;
+            bond.b = style->second.beginsOutside ? end : outside;
+            display(style->second.display, bond);
+            return;
+        }
     }
 
     void order(QStringView order, Bond& bond)
@@ -207,6 +276,8 @@ private:
     CdxNodeAtoms& nodes_;
     std::vector<std::int64_t> connectionPoints_;
     std::vector<int> aromatic_;
+    std::unordered_map<int, InnerStyle> labelStyles_; // label atom to its group's bond style
+    std::vector<std::pair<int, int>> fixedLabels_;    // label atom, its group's attachment count
     FragmentRead result_;
 };
 

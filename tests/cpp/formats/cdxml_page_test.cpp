@@ -132,6 +132,61 @@ TEST(CdxmlPage, LabelNodesCarryTheirGroupsStructure)
     EXPECT_EQ(smilesOf(*doc), "CON");
 }
 
+// A label node "L" at (30, 0) whose nested fragment holds `group` (connection points are nodes
+// of type ExternalConnectionPoint), drawn with the outside fragment `outside`.
+static QString labelled(const QString& group, const QString& outside)
+{
+    return "<fragment>" + outside + "<n id=\"2\" p=\"30 0\" NodeType=\"Fragment\"><fragment>" + group +
+           "</fragment><t p=\"28 4\"><s>L</s></t></n></fragment>";
+}
+
+TEST(CdxmlPage, LabelGroupsKeepTheirAttachmentStyleHydrogensAndSharedAttachment)
+{
+    const QString carbon = "<n id=\"1\" p=\"0 0\"/>";
+    const QString point = "<n id=\"9\" p=\"0 0\" NodeType=\"ExternalConnectionPoint\"/>";
+    struct Case {
+        const char* name;
+        QString body;
+        const char* smiles;
+    };
+    const Case cases[] = {
+        // The wedge to a label lies on the bond from the group's connection point.
+        {"wedge inside the group",
+         labelled(point + "<n id=\"10\" p=\"30 0\"/><b B=\"9\" E=\"10\" Display=\"WedgeBegin\"/>",
+                  "<n id=\"1\" p=\"0 0\"/><n id=\"3\" p=\"-15 26\" Element=\"8\"/>"
+                  "<n id=\"4\" p=\"-15 -26\" Element=\"7\"/><n id=\"5\" p=\"-30 0\" Element=\"9\"/>"
+                  "<b B=\"1\" E=\"2\"/><b B=\"1\" E=\"3\"/><b B=\"1\" E=\"4\"/><b B=\"1\" E=\"5\"/>"),
+         "C[C@@](N)(O)F"},
+        // A silyl label standing alone: the file fixes its silicon's hydrogens at none.
+        {"free label keeps fixed hydrogens",
+         "<fragment><n id=\"2\" p=\"30 0\" NodeType=\"Nickname\"><fragment>"
+         "<n id=\"10\" p=\"30 0\" Element=\"14\" NumHydrogens=\"0\"/><n id=\"11\" p=\"60 0\"/>"
+         "<b B=\"10\" E=\"11\"/></fragment><t p=\"28 4\"><s>L</s></t></n></fragment>",
+         "C[Si]"},
+        // A metal label bonded into a ring through two connection points on the metal.
+        {"two points on one atom",
+         labelled(point + "<n id=\"8\" p=\"60 30\" NodeType=\"ExternalConnectionPoint\"/>"
+                          "<n id=\"10\" p=\"30 0\" Element=\"22\" NumHydrogens=\"0\"/>"
+                          "<n id=\"11\" p=\"60 0\" Element=\"17\"/>"
+                          "<b B=\"9\" E=\"10\"/><b B=\"8\" E=\"10\"/><b B=\"10\" E=\"11\"/>",
+                  carbon + "<n id=\"3\" p=\"15 30\"/><b B=\"1\" E=\"2\"/><b B=\"2\" E=\"3\"/>"
+                  "<b B=\"1\" E=\"3\"/>"),
+         "Cl[Ti]1CC1"},
+        // Drawn with more bonds than the group has connection points, the fixed count no longer
+        // fits: the valence decides.
+        {"hydrogens that no longer fit",
+         labelled(point + "<n id=\"10\" p=\"30 0\" Element=\"7\" NumHydrogens=\"2\"/>"
+                          "<b B=\"9\" E=\"10\"/>",
+                  carbon + "<n id=\"3\" p=\"30 30\"/><b B=\"1\" E=\"2\"/><b B=\"2\" E=\"3\"/>"),
+         "CNC"},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(c.body);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(smilesOf(*doc), c.smiles) << c.name;
+    }
+}
+
 TEST(CdxmlPage, BracketedGroupsKeepTheirAtomsLabelAndShape)
 {
     const auto doc = page(
