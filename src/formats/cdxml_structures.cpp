@@ -3,6 +3,7 @@
 #include "chem/cdxml_molecules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 
@@ -50,6 +51,7 @@ public:
 
     FragmentRead read(int fragment)
     {
+        firstBond_ = doc_.bonds.size();
         const CdxElement& element = page_.element(fragment);
         for (int child : element.children) {
             if (page_.element(child).name == QLatin1String("n"))
@@ -60,6 +62,7 @@ public:
                 bond(child);
         }
         kekulizeAromaticBonds(doc_, aromatic_);
+        fixDelocalisedHydrogens();
         dropUnfitHydrogens();
         return std::move(result_);
     }
@@ -197,15 +200,62 @@ private:
         doc_.bonds.push_back(bond);
     }
 
+    // The drawn bond orders summed on each atom of this fragment, aromatic bonds as 1.5 and
+    // dative ones as none.
+    std::unordered_map<int, double> drawnValences() const
+    {
+        std::unordered_map<int, double> valences;
+        for (std::size_t i = firstBond_; i < doc_.bonds.size(); ++i) {
+            const Bond& bond = doc_.bonds[i];
+            const double order = bond.dative ? 0.0 : double(bond.order);
+            valences[bond.a] += order;
+            valences[bond.b] += order;
+        }
+        for (int index : aromatic_) {
+            valences[doc_.bonds[std::size_t(index)].a] += 0.5;
+            valences[doc_.bonds[std::size_t(index)].b] += 0.5;
+        }
+        return valences;
+    }
+
+    // Bonds drawn aromatic that do not kekulise (a cyclopentadienyl ring bonded to a metal) stay
+    // single; their uncharged atoms keep the hydrogens the drawn orders leave, as ChemDraw counts
+    // them (one on each ring carbon), rather than filling the single bonds' valence.
+    void fixDelocalisedHydrogens()
+    {
+        const bool kekulised = std::any_of(aromatic_.begin(), aromatic_.end(), [&](int bond) {
+            return doc_.bonds[std::size_t(bond)].order == 2;
+        });
+        if (aromatic_.empty() || kekulised)
+            return;
+        static const std::pair<int, int> valences[] = {{5, 3}, {6, 4}, {7, 3}, {15, 3}};
+        const std::unordered_map<int, double> drawn = drawnValences();
+        for (int index : aromatic_) {
+            for (const int end : {doc_.bonds[std::size_t(index)].a, doc_.bonds[std::size_t(index)].b}) {
+                Atom& atom = doc_.atoms[std::size_t(end)];
+                const auto valence = std::find_if(std::begin(valences), std::end(valences),
+                                                  [&](const auto& entry) { return entry.first == atom.z; });
+                if (atom.hydrogens || atom.charge != 0 || !atom.label.isEmpty() || valence == std::end(valences))
+                    continue;
+                const int sum = int(std::lround(drawn.at(end)));
+                atom.hydrogens = std::clamp(valence->second - sum, 0, kMaxFixedHydrogens);
+            }
+        }
+    }
+
     // A label's group fixes its hydrogens for the bonds its connection points stand for; drawn
     // with another number of bonds, the count no longer fits and the valence decides.
     void dropUnfitHydrogens()
     {
+        if (fixedLabels_.empty())
+            return;
+        std::unordered_map<int, int> degree;
+        for (std::size_t i = firstBond_; i < doc_.bonds.size(); ++i) {
+            ++degree[doc_.bonds[i].a];
+            ++degree[doc_.bonds[i].b];
+        }
         for (const auto& [atom, attachments] : fixedLabels_) {
-            const auto bonds = std::count_if(doc_.bonds.begin(), doc_.bonds.end(), [&](const Bond& bond) {
-                return bond.a == atom || bond.b == atom;
-            });
-            if (bonds != attachments)
+            if (degree[atom] != attachments)
                 doc_.atoms[std::size_t(atom)].hydrogens.reset();
         }
     }
@@ -277,6 +327,7 @@ private:
     std::vector<std::int64_t> connectionPoints_;
     std::vector<int> aromatic_;
     std::unordered_map<int, InnerStyle> labelStyles_; // label atom to its group's bond style
+    std::size_t firstBond_ = 0;                       // the first bond this fragment adds
     std::vector<std::pair<int, int>> fixedLabels_;    // label atom, its group's attachment count
     FragmentRead result_;
 };

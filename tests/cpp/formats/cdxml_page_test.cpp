@@ -81,17 +81,29 @@ TEST(CdxmlPage, BondOrdersDativeAndDoublePosition)
     }
 }
 
-TEST(CdxmlPage, AromaticBondsGetKekuleOrders)
+TEST(CdxmlPage, AromaticBondsGetKekuleOrdersOrKeepTheirDrawnHydrogens)
 {
-    QString ring = "<fragment>";
-    for (int i = 0; i < 6; ++i)
-        ring += QString("<n id=\"%1\" p=\"%2 %3\"/>").arg(i + 1).arg(30 * std::cos(i * 1.0472)).arg(30 * std::sin(i * 1.0472));
-    for (int i = 0; i < 6; ++i)
-        ring += QString("<b B=\"%1\" E=\"%2\" Order=\"1.5\"/>").arg(i + 1).arg((i + 1) % 6 + 1);
-    const auto doc = page(ring + "</fragment>");
-    ASSERT_TRUE(doc);
-    EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& b) { return b.order == 2; }), 3);
-    EXPECT_EQ(smilesOf(*doc), "c1ccccc1");
+    struct Case {
+        int size;
+        long doubles;
+        const char* smiles;
+    };
+    // A cyclopentadienyl ring does not kekulise: its bonds stay single and each carbon keeps the
+    // one hydrogen its two drawn 1.5 bonds leave.
+    const Case cases[] = {{6, 3, "c1ccccc1"}, {5, 0, "[CH]1[CH][CH][CH][CH]1"}};
+    for (const Case& c : cases) {
+        QString ring = "<fragment>";
+        const double step = 2 * 3.14159265 / c.size;
+        for (int i = 0; i < c.size; ++i)
+            ring += QString("<n id=\"%1\" p=\"%2 %3\"/>").arg(i + 1).arg(30 * std::cos(i * step)).arg(30 * std::sin(i * step));
+        for (int i = 0; i < c.size; ++i)
+            ring += QString("<b B=\"%1\" E=\"%2\" Order=\"1.5\"/>").arg(i + 1).arg((i + 1) % c.size + 1);
+        const auto doc = page(ring + "</fragment>");
+        ASSERT_TRUE(doc) << c.size;
+        EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& b) { return b.order == 2; }),
+                  c.doubles) << c.size;
+        EXPECT_EQ(smilesOf(*doc), c.smiles) << c.size;
+    }
 }
 
 TEST(CdxmlPage, NodesKeepIsotopeChargeFixedHydrogensAndOnlyTheFilesRadicals)
