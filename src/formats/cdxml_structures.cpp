@@ -113,8 +113,10 @@ private:
         std::optional<int> nested;
         for (int child : page_.element(n).children) {
             const CdxElement& element = page_.element(child);
-            if (element.name == QLatin1String("t") && atom.label.isEmpty())
+            if (element.name == QLatin1String("t") && atom.label.isEmpty()) {
                 atom.label = page_.plainText(child).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                atom.labelSize = labelSize(child);
+            }
             else if (element.name == QLatin1String("fragment") && !nested)
                 nested = child;
         }
@@ -145,6 +147,17 @@ private:
         atom.isotope = first.isotope;
         if (!read.attachmentDisplay.isEmpty() && read.attachments.size() == 1)
             labelStyles_[int(doc_.atoms.size())] = {read.attachmentDisplay, read.displayBeginsOutside};
+    }
+
+    // The size of a label's first style run, in points at the drawing's bond length.
+    std::optional<double> labelSize(int t) const
+    {
+        for (int run : page_.element(t).children) {
+            const double size = page_.number(run, "size") * page_.scale;
+            if (page_.element(run).name == QLatin1String("s") && size > 0.0 && std::isfinite(size))
+                return size;
+        }
+        return std::nullopt;
     }
 
     std::optional<int> atomOf(std::optional<std::int64_t> id) const
@@ -367,6 +380,7 @@ void readCdxBracketedGroup(const CdxPage& page, int group, const CdxNodeAtoms& n
         if (shape != bracketShapes.end()) {
             const QStringView type = page.value(shape->second, "BracketType");
             bracket.square = type.isEmpty() ? false : type.startsWith(QLatin1String("Square"));
+            bracket.curly = type.startsWith(QLatin1String("Curly"));
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace dravone;
 
@@ -206,9 +207,13 @@ TEST(CdxmlPage, BracketedGroupsKeepTheirAtomsLabelAndShape)
         "<graphic id=\"20\" BoundingBox=\"0 0 0 10\" GraphicType=\"Bracket\" BracketType=\"RoundPair\"/>"
         "<bracketedgroup BracketUsage=\"SRU\" SRULabel=\"n\" BracketedObjectIDs=\"2\">"
         "<bracketattachment GraphicID=\"20\"/></bracketedgroup>"
-        "<bracketedgroup BracketUsage=\"MultipleGroup\" RepeatCount=\"3\" BracketedObjectIDs=\"1 2\"/>");
+        "<bracketedgroup BracketUsage=\"MultipleGroup\" RepeatCount=\"3\" BracketedObjectIDs=\"1 2\"/>"
+        "<graphic id=\"21\" BoundingBox=\"0 0 0 10\" GraphicType=\"Bracket\" BracketType=\"CurlyPair\"/>"
+        "<bracketedgroup BracketedObjectIDs=\"1\"><bracketattachment GraphicID=\"21\"/></bracketedgroup>");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->brackets.size(), 2u);
+    ASSERT_EQ(doc->brackets.size(), 3u);
+    EXPECT_FALSE(doc->brackets[0].curly);
+    EXPECT_TRUE(doc->brackets[2].curly);
     EXPECT_EQ(doc->brackets[0].atoms, std::vector<std::int32_t>{1});
     EXPECT_EQ(doc->brackets[0].label, "n");
     EXPECT_FALSE(doc->brackets[0].square);
@@ -226,8 +231,13 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         bool filled;
         bool shadow;
         bool bent;
+        const char* line = ""; // "bold" or "wavy"
     };
     const Case cases[] = {
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" ArrowShaftSpacing=\"600\"/>",
+         ArrowKind::Retro, false, false, false, false},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" LineType=\"Bold\"/>", ArrowKind::Line, false, false, false, false, "bold"},
+        {"<graphic BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" LineType=\"Wavy\"/>", ArrowKind::Line, false, false, false, false, "wavy"},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\"/>", ArrowKind::Reaction, false, false, false, false},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"Full\" ArrowShaftSpacing=\"300\"/>",
          ArrowKind::Equilibrium, false, false, false, false},
@@ -255,6 +265,8 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         EXPECT_EQ(a.filled, c.filled) << c.element;
         EXPECT_EQ(a.shadow, c.shadow) << c.element;
         EXPECT_EQ(a.bend != 0.0, c.bent) << c.element;
+        EXPECT_EQ(a.bold, std::string(c.line) == "bold") << c.element;
+        EXPECT_EQ(a.wavy, std::string(c.line) == "wavy") << c.element;
     }
     // A graphic superseded by an arrow is that arrow: drawn once, with the graphic's kind.
     const auto retro = page("<graphic id=\"5\" SupersededBy=\"6\" BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" "
@@ -303,6 +315,29 @@ TEST(CdxmlPage, CaptionsAreTypesetAsTheFileSays)
         EXPECT_EQ(doc->texts[0].text, QString::fromUtf16(c.text)) << c.runs;
         EXPECT_TRUE(doc->texts[0].typeset) << c.runs;
     }
+}
+
+TEST(CdxmlPage, CaptionsKeepTheirBoldAndItalicRuns)
+{
+    // Faces 1 bold, 2 italic, 3 both; a wrapped line's inserted break is plain.
+    const auto doc = page("<t p=\"10 10\" LineStarts=\"5\"><s face=\"1\">Step1</s><s face=\"2\">n-BuLi</s>"
+                          "<s> THF, </s><s face=\"3\">rt</s></t>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->texts.size(), 1u);
+    EXPECT_EQ(doc->texts[0].text, "Step1\nn-BuLi THF, rt");
+    const std::vector<TextFace> expected = {{0, 5, true, false}, {6, 6, false, true}, {18, 2, true, true}};
+    EXPECT_EQ(doc->texts[0].faces, expected);
+}
+
+TEST(CdxmlPage, LabelsKeepTheirFontSize)
+{
+    // Sizes are scaled with the page: a 30-point file bond is the drawing's 14.4 points.
+    const auto doc = page("<fragment><n id=\"1\" p=\"0 0\" NodeType=\"Nickname\"><t><s size=\"20\">Ph</s></t></n>"
+                          "<n id=\"2\" p=\"30 0\" Element=\"8\"/><b B=\"1\" E=\"2\"/></fragment>");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->atoms[0].labelSize);
+    EXPECT_DOUBLE_EQ(*doc->atoms[0].labelSize, 20 * 14.4 / 30);
+    EXPECT_FALSE(doc->atoms[1].labelSize);
 }
 
 TEST(CdxmlPage, CaptionsKeepTheirJustification)
