@@ -50,8 +50,8 @@ double arcBend(const CdxPage& page, int arrow, QPointF tail, QPointF head, doubl
 }
 
 // The kind of an arrow from its heads: two full heads with a gap between shafts are an
-// equilibrium, two heads a resonance arrow, one hollow head on two shafts a retrosynthetic
-// arrow, a half head a fishhook.
+// equilibrium, two heads a resonance arrow, one hollow or open (angle) head on two shafts a
+// retrosynthetic arrow, a half head a fishhook.
 ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacing, bool hollow)
 {
     const bool head = !headEnd.isEmpty() && headEnd != QLatin1String("None");
@@ -91,7 +91,10 @@ std::optional<std::pair<QPointF, QPointF>> boxPoints(const CdxPage& page, int gr
 
 void setLineStyle(const CdxPage& page, int element, Arrow& arrow)
 {
-    arrow.dashed = contains(page.value(element, "LineType"), "Dash");
+    const QStringView type = page.value(element, "LineType");
+    arrow.dashed = contains(type, "Dash");
+    arrow.bold = contains(type, "Bold");
+    arrow.wavy = contains(type, "Wavy");
 }
 
 // The ellipse shape centred on `c` with half-width `w` and half-height `h`.
@@ -162,7 +165,8 @@ std::optional<Arrow> cdxArrow(const CdxPage& page, int element, bool retro)
     const QStringView tailEnd = page.value(element, "ArrowheadTail");
     Arrow arrow;
     arrow.kind = kindOfHeads(headEnd, tailEnd, page.has(element, "ArrowShaftSpacing"),
-                             page.value(element, "ArrowheadType") == QLatin1String("Hollow"));
+                             page.value(element, "ArrowheadType") == QLatin1String("Hollow") ||
+                                 page.value(element, "ArrowheadType") == QLatin1String("Angle"));
     if (retro)
         arrow.kind = ArrowKind::Retro;
     setLineStyle(page, element, arrow);
@@ -220,6 +224,7 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
         box.dashed = contains(style, "Dashed");
         box.filled = contains(style, "Filled") || contains(style, "Shaded");
         box.shadow = contains(style, "Shadow");
+        box.bold = contains(style, "Bold");
         shape = box;
     } else if (type == QLatin1String("Oval")) {
         shape = ellipse(page, graphic);
@@ -228,6 +233,7 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
             shape->dashed = contains(style, "Dashed");
             shape->filled = contains(style, "Filled") || contains(style, "Shaded");
             shape->shadow = contains(style, "Shadow");
+            shape->bold = contains(style, "Bold");
         }
     } else if (type == QLatin1String("Orbital")) {
         const QStringView style = page.value(graphic, "OrbitalType");
@@ -283,7 +289,8 @@ std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
     arrow.x2 = head.x();
     arrow.y2 = head.y();
     arrow.bend = bend;
-    arrow.dashed = (type & 2) || contains(page.value(curve, "LineType"), "Dash");
+    setLineStyle(page, curve, arrow);
+    arrow.dashed = arrow.dashed || (type & 2);
     return checked(page, curve, arrow);
 }
 

@@ -3,7 +3,9 @@
 #include "chem/cdxml_molecules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace dravone {
 
@@ -17,9 +19,18 @@ bool is(QStringView value, const char* word)
 }
 
 // What a fragment leaves for the label node that holds it: the atoms bonded to its external
-// connection points, where the label's outside bonds attach.
+// connection points, where the label's outside bonds attach, and the style of the first such
+// bond (ChemDraw keeps a wedge to a label on the bond inside the label's group).
 struct FragmentRead {
     std::vector<int> attachments;
+    QString attachmentDisplay;
+    bool displayBeginsOutside = false; // the styled bond begins at the connection point
+};
+
+// The style a label passes to the outside bond that reaches it.
+struct InnerStyle {
+    QString display;
+    bool beginsOutside = false;
 };
 
 std::int32_t radicalsOf(QStringView radical)
@@ -40,6 +51,7 @@ public:
 
     FragmentRead read(int fragment)
     {
+        firstBond_ = doc_.bonds.size();
         const CdxElement& element = page_.element(fragment);
         for (int child : element.children) {
             if (page_.element(child).name == QLatin1String("n"))
@@ -50,6 +62,8 @@ public:
                 bond(child);
         }
         kekulizeAromaticBonds(doc_, aromatic_);
+        fixDelocalisedHydrogens();
+        dropUnfitHydrogens();
         return std::move(result_);
     }
 
@@ -99,8 +113,10 @@ private:
         std::optional<int> nested;
         for (int child : page_.element(n).children) {
             const CdxElement& element = page_.element(child);
-            if (element.name == QLatin1String("t") && atom.label.isEmpty())
+            if (element.name == QLatin1String("t") && atom.label.isEmpty()) {
                 atom.label = page_.plainText(child).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                atom.labelSize = labelSize(child);
+            }
             else if (element.name == QLatin1String("fragment") && !nested)
                 nested = child;
         }
@@ -111,10 +127,37 @@ private:
         Document group;
         CdxNodeAtoms groupNodes;
         const FragmentRead read = FragmentReader(page_, group, groupNodes).read(*nested);
-        if (group.atoms.empty() || read.attachments.size() > 1)
+        // Several connection points on one atom (a metal bonded into a ring) all attach to the
+        // label; points on different atoms cannot be told apart once the label is one atom.
+        const bool oneAttachmentAtom =
+            std::all_of(read.attachments.begin(), read.attachments.end(),
+                        [&](int attached) { return attached == read.attachments.front(); });
+        if (group.atoms.empty() || !oneAttachmentAtom)
             return;
         const int root = read.attachments.empty() ? 0 : read.attachments.front();
         atom.group = groupSmiles(group, root).value_or(QString());
+        if (atom.group.isEmpty())
+            return;
+        // The label atom becomes the group's first atom: it keeps what the file fixes on it.
+        const Atom& first = group.atoms[std::size_t(root)];
+        atom.hydrogens = first.hydrogens;
+        if (first.hydrogens)
+            fixedLabels_.emplace_back(int(doc_.atoms.size()), int(read.attachments.size()));
+        atom.radicals = first.radicals;
+        atom.isotope = first.isotope;
+        if (!read.attachmentDisplay.isEmpty() && read.attachments.size() == 1)
+            labelStyles_[int(doc_.atoms.size())] = {read.attachmentDisplay, read.displayBeginsOutside};
+    }
+
+    // The size of a label's first style run, in points at the drawing's bond length.
+    std::optional<double> labelSize(int t) const
+    {
+        for (int run : page_.element(t).children) {
+            const double size = page_.number(run, "size") * page_.scale;
+            if (page_.element(run).name == QLatin1String("s") && size > 0.0 && std::isfinite(size))
+                return size;
+        }
+        return std::nullopt;
     }
 
     std::optional<int> atomOf(std::optional<std::int64_t> id) const
@@ -140,9 +183,9 @@ private:
         const std::optional<int> begin = atomOf(beginId);
         const std::optional<int> end = atomOf(endId);
         if (begin && !end && isConnectionPoint(endId))
-            result_.attachments.push_back(*begin);
+            attachment(*begin, b, false);
         if (end && !begin && isConnectionPoint(beginId))
-            result_.attachments.push_back(*end);
+            attachment(*end, b, true);
         if (!begin || !end || *begin == *end)
             return;
         Bond bond;
@@ -152,8 +195,12 @@ private:
         const QStringView drawnOrder = page_.value(b, "Order");
         order(drawnOrder, bond);
         // An aromatic bond's dashed line is its half bond, not a style.
-        if (bond.order == 1 && bond.stereo == BondStereo::None && !is(drawnOrder, "1.5"))
-            display(page_.value(b, "Display"), bond);
+        if (bond.order == 1 && bond.stereo == BondStereo::None && !is(drawnOrder, "1.5")) {
+            if (page_.has(b, "Display"))
+                display(page_.value(b, "Display"), bond);
+            else
+                labelStyle(bond);
+        }
         if (bond.order == 2) {
             const QStringView position = page_.value(b, "DoublePosition");
             if (is(position, "Center"))
@@ -164,6 +211,91 @@ private:
                 bond.position = BondPosition::Left;
         }
         doc_.bonds.push_back(bond);
+    }
+
+    // The drawn bond orders summed on each atom of this fragment, aromatic bonds as 1.5 and
+    // dative ones as none.
+    std::unordered_map<int, double> drawnValences() const
+    {
+        std::unordered_map<int, double> valences;
+        for (std::size_t i = firstBond_; i < doc_.bonds.size(); ++i) {
+            const Bond& bond = doc_.bonds[i];
+            const double order = bond.dative ? 0.0 : double(bond.order);
+            valences[bond.a] += order;
+            valences[bond.b] += order;
+        }
+        for (int index : aromatic_) {
+            valences[doc_.bonds[std::size_t(index)].a] += 0.5;
+            valences[doc_.bonds[std::size_t(index)].b] += 0.5;
+        }
+        return valences;
+    }
+
+    // Bonds drawn aromatic that do not kekulise (a cyclopentadienyl ring bonded to a metal) stay
+    // single; their uncharged atoms keep the hydrogens the drawn orders leave, as ChemDraw counts
+    // them (one on each ring carbon), rather than filling the single bonds' valence.
+    void fixDelocalisedHydrogens()
+    {
+        const bool kekulised = std::any_of(aromatic_.begin(), aromatic_.end(), [&](int bond) {
+            return doc_.bonds[std::size_t(bond)].order == 2;
+        });
+        if (aromatic_.empty() || kekulised)
+            return;
+        static const std::pair<int, int> valences[] = {{5, 3}, {6, 4}, {7, 3}, {15, 3}};
+        const std::unordered_map<int, double> drawn = drawnValences();
+        for (int index : aromatic_) {
+            for (const int end : {doc_.bonds[std::size_t(index)].a, doc_.bonds[std::size_t(index)].b}) {
+                Atom& atom = doc_.atoms[std::size_t(end)];
+                const auto valence = std::find_if(std::begin(valences), std::end(valences),
+                                                  [&](const auto& entry) { return entry.first == atom.z; });
+                if (atom.hydrogens || atom.charge != 0 || !atom.label.isEmpty() || valence == std::end(valences))
+                    continue;
+                const int sum = int(std::lround(drawn.at(end)));
+                atom.hydrogens = std::clamp(valence->second - sum, 0, kMaxFixedHydrogens);
+            }
+        }
+    }
+
+    // A label's group fixes its hydrogens for the bonds its connection points stand for; drawn
+    // with another number of bonds, the count no longer fits and the valence decides.
+    void dropUnfitHydrogens()
+    {
+        if (fixedLabels_.empty())
+            return;
+        std::unordered_map<int, int> degree;
+        for (std::size_t i = firstBond_; i < doc_.bonds.size(); ++i) {
+            ++degree[doc_.bonds[i].a];
+            ++degree[doc_.bonds[i].b];
+        }
+        for (const auto& [atom, attachments] : fixedLabels_) {
+            if (degree[atom] != attachments)
+                doc_.atoms[std::size_t(atom)].hydrogens.reset();
+        }
+    }
+
+    void attachment(int atom, int b, bool beginsOutside)
+    {
+        if (result_.attachments.empty() && page_.has(b, "Display")) {
+            result_.attachmentDisplay = page_.value(b, "Display").toString();
+            result_.displayBeginsOutside = beginsOutside;
+        }
+        result_.attachments.push_back(atom);
+    }
+
+    // A plain bond to a label takes the style its group gives the bond from its connection
+    // point: the group's end of that bond is the label atom, the other end is outside.
+    void labelStyle(Bond& bond) const
+    {
+        for (const int end : {bond.a, bond.b}) {
+            const auto style = labelStyles_.find(end);
+            if (style == labelStyles_.end())
+                continue;
+            const int outside = end == bond.a ? bond.b : bond.a;
+            bond.a = style->second.beginsOutside ? outside : end;
+            bond.b = style->second.beginsOutside ? end : outside;
+            display(style->second.display, bond);
+            return;
+        }
     }
 
     void order(QStringView order, Bond& bond)
@@ -207,6 +339,9 @@ private:
     CdxNodeAtoms& nodes_;
     std::vector<std::int64_t> connectionPoints_;
     std::vector<int> aromatic_;
+    std::unordered_map<int, InnerStyle> labelStyles_; // label atom to its group's bond style
+    std::size_t firstBond_ = 0;                       // the first bond this fragment adds
+    std::vector<std::pair<int, int>> fixedLabels_;    // label atom, its group's attachment count
     FragmentRead result_;
 };
 
@@ -245,6 +380,7 @@ void readCdxBracketedGroup(const CdxPage& page, int group, const CdxNodeAtoms& n
         if (shape != bracketShapes.end()) {
             const QStringView type = page.value(shape->second, "BracketType");
             bracket.square = type.isEmpty() ? false : type.startsWith(QLatin1String("Square"));
+            bracket.curly = type.startsWith(QLatin1String("Curly"));
             break;
         }
     }

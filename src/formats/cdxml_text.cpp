@@ -10,6 +10,9 @@ namespace {
 constexpr int kSubscript = 0x20;
 constexpr int kSuperscript = 0x40;
 constexpr int kFormula = kSubscript | kSuperscript;
+constexpr int kBold = 0x01;
+constexpr int kItalic = 0x02;
+constexpr int kBoldItalic = kBold | kItalic;
 
 // Latin letters of the Symbol font to the Greek letters it draws for them, and its few other
 // characters that captions use.
@@ -68,8 +71,9 @@ QChar superscript(QChar c)
 }
 
 // The line breaks of a caption: carriage returns become line feeds and each index of
-// LineStarts (a line ChemDraw wrapped at the caption's width) starts a new line.
-QString withLineBreaks(QString text, const std::vector<double>& lineStarts)
+// LineStarts (a line ChemDraw wrapped at the caption's width) starts a new line. `faces` holds
+// one entry per character and gets a plain entry for each line feed inserted.
+QString withLineBreaks(QString text, std::vector<int>& faces, const std::vector<double>& lineStarts)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     std::vector<int> starts;
@@ -84,12 +88,29 @@ QString withLineBreaks(QString text, const std::vector<double>& lineStarts)
         const QChar before = text[*it - 1];
         if (before == QLatin1Char('\n'))
             continue;
-        if (before == QLatin1Char(' '))
+        if (before == QLatin1Char(' ')) {
             text[*it - 1] = QLatin1Char('\n');
-        else
+        } else {
             text.insert(*it, QLatin1Char('\n'));
+            faces.insert(faces.begin() + *it, 0);
+        }
     }
     return text;
+}
+
+// The bold and italic runs of per-character faces.
+std::vector<TextFace> faceRuns(const std::vector<int>& faces)
+{
+    std::vector<TextFace> runs;
+    for (std::size_t i = 0; i < faces.size();) {
+        std::size_t end = i;
+        while (end < faces.size() && (faces[end] & kBoldItalic) == (faces[i] & kBoldItalic))
+            ++end;
+        if (faces[i] & kBoldItalic)
+            runs.push_back({std::int32_t(i), std::int32_t(end - i), bool(faces[i] & kBold), bool(faces[i] & kItalic)});
+        i = end;
+    }
+    return runs;
 }
 
 } // namespace
@@ -143,6 +164,7 @@ std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
     TextNote note;
     note.typeset = true;
     QString text;
+    std::vector<int> faces; // the face of each character of `text`
     bool sized = false;
     for (int child : page.element(t).children) {
         if (page.element(child).name != QLatin1String("s"))
@@ -150,6 +172,7 @@ std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
         const int face = int(page.integer(child, "face").value_or(0));
         const bool symbol = symbolFonts.count(page.integer(child, "font").value_or(-1)) > 0;
         text += typesetRun(page.element(child).text, face, symbol);
+        faces.resize(std::size_t(text.size()), face);
         const double scale = page.number(child, "size") * page.scale / 10.0;
         // A size of 0 or less has no text to show; such a run keeps the size before it.
         if (!sized && scale > 0.0 && std::isfinite(scale)) {
@@ -158,13 +181,16 @@ std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
             sized = true;
         }
     }
-    text = withLineBreaks(text, page.numbers(t, "LineStarts"));
+    text = withLineBreaks(text, faces, page.numbers(t, "LineStarts"));
     if (text.trimmed().isEmpty())
         return std::nullopt;
     // Leading blank lines would move the text down from where the file starts it.
-    while (!text.isEmpty() && text.front().isSpace() && text.front() != QLatin1Char(' '))
+    while (!text.isEmpty() && text.front().isSpace() && text.front() != QLatin1Char(' ')) {
         text.remove(0, 1);
+        faces.erase(faces.begin());
+    }
     note.text = text;
+    note.faces = faceRuns(faces);
     const QStringView justification = page.has(t, "CaptionJustification")
                                           ? page.value(t, "CaptionJustification")
                                           : page.value(t, "Justification");

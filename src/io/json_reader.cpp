@@ -105,6 +105,9 @@ Atom readAtom(const QJsonObject& object)
         atom.hydrogens = std::clamp(integer(object, QLatin1String("hydrogens"), 0), 0,
                                     kMaxFixedHydrogens);
     atom.group = text(object, QLatin1String("group"));
+    const double labelSize = number(object, QLatin1String("labelSize"), 0.0);
+    if (object.contains(QLatin1String("labelSize")) && std::isfinite(labelSize) && labelSize > 0.0)
+        atom.labelSize = labelSize;
     return atom;
 }
 
@@ -144,6 +147,8 @@ std::optional<Arrow> readArrow(const QJsonObject& object)
     arrow.dashed = flag(object, QLatin1String("dashed"));
     arrow.filled = flag(object, QLatin1String("filled"));
     arrow.shadow = flag(object, QLatin1String("shadow"));
+    arrow.bold = flag(object, QLatin1String("bold"));
+    arrow.wavy = flag(object, QLatin1String("wavy"));
     if (!kind || !finite({arrow.x1, arrow.y1, arrow.x2, arrow.y2, arrow.bend}))
         return std::nullopt;
     arrow.kind = ArrowKind(*kind);
@@ -166,6 +171,17 @@ std::optional<TextNote> readText(const QJsonObject& object)
         note.align = TextAlign::Right;
     if (!finite({note.x, note.y, note.scale}) || note.scale <= 0.0)
         return std::nullopt;
+    for (const QJsonValue& value : object.value(QLatin1String("faces")).toArray()) {
+        const QJsonObject run = value.toObject();
+        TextFace face;
+        face.start = integer(run, QLatin1String("start"), 0);
+        face.length = integer(run, QLatin1String("length"), 0);
+        face.bold = flag(run, QLatin1String("bold"));
+        face.italic = flag(run, QLatin1String("italic"));
+        // A run outside the text says nothing about it.
+        if (face.start >= 0 && face.length > 0 && std::int64_t(face.start) + face.length <= note.text.size())
+            note.faces.push_back(face);
+    }
     return note;
 }
 
@@ -183,6 +199,7 @@ std::optional<Bracket> readBracket(const QJsonObject& object, std::size_t atomCo
 {
     Bracket bracket;
     bracket.square = !flag(object, QLatin1String("round"));
+    bracket.curly = flag(object, QLatin1String("curly"));
     bracket.label = text(object, QLatin1String("label"));
     bracket.atoms = indices(object.value(QLatin1String("atoms")));
     if (bracket.atoms.empty() || !allInRange(bracket.atoms, atomCount))

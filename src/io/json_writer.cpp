@@ -59,6 +59,8 @@ QJsonObject atomObject(const Atom& atom)
         object.insert(QLatin1String("hydrogens"), *atom.hydrogens);
     if (!atom.group.isEmpty())
         object.insert(QLatin1String("group"), atom.group);
+    if (atom.labelSize)
+        object.insert(QLatin1String("labelSize"), *atom.labelSize);
     return object;
 }
 
@@ -96,6 +98,8 @@ QJsonObject arrowObject(const Arrow& arrow)
     putFlag(object, QLatin1String("dashed"), arrow.dashed);
     putFlag(object, QLatin1String("filled"), arrow.filled);
     putFlag(object, QLatin1String("shadow"), arrow.shadow);
+    putFlag(object, QLatin1String("bold"), arrow.bold);
+    putFlag(object, QLatin1String("wavy"), arrow.wavy);
     return object;
 }
 
@@ -112,6 +116,16 @@ QJsonObject textObject(const TextNote& text)
         object.insert(QLatin1String("align"), text.align == TextAlign::Centre
                                                   ? QLatin1String("centre")
                                                   : QLatin1String("right"));
+    if (!text.faces.empty()) {
+        QJsonArray faces;
+        for (const TextFace& face : text.faces) {
+            QJsonObject run{{QLatin1String("start"), face.start}, {QLatin1String("length"), face.length}};
+            putFlag(run, QLatin1String("bold"), face.bold);
+            putFlag(run, QLatin1String("italic"), face.italic);
+            faces.append(run);
+        }
+        object.insert(QLatin1String("faces"), faces);
+    }
     return object;
 }
 
@@ -125,6 +139,7 @@ QJsonObject bracketObject(const Bracket& bracket)
 {
     QJsonObject object{{QLatin1String("atoms"), indexArray(bracket.atoms)}};
     putFlag(object, QLatin1String("round"), !bracket.square);
+    putFlag(object, QLatin1String("curly"), bracket.curly);
     if (!bracket.label.isEmpty())
         object.insert(QLatin1String("label"), bracket.label);
     return object;

@@ -80,6 +80,9 @@ struct Atom {
     // The structure a label stands for when its input gave one, as SMILES whose first atom is the
     // attachment atom; empty, the label itself is read as an abbreviation or SMILES.
     QString group;
+    // The label's font size in points at the drawing's bond length, when its input set one;
+    // unset, the drawing style's label font.
+    std::optional<double> labelSize{};
 
     bool operator==(const Atom&) const = default;
 };
@@ -108,8 +111,20 @@ struct Arrow {
     bool dashed = false;
     bool filled = false; // boxes and ellipses: filled with their colour
     bool shadow = false; // boxes and ellipses: a shadow cast down and to the right
+    bool bold = false;   // drawn with a heavy line
+    bool wavy = false;   // drawn as a wavy line
 
     bool operator==(const Arrow&) const = default;
+};
+
+// A run of a text note's characters set bold, italic or both.
+struct TextFace {
+    std::int32_t start = 0;  // index of the first character (UTF-16) in TextNote::text
+    std::int32_t length = 0;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const TextFace&) const = default;
 };
 
 struct TextNote {
@@ -122,6 +137,7 @@ struct TextNote {
     // are not lowered as in a formula.
     bool typeset = false;
     TextAlign align = TextAlign::Left;
+    std::vector<TextFace> faces{}; // the runs set bold or italic, in order; none for plain text
 
     bool operator==(const TextNote&) const = default;
 };
@@ -137,6 +153,7 @@ struct Bracket {
     std::vector<std::int32_t> atoms; // enclosed atoms, at least 1
     bool square = true;
     QString label;
+    bool curly = false; // drawn as braces (then square is not used)
 
     bool operator==(const Bracket&) const = default;
 };

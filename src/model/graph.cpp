@@ -168,8 +168,10 @@ void append(Document& doc, const Document& other, double dx, double dy)
     }
     for (const Fill& fill : other.fills)
         doc.fills.push_back({shifted(fill.atoms), fill.color});
-    for (const Bracket& bracket : other.brackets)
-        doc.brackets.push_back({shifted(bracket.atoms), bracket.square, bracket.label});
+    for (Bracket bracket : other.brackets) {
+        bracket.atoms = shifted(bracket.atoms);
+        doc.brackets.push_back(std::move(bracket));
+    }
     for (const auto& ring : other.aromaticCircleOverrides)
         doc.aromaticCircleOverrides.push_back(shifted(ring));
 }

@@ -390,6 +390,15 @@ def _file_kinds(path):
     nodes = {n.get("id"): n for n in root.iter("n") if not inside(n, "n")}
     styles = {"WedgeBegin": "wedge", "WedgeEnd": "wedge", "WedgedHashBegin": "hash",
               "WedgedHashEnd": "hash", "Bold": "bold", "Dash": "dashed", "Wavy": "wavy"}
+    def group_style(node):
+        # A plain bond to a label takes the style of the bond from its group's only connection point.
+        group = node.find("fragment") if node is not None else None
+        if group is None:
+            return None
+        points = {n.get("id") for n in group.findall("n") if n.get("NodeType") == "ExternalConnectionPoint"}
+        styled = [b.get("Display") for b in group.findall("b") if {b.get("B"), b.get("E")} & points]
+        return styled[0] if len(points) == 1 and len(styled) == 1 else None
+
     kinds = collections.Counter()
     for bond in root.iter("b"):
         if inside(bond, "n"):
@@ -397,8 +406,9 @@ def _file_kinds(path):
         order = bond.get("Order", "1")
         if order == "dative":
             kinds["dative"] += 1
-        if order in ("1", "dative") and bond.get("Display") in styles:
-            kinds[styles[bond.get("Display")]] += 1
+        display = bond.get("Display") or group_style(nodes.get(bond.get("B"))) or group_style(nodes.get(bond.get("E")))
+        if order in ("1", "dative") and display in styles:
+            kinds[styles[display]] += 1
     kinds["brackets"] = sum(1 for _ in root.iter("bracketedgroup"))
     # Hollow arrows (two shafts, open head) are drawn as the retrosynthetic arrow they look like.
     superseded = {g.get("SupersededBy"): g for g in root.iter("graphic") if g.get("SupersededBy")}
@@ -446,6 +456,18 @@ def _document_kinds(doc):
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").glob("*.cdxml")), ids=lambda p: p.name)
 def test_cdxml_pages_keep_every_kind_the_file_draws(path):
     assert _document_kinds(_dravone.read(str(path))) == _file_kinds(path)
+
+
+@pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").iterdir()), ids=lambda p: p.name)
+def test_chemdraw_structures_agree_with_rdkit_and_the_files_own_stereo_labels(path):
+    # The agreement script's comparison: every structure RDKit reads (its misreadings of the
+    # file's nodes put right) is in the document, and no stereocentre is labelled opposite to
+    # the CIP label ChemDraw wrote into the file.
+    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+    import check_cdxml
+
+    ok, row, missing = check_cdxml.compare(path)
+    assert ok, f"{row}\nmissing {dict(missing)}"
 
 
 def test_cdxml_without_labels_keeps_rdkits_molecules():

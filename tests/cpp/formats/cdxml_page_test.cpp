@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace dravone;
 
@@ -81,17 +82,29 @@ TEST(CdxmlPage, BondOrdersDativeAndDoublePosition)
     }
 }
 
-TEST(CdxmlPage, AromaticBondsGetKekuleOrders)
+TEST(CdxmlPage, AromaticBondsGetKekuleOrdersOrKeepTheirDrawnHydrogens)
 {
-    QString ring = "<fragment>";
-    for (int i = 0; i < 6; ++i)
-        ring += QString("<n id=\"%1\" p=\"%2 %3\"/>").arg(i + 1).arg(30 * std::cos(i * 1.0472)).arg(30 * std::sin(i * 1.0472));
-    for (int i = 0; i < 6; ++i)
-        ring += QString("<b B=\"%1\" E=\"%2\" Order=\"1.5\"/>").arg(i + 1).arg((i + 1) % 6 + 1);
-    const auto doc = page(ring + "</fragment>");
-    ASSERT_TRUE(doc);
-    EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& b) { return b.order == 2; }), 3);
-    EXPECT_EQ(smilesOf(*doc), "c1ccccc1");
+    struct Case {
+        int size;
+        long doubles;
+        const char* smiles;
+    };
+    // A cyclopentadienyl ring does not kekulise: its bonds stay single and each carbon keeps the
+    // one hydrogen its two drawn 1.5 bonds leave.
+    const Case cases[] = {{6, 3, "c1ccccc1"}, {5, 0, "[CH]1[CH][CH][CH][CH]1"}};
+    for (const Case& c : cases) {
+        QString ring = "<fragment>";
+        const double step = 2 * 3.14159265 / c.size;
+        for (int i = 0; i < c.size; ++i)
+            ring += QString("<n id=\"%1\" p=\"%2 %3\"/>").arg(i + 1).arg(30 * std::cos(i * step)).arg(30 * std::sin(i * step));
+        for (int i = 0; i < c.size; ++i)
+            ring += QString("<b B=\"%1\" E=\"%2\" Order=\"1.5\"/>").arg(i + 1).arg((i + 1) % c.size + 1);
+        const auto doc = page(ring + "</fragment>");
+        ASSERT_TRUE(doc) << c.size;
+        EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& b) { return b.order == 2; }),
+                  c.doubles) << c.size;
+        EXPECT_EQ(smilesOf(*doc), c.smiles) << c.size;
+    }
 }
 
 TEST(CdxmlPage, NodesKeepIsotopeChargeFixedHydrogensAndOnlyTheFilesRadicals)
@@ -132,6 +145,61 @@ TEST(CdxmlPage, LabelNodesCarryTheirGroupsStructure)
     EXPECT_EQ(smilesOf(*doc), "CON");
 }
 
+// A label node "L" at (30, 0) whose nested fragment holds `group` (connection points are nodes
+// of type ExternalConnectionPoint), drawn with the outside fragment `outside`.
+static QString labelled(const QString& group, const QString& outside)
+{
+    return "<fragment>" + outside + "<n id=\"2\" p=\"30 0\" NodeType=\"Fragment\"><fragment>" + group +
+           "</fragment><t p=\"28 4\"><s>L</s></t></n></fragment>";
+}
+
+TEST(CdxmlPage, LabelGroupsKeepTheirAttachmentStyleHydrogensAndSharedAttachment)
+{
+    const QString carbon = "<n id=\"1\" p=\"0 0\"/>";
+    const QString point = "<n id=\"9\" p=\"0 0\" NodeType=\"ExternalConnectionPoint\"/>";
+    struct Case {
+        const char* name;
+        QString body;
+        const char* smiles;
+    };
+    const Case cases[] = {
+        // The wedge to a label lies on the bond from the group's connection point.
+        {"wedge inside the group",
+         labelled(point + "<n id=\"10\" p=\"30 0\"/><b B=\"9\" E=\"10\" Display=\"WedgeBegin\"/>",
+                  "<n id=\"1\" p=\"0 0\"/><n id=\"3\" p=\"-15 26\" Element=\"8\"/>"
+                  "<n id=\"4\" p=\"-15 -26\" Element=\"7\"/><n id=\"5\" p=\"-30 0\" Element=\"9\"/>"
+                  "<b B=\"1\" E=\"2\"/><b B=\"1\" E=\"3\"/><b B=\"1\" E=\"4\"/><b B=\"1\" E=\"5\"/>"),
+         "C[C@@](N)(O)F"},
+        // A silyl label standing alone: the file fixes its silicon's hydrogens at none.
+        {"free label keeps fixed hydrogens",
+         "<fragment><n id=\"2\" p=\"30 0\" NodeType=\"Nickname\"><fragment>"
+         "<n id=\"10\" p=\"30 0\" Element=\"14\" NumHydrogens=\"0\"/><n id=\"11\" p=\"60 0\"/>"
+         "<b B=\"10\" E=\"11\"/></fragment><t p=\"28 4\"><s>L</s></t></n></fragment>",
+         "C[Si]"},
+        // A metal label bonded into a ring through two connection points on the metal.
+        {"two points on one atom",
+         labelled(point + "<n id=\"8\" p=\"60 30\" NodeType=\"ExternalConnectionPoint\"/>"
+                          "<n id=\"10\" p=\"30 0\" Element=\"22\" NumHydrogens=\"0\"/>"
+                          "<n id=\"11\" p=\"60 0\" Element=\"17\"/>"
+                          "<b B=\"9\" E=\"10\"/><b B=\"8\" E=\"10\"/><b B=\"10\" E=\"11\"/>",
+                  carbon + "<n id=\"3\" p=\"15 30\"/><b B=\"1\" E=\"2\"/><b B=\"2\" E=\"3\"/>"
+                  "<b B=\"1\" E=\"3\"/>"),
+         "Cl[Ti]1CC1"},
+        // Drawn with more bonds than the group has connection points, the fixed count no longer
+        // fits: the valence decides.
+        {"hydrogens that no longer fit",
+         labelled(point + "<n id=\"10\" p=\"30 0\" Element=\"7\" NumHydrogens=\"2\"/>"
+                          "<b B=\"9\" E=\"10\"/>",
+                  carbon + "<n id=\"3\" p=\"30 30\"/><b B=\"1\" E=\"2\"/><b B=\"2\" E=\"3\"/>"),
+         "CNC"},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(c.body);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(smilesOf(*doc), c.smiles) << c.name;
+    }
+}
+
 TEST(CdxmlPage, BracketedGroupsKeepTheirAtomsLabelAndShape)
 {
     const auto doc = page(
@@ -139,9 +207,13 @@ TEST(CdxmlPage, BracketedGroupsKeepTheirAtomsLabelAndShape)
         "<graphic id=\"20\" BoundingBox=\"0 0 0 10\" GraphicType=\"Bracket\" BracketType=\"RoundPair\"/>"
         "<bracketedgroup BracketUsage=\"SRU\" SRULabel=\"n\" BracketedObjectIDs=\"2\">"
         "<bracketattachment GraphicID=\"20\"/></bracketedgroup>"
-        "<bracketedgroup BracketUsage=\"MultipleGroup\" RepeatCount=\"3\" BracketedObjectIDs=\"1 2\"/>");
+        "<bracketedgroup BracketUsage=\"MultipleGroup\" RepeatCount=\"3\" BracketedObjectIDs=\"1 2\"/>"
+        "<graphic id=\"21\" BoundingBox=\"0 0 0 10\" GraphicType=\"Bracket\" BracketType=\"CurlyPair\"/>"
+        "<bracketedgroup BracketedObjectIDs=\"1\"><bracketattachment GraphicID=\"21\"/></bracketedgroup>");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->brackets.size(), 2u);
+    ASSERT_EQ(doc->brackets.size(), 3u);
+    EXPECT_FALSE(doc->brackets[0].curly);
+    EXPECT_TRUE(doc->brackets[2].curly);
     EXPECT_EQ(doc->brackets[0].atoms, std::vector<std::int32_t>{1});
     EXPECT_EQ(doc->brackets[0].label, "n");
     EXPECT_FALSE(doc->brackets[0].square);
@@ -159,8 +231,13 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         bool filled;
         bool shadow;
         bool bent;
+        const char* line = ""; // "bold" or "wavy"
     };
     const Case cases[] = {
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" ArrowShaftSpacing=\"600\"/>",
+         ArrowKind::Retro, false, false, false, false},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" LineType=\"Bold\"/>", ArrowKind::Line, false, false, false, false, "bold"},
+        {"<graphic BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" LineType=\"Wavy\"/>", ArrowKind::Line, false, false, false, false, "wavy"},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\"/>", ArrowKind::Reaction, false, false, false, false},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"Full\" ArrowShaftSpacing=\"300\"/>",
          ArrowKind::Equilibrium, false, false, false, false},
@@ -188,6 +265,8 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         EXPECT_EQ(a.filled, c.filled) << c.element;
         EXPECT_EQ(a.shadow, c.shadow) << c.element;
         EXPECT_EQ(a.bend != 0.0, c.bent) << c.element;
+        EXPECT_EQ(a.bold, std::string(c.line) == "bold") << c.element;
+        EXPECT_EQ(a.wavy, std::string(c.line) == "wavy") << c.element;
     }
     // A graphic superseded by an arrow is that arrow: drawn once, with the graphic's kind.
     const auto retro = page("<graphic id=\"5\" SupersededBy=\"6\" BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" "
@@ -236,6 +315,29 @@ TEST(CdxmlPage, CaptionsAreTypesetAsTheFileSays)
         EXPECT_EQ(doc->texts[0].text, QString::fromUtf16(c.text)) << c.runs;
         EXPECT_TRUE(doc->texts[0].typeset) << c.runs;
     }
+}
+
+TEST(CdxmlPage, CaptionsKeepTheirBoldAndItalicRuns)
+{
+    // Faces 1 bold, 2 italic, 3 both; a wrapped line's inserted break is plain.
+    const auto doc = page("<t p=\"10 10\" LineStarts=\"5\"><s face=\"1\">Step1</s><s face=\"2\">n-BuLi</s>"
+                          "<s> THF, </s><s face=\"3\">rt</s></t>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->texts.size(), 1u);
+    EXPECT_EQ(doc->texts[0].text, "Step1\nn-BuLi THF, rt");
+    const std::vector<TextFace> expected = {{0, 5, true, false}, {6, 6, false, true}, {18, 2, true, true}};
+    EXPECT_EQ(doc->texts[0].faces, expected);
+}
+
+TEST(CdxmlPage, LabelsKeepTheirFontSize)
+{
+    // Sizes are scaled with the page: a 30-point file bond is the drawing's 14.4 points.
+    const auto doc = page("<fragment><n id=\"1\" p=\"0 0\" NodeType=\"Nickname\"><t><s size=\"20\">Ph</s></t></n>"
+                          "<n id=\"2\" p=\"30 0\" Element=\"8\"/><b B=\"1\" E=\"2\"/></fragment>");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->atoms[0].labelSize);
+    EXPECT_DOUBLE_EQ(*doc->atoms[0].labelSize, 20 * 14.4 / 30);
+    EXPECT_FALSE(doc->atoms[1].labelSize);
 }
 
 TEST(CdxmlPage, CaptionsKeepTheirJustification)
