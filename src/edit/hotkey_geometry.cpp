@@ -97,9 +97,8 @@ bool isRingAtom(const Document& doc, int atom)
 bool isLinearCentre(const Document& doc, int atom)
 {
     int doubles = 0;
-    for (const Bond& bond : doc.bonds) {
-        if (bond.a != atom && bond.b != atom)
-            continue;
+    for (int index : incidentBonds(doc, atom)) {
+        const Bond& bond = doc.bonds[index];
         if (bond.order == 3)
             return true;
         if (bond.order == 2)

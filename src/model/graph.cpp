@@ -6,6 +6,49 @@
 
 namespace dravone {
 
+namespace {
+
+thread_local const IncidenceScope* innermostScope = nullptr;
+
+} // namespace
+
+IncidenceScope::IncidenceScope(const Document& doc)
+    : doc_(&doc), bonds_(doc.atoms.size()), outer_(innermostScope)
+{
+    for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+        const Bond& bond = doc.bonds[i];
+        bonds_[bond.a].push_back(static_cast<int>(i));
+        if (bond.b != bond.a)
+            bonds_[bond.b].push_back(static_cast<int>(i));
+    }
+    innermostScope = this;
+}
+
+IncidenceScope::~IncidenceScope()
+{
+    innermostScope = outer_;
+}
+
+// The atom's bond list of the innermost scope built for this document, or null.
+const std::vector<int>* scopedIncidence(const Document& doc, int atom)
+{
+    for (const IncidenceScope* scope = innermostScope; scope; scope = scope->outer_)
+        if (scope->doc_ == &doc && static_cast<std::size_t>(atom) < scope->bonds_.size())
+            return &scope->bonds_[atom];
+    return nullptr;
+}
+
+std::vector<int> incidentBonds(const Document& doc, int atom)
+{
+    if (const std::vector<int>* scoped = scopedIncidence(doc, atom))
+        return *scoped;
+    std::vector<int> result;
+    for (std::size_t i = 0; i < doc.bonds.size(); ++i)
+        if (doc.bonds[i].a == atom || doc.bonds[i].b == atom)
+            result.push_back(static_cast<int>(i));
+    return result;
+}
+
 int addAtom(Document& doc, double x, double y, std::int32_t z)
 {
     Atom atom;
@@ -30,6 +73,14 @@ void addBond(Document& doc, int a, int b, int order, BondStereo stereo)
 
 int bondBetween(const Document& doc, int first, int second)
 {
+    if (const std::vector<int>* scoped = scopedIncidence(doc, first)) {
+        for (int i : *scoped) {
+            const Bond& bond = doc.bonds[i];
+            if ((bond.a == first && bond.b == second) || (bond.a == second && bond.b == first))
+                return i;
+        }
+        return -1;
+    }
     for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
         const Bond& bond = doc.bonds[i];
         if ((bond.a == first && bond.b == second) || (bond.a == second && bond.b == first))
@@ -51,6 +102,12 @@ std::vector<std::vector<int>> adjacencyLists(const Document& doc)
 std::vector<int> neighbours(const Document& doc, int atom)
 {
     std::vector<int> result;
+    if (const std::vector<int>* scoped = scopedIncidence(doc, atom)) {
+        result.reserve(scoped->size());
+        for (int i : *scoped)
+            result.push_back(doc.bonds[i].a == atom ? doc.bonds[i].b : doc.bonds[i].a);
+        return result;
+    }
     for (const Bond& bond : doc.bonds) {
         if (bond.a == atom)
             result.push_back(bond.b);

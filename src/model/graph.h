@@ -1,6 +1,7 @@
 // Graph and geometry operations on a Document. The graph is the bond list alone: every lookup
-// is a scan over `bonds` in index order, so results follow bond order (callers rely on that
-// for their tie-breaks). None of these check indices; callers pass valid ones.
+// follows bond index order (callers rely on that for their tie-breaks). A lookup scans the bond
+// list, unless an IncidenceScope for the document lives on the calling thread, when it reads the
+// atom's own bonds. None of these check indices; callers pass valid ones.
 #pragma once
 
 #include "model/document.h"
@@ -10,6 +11,28 @@
 #include <vector>
 
 namespace dravone {
+
+// While it lives, neighbours, bondBetween and incidentBonds on this very document (the same
+// object) read each atom's bonds from lists built once, instead of scanning every bond: for
+// work that asks about many atoms of a document it does not change, such as painting. The
+// document must not change while the scope lives. Scopes nest; each thread has its own.
+class IncidenceScope {
+public:
+    explicit IncidenceScope(const Document& doc);
+    ~IncidenceScope();
+    IncidenceScope(const IncidenceScope&) = delete;
+    IncidenceScope& operator=(const IncidenceScope&) = delete;
+
+private:
+    const Document* doc_;
+    std::vector<std::vector<int>> bonds_; // per atom, the indices of its bonds in order
+    const IncidenceScope* outer_;
+
+    friend const std::vector<int>* scopedIncidence(const Document& doc, int atom);
+};
+
+// The indices of the bonds at the atom, in bond order.
+std::vector<int> incidentBonds(const Document& doc, int atom);
 
 // Appends a plain atom of atomic number z at (x, y) and returns its index.
 int addAtom(Document& doc, double x, double y, std::int32_t z);

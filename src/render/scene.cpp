@@ -1,5 +1,6 @@
 #include "render/scene.h"
 
+#include "model/graph.h"
 #include "render/aromatic_rings.h"
 #include "render/atom_labels.h"
 #include "render/bonds.h"
@@ -84,6 +85,7 @@ QRectF contentBounds(const Document& doc)
 {
     if (doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty())
         return {};
+    const IncidenceScope incidence(doc);
     const DrawingStyle& style = findDrawingStyle(doc.style);
     const std::vector<int> degrees = atomDegrees(doc);
     const std::vector<bool> shown = shownLabels(doc);
@@ -132,6 +134,7 @@ void paintDocument(QPainter& painter, const Document& doc, const ExportOptions& 
 
 void paintScene(QPainter& painter, const Document& doc, const PaintContext& context)
 {
+    const IncidenceScope incidence(doc);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const SceneData scene = sceneData(doc, context);

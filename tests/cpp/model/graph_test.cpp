@@ -233,3 +233,39 @@ TEST(Graph, AppendOffsetsAndRenumbers)
     EXPECT_EQ(doc.aromaticCircleOverrides.at(0), (std::vector<std::int32_t>{5, 6, 7}));
     EXPECT_EQ(doc.style, "KWT");
 }
+
+TEST(IncidenceScope, LookupsAgreeWithTheBondListAndFollowBondOrder)
+{
+    // Bonds out of index order round atom 0, a repeated bond and a bond from an atom to itself.
+    Document doc;
+    for (int i = 0; i < 5; ++i)
+        addAtom(doc, 10.0 * i, 0.0, 6);
+    for (const auto& [a, b] : std::vector<std::pair<int, int>>{{3, 0}, {0, 1}, {2, 0}, {1, 0}, {4, 4}, {2, 3}})
+        doc.bonds.push_back(Bond{.a = a, .b = b, .order = 1});
+    Document other = doc;
+    other.bonds.pop_back();
+    std::vector<std::vector<int>> plainNeighbours, plainBonds;
+    std::vector<std::vector<int>> plainBetween(5, std::vector<int>(5));
+    for (int atom = 0; atom < 5; ++atom) {
+        plainNeighbours.push_back(neighbours(doc, atom));
+        plainBonds.push_back(incidentBonds(doc, atom));
+        for (int second = 0; second < 5; ++second)
+            plainBetween[atom][second] = bondBetween(doc, atom, second);
+    }
+    EXPECT_EQ(plainNeighbours[0], (std::vector<int>{3, 1, 2, 1}));
+    EXPECT_EQ(plainBetween[0][1], 1);
+    EXPECT_EQ(plainBetween[4][4], 4);
+    EXPECT_EQ(plainBetween[2][4], -1);
+
+    const IncidenceScope scope(doc);
+    const IncidenceScope otherScope(other); // an inner scope of another document
+    for (int atom = 0; atom < 5; ++atom) {
+        SCOPED_TRACE(atom);
+        EXPECT_EQ(neighbours(doc, atom), plainNeighbours[atom]);
+        EXPECT_EQ(incidentBonds(doc, atom), plainBonds[atom]);
+        for (int second = 0; second < 5; ++second)
+            EXPECT_EQ(bondBetween(doc, atom, second), plainBetween[atom][second]);
+    }
+    EXPECT_EQ(bondBetween(other, 2, 3), -1);
+    EXPECT_EQ(neighbours(other, 3), (std::vector<int>{0}));
+}
