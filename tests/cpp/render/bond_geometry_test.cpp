@@ -100,6 +100,39 @@ TEST(Crossings, ListsFollowTheLaterBondsIndexOrder)
     EXPECT_NEAR(broken[0][1].x(), 10, kTol);
 }
 
+TEST(Crossings, FoundAcrossALargeDrawingWithBondsOfEveryLength)
+{
+    // A lattice of short vertical bonds, each crossed by one short horizontal bond, then two
+    // bonds thousands of times longer: one through the first row, crossing its vertical bonds
+    // after their partners, one far away, crossing nothing.
+    Document doc;
+    const int side = 30;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const double x = 40.0 * i, y = 40.0 * j;
+            addBond(doc, addAtom(doc, x, y - 5, 6), addAtom(doc, x, y + 5, 6), 1);
+            addBond(doc, addAtom(doc, x - 5, y, 6), addAtom(doc, x + 5, y, 6), 1);
+        }
+    const int shortBonds = static_cast<int>(doc.bonds.size());
+    const double far = 40.0 * (side - 1) + 20.0;
+    addBond(doc, addAtom(doc, -1e4, 2, 6), addAtom(doc, far, 2, 6), 1);   // along the first row
+    addBond(doc, addAtom(doc, -1e5, 1e6, 6), addAtom(doc, 1e5, 1e6, 6), 1); // far away: crosses nothing
+    const auto crossings = findBondCrossings(doc);
+    ASSERT_EQ(crossings.size(), doc.bonds.size());
+    for (int b = 0; b < shortBonds; ++b) {
+        const bool vertical = b % 2 == 0;
+        const bool firstRow = (b / 2) % side == 0;
+        SCOPED_TRACE(b);
+        ASSERT_EQ(crossings[b].size(), vertical && firstRow ? 2u : vertical ? 1u : 0u);
+        if (vertical)
+            EXPECT_NEAR(crossings[b][0].y(), 40.0 * ((b / 2) % side), kTol);
+        if (vertical && firstRow)
+            EXPECT_NEAR(crossings[b][1].y(), 2.0, kTol);
+    }
+    EXPECT_TRUE(crossings[shortBonds].empty());
+    EXPECT_TRUE(crossings[shortBonds + 1].empty());
+}
+
 TEST(LineWithGaps, GapOf2592EachSideOfEveryCrossing)
 {
     const auto pieces = lineWithGaps({0, 0}, {40, 0}, {{30, 0}, {10, 0}});
