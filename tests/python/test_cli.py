@@ -261,7 +261,8 @@ def test_skip_existing_leaves_written_outputs_and_fills_in_the_rest(tmp_path, sm
 @needs_nci
 def test_ctrl_c_ends_cleanly_with_no_part_written_file(tmp_path):
     big = tmp_path / "big.sdf"
-    big.write_text(NCI_SDF.read_text() * 5)
+    copies = 20  # far more records than drawing takes before the interrupt, however fast it runs
+    big.write_text(NCI_SDF.read_text() * copies)
     env = dict(os.environ, PYTHONPATH=str(MODULE_DIR))
     run = subprocess.Popen([sys.executable, "-m", "dravone", "draw", str(big), "-o", "out", "-f", "png", "--jobs", "2"],
                            cwd=tmp_path, env=env, stderr=subprocess.PIPE, text=True, start_new_session=True)
@@ -274,7 +275,7 @@ def test_ctrl_c_ends_cleanly_with_no_part_written_file(tmp_path):
     assert run.returncode == 130
     assert "interrupted" in stderr and "Traceback" not in stderr
     written = list((tmp_path / "out").iterdir())
-    assert 5 <= len(written) < 1000
+    assert 5 <= len(written) < copies * NCI_SDF.read_text().count("$$$$")
     assert all(path.suffix == ".png" for path in written)
     for path in written:
         Image.open(path).load()  # every file is a whole picture
