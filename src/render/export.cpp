@@ -97,6 +97,30 @@ qint64 drawnCharacters(const Document& doc)
     return count;
 }
 
+// Why the picture's notes and labels are too long to draw, or nothing.
+std::optional<QString> textRefusal(const Document& doc)
+{
+    if (const qint64 characters = drawnCharacters(doc); characters > kMaxPictureCharacters)
+        return QStringLiteral("picture text too long: %1 characters in notes and labels, at most %2")
+            .arg(QString::fromStdString(groupedNumber(characters)),
+                 QString::fromStdString(groupedNumber(kMaxPictureCharacters)));
+    return std::nullopt;
+}
+
+// Why an image of `exact` pixels at `dpi` is over the pixel budget, or nothing.
+std::optional<QString> pixelRefusal(const QSizeF& exact, double dpi)
+{
+    const double pixels = std::max(exact.width(), 1.0) * std::max(exact.height(), 1.0);
+    const qint64 budget = maxImagePixels();
+    if (pixels <= double(budget))
+        return std::nullopt;
+    return QStringLiteral("picture too large: %1 x %2 pixels at %3 dpi, at most %4 pixels")
+        .arg(QString::fromStdString(groupedNumber(std::llround(std::min(exact.width(), 1e15)))),
+             QString::fromStdString(groupedNumber(std::llround(std::min(exact.height(), 1e15)))))
+        .arg(dpi)
+        .arg(QString::fromStdString(groupedNumber(budget)));
+}
+
 } // namespace
 
 QByteArray renderSvg(const Document& doc, const ExportOptions& options)
@@ -110,9 +134,12 @@ QByteArray renderSvg(const Document& doc, const ExportOptions& options)
 
 QImage renderImage(const Document& doc, const ExportOptions& options)
 {
-    if (!std::isfinite(options.dpi) || options.dpi <= 0.0 || pictureRefusal(doc, options, true))
+    if (!std::isfinite(options.dpi) || options.dpi <= 0.0 || textRefusal(doc))
         return {};
+    // The size is laid out once, for the budget and the painting alike.
     const PictureGeometry geometry = pictureGeometry(doc, options, options.dpi / kPointsPerInch);
+    if (pixelRefusal(geometry.size, options.dpi))
+        return {};
     QImage image = imageOf(geometry.size, options.dpi, pictureOf(doc, options, geometry));
     if (!image.isNull() && options.embed)
         embedDocumentInImage(image, doc);
@@ -186,22 +213,11 @@ qint64 maxImagePixels()
 
 std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image)
 {
-    if (const qint64 characters = drawnCharacters(doc); characters > kMaxPictureCharacters)
-        return QStringLiteral("picture text too long: %1 characters in notes and labels, at most %2")
-            .arg(QString::fromStdString(groupedNumber(characters)),
-                 QString::fromStdString(groupedNumber(kMaxPictureCharacters)));
+    if (std::optional<QString> refusal = textRefusal(doc))
+        return refusal;
     if (!image || !std::isfinite(options.dpi) || options.dpi <= 0.0)
         return std::nullopt;
-    const QSizeF exact = pictureGeometry(doc, options, options.dpi / kPointsPerInch).size;
-    const double pixels = std::max(exact.width(), 1.0) * std::max(exact.height(), 1.0);
-    const qint64 budget = maxImagePixels();
-    if (pixels > double(budget))
-        return QStringLiteral("picture too large: %1 x %2 pixels at %3 dpi, at most %4 pixels")
-            .arg(QString::fromStdString(groupedNumber(std::llround(std::min(exact.width(), 1e15)))),
-                 QString::fromStdString(groupedNumber(std::llround(std::min(exact.height(), 1e15)))))
-            .arg(options.dpi)
-            .arg(QString::fromStdString(groupedNumber(budget)));
-    return std::nullopt;
+    return pixelRefusal(pictureGeometry(doc, options, options.dpi / kPointsPerInch).size, options.dpi);
 }
 
 std::optional<QString> writePictureFile(const Document& doc, const QString& path, const ExportOptions& options)
