@@ -46,28 +46,20 @@ def with_note(text):
 # --- Reading only what is a file ------------------------------------------------------------
 
 
-def fifo(tmp_path):
-    path = tmp_path / "pipe.mol"
-    os.mkfifo(path)
-    return path
+def fifo(name):
+    def make(tmp_path):
+        path = tmp_path / name
+        os.mkfifo(path)
+        return path
+    return make
 
 
-def zero_link(tmp_path):
-    path = tmp_path / "zero.mol"
-    path.symlink_to("/dev/zero")
-    return path
-
-
-def fifo_of_records(tmp_path):
-    path = tmp_path / "pipe.sdf"  # record files are streamed, not read whole
-    os.mkfifo(path)
-    return path
-
-
-def zero_list(tmp_path):
-    path = tmp_path / "zero.smi"
-    path.symlink_to("/dev/zero")
-    return path
+def zero_link(name):
+    def make(tmp_path):
+        path = tmp_path / name
+        path.symlink_to("/dev/zero")
+        return path
+    return make
 
 
 def folder(tmp_path):
@@ -77,10 +69,11 @@ def folder(tmp_path):
 
 
 @pytest.mark.parametrize("make, reason", [
-    (fifo, "is a FIFO, not a regular file"),
-    (zero_link, "is a device, not a regular file"),
-    (fifo_of_records, "is a FIFO, not a regular file"),
-    (zero_list, "is a device, not a regular file"),
+    (fifo("pipe.mol"), "is a FIFO, not a regular file"),
+    (zero_link("zero.mol"), "is a device, not a regular file"),
+    # record files are streamed rather than read whole, and refused the same way
+    (fifo("pipe.sdf"), "is a FIFO, not a regular file"),
+    (zero_link("zero.smi"), "is a device, not a regular file"),
 ])
 def test_reading_refuses_what_is_not_a_regular_file_at_once(tmp_path, make, reason):
     path = str(make(tmp_path))
@@ -164,14 +157,14 @@ def test_a_hard_link_is_kept(tmp_path):
 
 
 def test_a_fifo_nobody_reads_is_refused_and_kept(tmp_path):
-    path = fifo(tmp_path)
+    path = fifo("pipe.mol")(tmp_path)
     with pytest.raises(ValueError, match="no process reads the FIFO"):
         ethanol().save(str(path))
     assert stat.S_ISFIFO(os.stat(path).st_mode)
 
 
 def test_a_fifo_with_a_reader_receives_the_content(tmp_path):
-    path = fifo(tmp_path)
+    path = fifo("pipe.mol")(tmp_path)
     received = []
     opened = threading.Event()
 
