@@ -3,6 +3,7 @@
 # seconds (default 60), starting from its seed corpus in fuzz/corpus/<target>. New inputs go to
 # build-fuzz/corpus/<target>; a crash, leak or sanitizer report is written to
 # build-fuzz/crashes/ and fails the run. Name targets after the seconds to run only those.
+# Targets run side by side, one per core.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -40,9 +41,12 @@ show_findings() {
     od -A d -c "$finding" | head -n 12
   done
 }
-status=0
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
-for target in "${targets[@]}"; do
+
+# Fuzzes one target, then replays what it found; writes $build/<target>.failed on any finding.
+run_target() {
+  local target=$1
+  rm -f "$build/$target.failed"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   seeds=()
@@ -61,7 +65,7 @@ for target in "${targets[@]}"; do
   if [[ "$seconds" -gt 0 ]] && ! ASAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
        -max_total_time="$seconds" -detect_leaks=0 -timeout=30 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" \
        2>"$build/$target.log"; then
-    status=1
+    touch "$build/$target.failed"
     echo "$target FAILED; see $build/$target.log and $build/crashes/"
     tail -n 40 "$build/$target.log"
     show_findings "$target"
@@ -69,10 +73,25 @@ for target in "${targets[@]}"; do
   [[ "$seconds" -gt 0 ]] && { grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$build/$target.log" || true; }
   if ! ASAN_OPTIONS=fast_unwind_on_malloc=0 QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" \
        -runs=0 -detect_leaks=1 -timeout=300 "${options[@]}" -artifact_prefix="$build/crashes/$target-" "$corpus" "${seeds[@]}" 2>"$build/$target.leaks.log"; then
-    status=1
+    touch "$build/$target.failed"
     echo "$target LEAKS; see $build/$target.leaks.log and $build/crashes/"
     grep -A12 -m3 'Direct leak' "$build/$target.leaks.log" || tail -n 40 "$build/$target.leaks.log"
     show_findings "$target"
   fi
+  return 0
+}
+
+# One target per core at a time: each still fuzzes for the full time on a core of its own. Each
+# target's output is shown whole when all are done, in the order of the targets.
+at_once=$(nproc)
+for target in "${targets[@]}"; do
+  while [[ $(jobs -rp | wc -l) -ge $at_once ]]; do wait -n || true; done
+  run_target "$target" >"$build/$target.out" 2>&1 &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  cat "$build/$target.out"
+  [[ -e "$build/$target.failed" ]] && status=1
 done
 exit $status

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+#include "../test_paths.h"
+
 using namespace dravone;
 using dravone::test::molBlock;
 
@@ -432,7 +434,7 @@ TEST(DocumentFromText, StructuresLargerThanTheLimitAreRefusedQuickly)
 
 TEST(DocumentFromMolBlock, RealFilesGiveEveryAtomRdkitReads)
 {
-    const QDir folder(QStringLiteral(DRAVONE_SHARED_DATA "/mol"));
+    const QDir folder(test::sharedData() + "/mol");
     const QStringList files = folder.entryList({"*.mol", "*.sdf"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     int records = 0;

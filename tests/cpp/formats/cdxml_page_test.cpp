@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <string>
 
+#include "../test_paths.h"
+
 using namespace dravone;
 
 namespace {
@@ -31,7 +33,7 @@ QString pair(const QString& bondAttributes, const QString& secondNode = QString(
 
 QByteArray shared(const char* name)
 {
-    QFile file(QStringLiteral(DRAVONE_SHARED_DATA "/cdxml/") + name);
+    QFile file(test::sharedData() + "/cdxml/" + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

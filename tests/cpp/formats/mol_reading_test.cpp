@@ -12,11 +12,13 @@
 
 #include <algorithm>
 
+#include "../test_paths.h"
+
 using namespace dravone;
 
 namespace {
 
-const QString kShared = QStringLiteral(DRAVONE_SHARED_DATA);
+const QString kShared = test::sharedData();
 
 QString readText(const QString& path)
 {

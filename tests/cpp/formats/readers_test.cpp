@@ -26,12 +26,13 @@
 #include <sstream>
 
 #include "../scratch_dir.h"
+#include "../test_paths.h"
 
 using namespace dravone;
 
 namespace {
 
-const QString kShared = QStringLiteral(DRAVONE_SHARED_DATA);
+const QString kShared = test::sharedData();
 
 QByteArray readFile(const QString& path)
 {

@@ -11,13 +11,15 @@
 
 #include <variant>
 
+#include "../test_paths.h"
+
 using namespace dravone;
 
 namespace {
 
 QByteArray sourceFile(const char* path)
 {
-    QFile file(QStringLiteral(DRAVONE_SOURCE_DIR "/") + QLatin1String(path));
+    QFile file(test::sourceDir() + "/" + QLatin1String(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
