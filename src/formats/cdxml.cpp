@@ -8,6 +8,7 @@
 #include "model/graph.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace dravone {
 
@@ -111,21 +112,32 @@ bool drawnByItsAtom(const CdxPage& page, int graphic, const PageParts& parts)
     return false;
 }
 
+// The ids of the bracket graphics that close the page's bracketed groups.
+std::unordered_set<std::int64_t> attachedBrackets(const CdxPage& page, const PageParts& parts)
+{
+    std::unordered_set<std::int64_t> ids;
+    for (int group : parts.bracketedGroups)
+        for (int child : page.element(group).children)
+            if (page.element(child).name == QLatin1String("bracketattachment"))
+                if (const auto id = page.integer(child, "GraphicID"))
+                    ids.insert(*id);
+    return ids;
+}
+
 void readGraphics(const CdxPage& page, const PageParts& parts, Document& doc)
 {
     for (int arrow : parts.arrows) {
         const auto id = page.integer(arrow, "id");
         const auto graphic = id ? parts.superseded.find(*id) : parts.superseded.end();
-        // A hollow arrow (two shafts, an open head) is drawn as the retrosynthetic arrow it looks like.
         const QStringView type = graphic != parts.superseded.end()
                                      ? page.value(graphic->second, "ArrowType")
                                      : QStringView();
-        const bool retro = type.contains(QLatin1String("RetroSynthetic")) || type == QLatin1String("Hollow");
-        if (const auto read = cdxArrow(page, arrow, retro))
+        if (const auto read = cdxArrow(page, arrow, type))
             doc.arrows.push_back(*read);
     }
+    const std::unordered_set<std::int64_t> attached = attachedBrackets(page, parts);
     for (int graphic : parts.graphics) {
-        if (page.has(graphic, "SupersededBy"))
+        if (page.has(graphic, "SupersededBy") || attached.count(page.integer(graphic, "id").value_or(-1)))
             continue;
         if (page.value(graphic, "GraphicType") == QLatin1String("Symbol")) {
             if (!drawnByItsAtom(page, graphic, parts))

@@ -50,9 +50,10 @@ double arcBend(const CdxPage& page, int arrow, QPointF tail, QPointF head, doubl
 }
 
 // The kind of an arrow from its heads: two full heads with a gap between shafts are an
-// equilibrium, two heads a resonance arrow, one hollow or open (angle) head on two shafts a
-// retrosynthetic arrow, a half head a fishhook.
-ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacing, bool hollow)
+// equilibrium, two heads a resonance arrow, one open (angle) head on two shafts a
+// retrosynthetic arrow, a half head a fishhook. (A hollow head on two shafts is a broad
+// reaction arrow drawn in outline.)
+ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacing, bool open)
 {
     const bool head = !headEnd.isEmpty() && headEnd != QLatin1String("None");
     const bool tail = !tailEnd.isEmpty() && tailEnd != QLatin1String("None");
@@ -60,7 +61,7 @@ ArrowKind kindOfHeads(QStringView headEnd, QStringView tailEnd, bool shaftSpacin
         return ArrowKind::Line;
     if (head && tail)
         return shaftSpacing ? ArrowKind::Equilibrium : ArrowKind::Resonance;
-    if (hollow && shaftSpacing)
+    if (open && shaftSpacing)
         return ArrowKind::Retro;
     if (headEnd.startsWith(QLatin1String("Half")) || tailEnd.startsWith(QLatin1String("Half")))
         return ArrowKind::Fishhook;
@@ -157,18 +158,20 @@ bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNo
     return !cdxmlRefusal(bytes, maxDepth, maxFragmentNodes);
 }
 
-std::optional<Arrow> cdxArrow(const CdxPage& page, int element, bool retro)
+std::optional<Arrow> cdxArrow(const CdxPage& page, int element, QStringView graphicType)
 {
     QPointF tail = page.point(element, "Tail3D").value_or(QPointF());
     QPointF head = page.point(element, "Head3D").value_or(QPointF());
     const QStringView headEnd = page.value(element, "ArrowheadHead");
     const QStringView tailEnd = page.value(element, "ArrowheadTail");
     Arrow arrow;
+    const QStringView headType = page.value(element, "ArrowheadType");
     arrow.kind = kindOfHeads(headEnd, tailEnd, page.has(element, "ArrowShaftSpacing"),
-                             page.value(element, "ArrowheadType") == QLatin1String("Hollow") ||
-                                 page.value(element, "ArrowheadType") == QLatin1String("Angle"));
-    if (retro)
+                             headType == QLatin1String("Angle"));
+    if (contains(graphicType, "RetroSynthetic"))
         arrow.kind = ArrowKind::Retro;
+    arrow.hollow = arrow.kind == ArrowKind::Reaction &&
+                   (headType == QLatin1String("Hollow") || contains(graphicType, "Hollow"));
     setLineStyle(page, element, arrow);
     if (arrow.kind != ArrowKind::Line && (headEnd.isEmpty() || headEnd == QLatin1String("None")))
         std::swap(tail, head); // the head is always the end that carries the arrowhead
@@ -209,6 +212,7 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
             line.kind = ArrowKind::Fishhook;
         else
             line.kind = ArrowKind::Reaction;
+        line.hollow = line.kind == ArrowKind::Reaction && contains(arrowType, "Hollow");
         shape = line;
     } else if (type == QLatin1String("Rectangle")) {
         const auto points = boxPoints(page, graphic);
@@ -235,6 +239,18 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
             shape->shadow = contains(style, "Shadow");
             shape->bold = contains(style, "Bold");
         }
+    } else if (type == QLatin1String("Bracket")) {
+        // A brace standing alone (one that closes a bracketed group is drawn by the group).
+        const auto points = boxPoints(page, graphic);
+        if (!points || !page.value(graphic, "BracketType").startsWith(QLatin1String("Curly")))
+            return std::nullopt;
+        Arrow brace;
+        brace.kind = ArrowKind::Brace;
+        brace.x1 = points->first.x();
+        brace.y1 = points->first.y();
+        brace.x2 = points->second.x();
+        brace.y2 = points->second.y();
+        shape = brace;
     } else if (type == QLatin1String("Orbital")) {
         const QStringView style = page.value(graphic, "OrbitalType");
         shape = style.startsWith(QLatin1String("s")) || style.startsWith(QLatin1String("oval"))

@@ -21,11 +21,13 @@ constexpr int kMaxCdxmlDepth = 256;
 // XML error cannot end the measurement early.
 bool cdxmlWithinLimits(const QByteArray& bytes, int maxDepth, long maxFragmentNodes);
 
-// An `arrow` element; `retro` when the graphic it supersedes is a retrosynthetic arrow.
-std::optional<Arrow> cdxArrow(const CdxPage& page, int arrow, bool retro);
+// An `arrow` element; `graphicType` is the ArrowType of the graphic it supersedes (empty for
+// none), which may call it retrosynthetic or hollow.
+std::optional<Arrow> cdxArrow(const CdxPage& page, int arrow, QStringView graphicType);
 
 // A `graphic` element that is not superseded by an arrow: a line (with its heads), rectangle,
-// oval or orbital. Nothing for brackets, symbols and undefined graphics.
+// oval, orbital or a brace (a curly bracket graphic; the caller leaves out those that close a
+// bracketed group). Nothing for other brackets, symbols and undefined graphics.
 std::optional<Arrow> cdxShape(const CdxPage& page, int graphic);
 
 // A `curve` element, as an arrow or line bowed through the curve's middle.

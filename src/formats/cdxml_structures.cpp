@@ -1,6 +1,8 @@
 #include "formats/cdxml_structures.h"
 
 #include "chem/cdxml_molecules.h"
+#include "formats/cdxml_text.h"
+#include "model/label_room.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,7 @@ public:
         }
         kekulizeAromaticBonds(doc_, aromatic_);
         fixDelocalisedHydrogens();
+        circleDelocalisedRings();
         dropUnfitHydrogens();
         return std::move(result_);
     }
@@ -102,6 +105,10 @@ private:
         if (const auto hydrogens = page_.integer(n, "NumHydrogens"))
             atom.hydrogens = std::int32_t(std::clamp<std::int64_t>(*hydrogens, 0, kMaxFixedHydrogens));
         atom.radicals = radicalsOf(page_.value(n, "Radical"));
+        // A symbol the page sets bold or italic ("B" and "C" naming rings) is drawn so.
+        for (int child : page_.element(n).children)
+            if (page_.element(child).name == QLatin1String("t"))
+                atom.labelFaces = cdxLabelFaces(page_, child);
     }
 
     // A node drawn as a label (nickname, formula fragment, generic group...): one atom carrying
@@ -116,6 +123,7 @@ private:
             if (element.name == QLatin1String("t") && atom.label.isEmpty()) {
                 atom.label = page_.plainText(child).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
                 atom.labelSize = labelSize(child);
+                atom.labelFaces = cdxLabelFaces(page_, child);
             }
             else if (element.name == QLatin1String("fragment") && !nested)
                 nested = child;
@@ -149,13 +157,20 @@ private:
             labelStyles_[int(doc_.atoms.size())] = {read.attachmentDisplay, read.displayBeginsOutside};
     }
 
-    // The size of a label's first style run, in points at the drawing's bond length.
+    // The size of a label's first style run against the page's own label size, as the drawing's
+    // label size scaled alike: a page's labels in its usual size are drawn in the drawing
+    // style's (left unset), a smaller or larger one smaller or larger in proportion. The page's
+    // bond length does not enter: the structures are drawn in the drawing style's proportions.
     std::optional<double> labelSize(int t) const
     {
+        const double usual = page_.has(0, "LabelSize") ? page_.number(0, "LabelSize") : kDefaultLabelFontSize;
         for (int run : page_.element(t).children) {
-            const double size = page_.number(run, "size") * page_.scale;
-            if (page_.element(run).name == QLatin1String("s") && size > 0.0 && std::isfinite(size))
-                return size;
+            const double size = page_.number(run, "size") / usual * kDefaultLabelFontSize;
+            if (page_.element(run).name != QLatin1String("s") || !(size > 0.0) || !std::isfinite(size))
+                continue;
+            if (std::abs(size - kDefaultLabelFontSize) < 0.02 * kDefaultLabelFontSize)
+                return std::nullopt;
+            return size;
         }
         return std::nullopt;
     }
@@ -252,6 +267,49 @@ private:
                     continue;
                 const int sum = int(std::lround(drawn.at(end)));
                 atom.hydrogens = std::clamp(valence->second - sum, 0, kMaxFixedHydrogens);
+            }
+        }
+    }
+
+    // A ring of aromatic bonds that did not kekulise shows its delocalisation as a circle, as
+    // the page shows it with its dashed inner lines: every ring that a component of those bonds
+    // forms alone (each atom on two of them).
+    void circleDelocalisedRings()
+    {
+        const bool kekulised = std::any_of(aromatic_.begin(), aromatic_.end(), [&](int bond) {
+            return doc_.bonds[std::size_t(bond)].order == 2;
+        });
+        if (aromatic_.empty() || kekulised)
+            return;
+        std::unordered_map<int, std::vector<int>> links;
+        for (int index : aromatic_) {
+            const Bond& bond = doc_.bonds[std::size_t(index)];
+            links[bond.a].push_back(bond.b);
+            links[bond.b].push_back(bond.a);
+        }
+        std::unordered_map<int, bool> seen;
+        for (int index : aromatic_) { // in the page's order, so the rings are listed alike each time
+            const int start = doc_.bonds[std::size_t(index)].a;
+            if (seen[start])
+                continue;
+            std::vector<int> ring;
+            bool simple = true;
+            std::vector<int> stack{start};
+            seen[start] = true;
+            while (!stack.empty()) {
+                const int atom = stack.back();
+                stack.pop_back();
+                ring.push_back(atom);
+                simple = simple && links[atom].size() == 2;
+                for (int next : links[atom])
+                    if (!seen[next]) {
+                        seen[next] = true;
+                        stack.push_back(next);
+                    }
+            }
+            if (simple && ring.size() >= 3) {
+                std::sort(ring.begin(), ring.end());
+                doc_.aromaticCircleOverrides.emplace_back(ring.begin(), ring.end());
             }
         }
     }

@@ -158,6 +158,27 @@ QString typesetRun(const QString& text, int face, bool symbol)
     return result;
 }
 
+std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t)
+{
+    QString text;
+    std::vector<int> faces; // the face of each character of `text`
+    for (int child : page.element(t).children) {
+        if (page.element(child).name != QLatin1String("s"))
+            continue;
+        text += page.element(child).text;
+        faces.resize(std::size_t(text.size()), int(page.integer(child, "face").value_or(0)));
+    }
+    while (!faces.empty() && text.back().isSpace()) {
+        text.chop(1);
+        faces.pop_back();
+    }
+    qsizetype leading = 0;
+    while (leading < text.size() && text[leading].isSpace())
+        ++leading;
+    faces.erase(faces.begin(), faces.begin() + leading);
+    return faceRuns(faces);
+}
+
 std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
                                    const std::unordered_set<std::int64_t>& symbolFonts)
 {

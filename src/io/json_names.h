@@ -18,10 +18,11 @@ inline constexpr std::array<QLatin1StringView, 4> kBondPosition{
     QLatin1StringView("right"),
 };
 
-inline constexpr std::array<QLatin1StringView, 9> kArrowKind{
+inline constexpr std::array<QLatin1StringView, 10> kArrowKind{
     QLatin1StringView("reaction"),   QLatin1StringView("equilibrium"), QLatin1StringView("resonance"),
     QLatin1StringView("retro"),      QLatin1StringView("fishhook"),    QLatin1StringView("line"),
     QLatin1StringView("box"),        QLatin1StringView("roundedbox"),  QLatin1StringView("ellipse"),
+    QLatin1StringView("brace"),
 };
 
 inline constexpr std::array<QLatin1StringView, 4> kDoubleBondConfig{

@@ -86,6 +86,24 @@ bool readItems(const QJsonObject& root, QLatin1StringView key, std::vector<Item>
     return true;
 }
 
+// The bold and italic runs of a text of `size` characters; a run outside the text says nothing
+// about it and is left out.
+std::vector<TextFace> faces(const QJsonValue& value, qsizetype size)
+{
+    std::vector<TextFace> runs;
+    for (const QJsonValue& item : value.toArray()) {
+        const QJsonObject run = item.toObject();
+        TextFace face;
+        face.start = integer(run, QLatin1String("start"), 0);
+        face.length = integer(run, QLatin1String("length"), 0);
+        face.bold = flag(run, QLatin1String("bold"));
+        face.italic = flag(run, QLatin1String("italic"));
+        if (face.start >= 0 && face.length > 0 && std::int64_t(face.start) + face.length <= size)
+            runs.push_back(face);
+    }
+    return runs;
+}
+
 Atom readAtom(const QJsonObject& object)
 {
     Atom atom;
@@ -108,6 +126,8 @@ Atom readAtom(const QJsonObject& object)
     const double labelSize = number(object, QLatin1String("labelSize"), 0.0);
     if (object.contains(QLatin1String("labelSize")) && std::isfinite(labelSize) && labelSize > 0.0)
         atom.labelSize = labelSize;
+    // An element's faces index its symbol, at most three letters.
+    atom.labelFaces = faces(object.value(QLatin1String("labelFaces")), std::max<qsizetype>(atom.label.size(), 3));
     return atom;
 }
 
@@ -149,6 +169,7 @@ std::optional<Arrow> readArrow(const QJsonObject& object)
     arrow.shadow = flag(object, QLatin1String("shadow"));
     arrow.bold = flag(object, QLatin1String("bold"));
     arrow.wavy = flag(object, QLatin1String("wavy"));
+    arrow.hollow = flag(object, QLatin1String("hollow"));
     if (!kind || !finite({arrow.x1, arrow.y1, arrow.x2, arrow.y2, arrow.bend}))
         return std::nullopt;
     arrow.kind = ArrowKind(*kind);
@@ -171,17 +192,7 @@ std::optional<TextNote> readText(const QJsonObject& object)
         note.align = TextAlign::Right;
     if (!finite({note.x, note.y, note.scale}) || note.scale <= 0.0)
         return std::nullopt;
-    for (const QJsonValue& value : object.value(QLatin1String("faces")).toArray()) {
-        const QJsonObject run = value.toObject();
-        TextFace face;
-        face.start = integer(run, QLatin1String("start"), 0);
-        face.length = integer(run, QLatin1String("length"), 0);
-        face.bold = flag(run, QLatin1String("bold"));
-        face.italic = flag(run, QLatin1String("italic"));
-        // A run outside the text says nothing about it.
-        if (face.start >= 0 && face.length > 0 && std::int64_t(face.start) + face.length <= note.text.size())
-            note.faces.push_back(face);
-    }
+    note.faces = faces(object.value(QLatin1String("faces")), note.text.size());
     return note;
 }
 

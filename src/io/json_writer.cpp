@@ -31,6 +31,21 @@ void putFlag(QJsonObject& object, QLatin1StringView key, bool value)
         object.insert(key, true);
 }
 
+// The bold and italic runs of a text, written only when it has any.
+void putFaces(QJsonObject& object, QLatin1StringView key, const std::vector<TextFace>& faces)
+{
+    if (faces.empty())
+        return;
+    QJsonArray runs;
+    for (const TextFace& face : faces) {
+        QJsonObject run{{QLatin1String("start"), face.start}, {QLatin1String("length"), face.length}};
+        putFlag(run, QLatin1String("bold"), face.bold);
+        putFlag(run, QLatin1String("italic"), face.italic);
+        runs.append(run);
+    }
+    object.insert(key, runs);
+}
+
 QJsonArray indexArray(const std::vector<std::int32_t>& indices)
 {
     QJsonArray array;
@@ -61,6 +76,7 @@ QJsonObject atomObject(const Atom& atom)
         object.insert(QLatin1String("group"), atom.group);
     if (atom.labelSize)
         object.insert(QLatin1String("labelSize"), *atom.labelSize);
+    putFaces(object, QLatin1String("labelFaces"), atom.labelFaces);
     return object;
 }
 
@@ -100,6 +116,7 @@ QJsonObject arrowObject(const Arrow& arrow)
     putFlag(object, QLatin1String("shadow"), arrow.shadow);
     putFlag(object, QLatin1String("bold"), arrow.bold);
     putFlag(object, QLatin1String("wavy"), arrow.wavy);
+    putFlag(object, QLatin1String("hollow"), arrow.hollow);
     return object;
 }
 
@@ -116,16 +133,7 @@ QJsonObject textObject(const TextNote& text)
         object.insert(QLatin1String("align"), text.align == TextAlign::Centre
                                                   ? QLatin1String("centre")
                                                   : QLatin1String("right"));
-    if (!text.faces.empty()) {
-        QJsonArray faces;
-        for (const TextFace& face : text.faces) {
-            QJsonObject run{{QLatin1String("start"), face.start}, {QLatin1String("length"), face.length}};
-            putFlag(run, QLatin1String("bold"), face.bold);
-            putFlag(run, QLatin1String("italic"), face.italic);
-            faces.append(run);
-        }
-        object.insert(QLatin1String("faces"), faces);
-    }
+    putFaces(object, QLatin1String("faces"), text.faces);
     return object;
 }
 

@@ -34,6 +34,7 @@ enum class ArrowKind : std::int32_t {
     Box = 6,
     RoundedBox = 7,
     Ellipse = 8,
+    Brace = 9, // a curly brace from P1 to P2, its tips to the right of P1->P2 on the page
 };
 
 // What a double bond's configuration is, beside what its drawing shows.
@@ -59,6 +60,16 @@ inline constexpr std::int32_t kMaxIsotope = 999;
 // The most hydrogens an input may fix on one atom (CH4, NH4+, BH4-... hold at most four).
 inline constexpr std::int32_t kMaxFixedHydrogens = 8;
 
+// A run of a text's characters (a text note's or an atom label's) set bold, italic or both.
+struct TextFace {
+    std::int32_t start = 0;  // index of the first character (UTF-16) of the text
+    std::int32_t length = 0;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const TextFace&) const = default;
+};
+
 struct Atom {
     double x = 0.0;
     double y = 0.0;
@@ -83,6 +94,9 @@ struct Atom {
     // The label's font size in points at the drawing's bond length, when its input set one;
     // unset, the drawing style's label font.
     std::optional<double> labelSize{};
+    // The runs of the label set bold or italic, indexed into `label` (into the element symbol
+    // for an element); none for a plain label.
+    std::vector<TextFace> labelFaces{};
 
     bool operator==(const Atom&) const = default;
 };
@@ -113,18 +127,9 @@ struct Arrow {
     bool shadow = false; // boxes and ellipses: a shadow cast down and to the right
     bool bold = false;   // drawn with a heavy line
     bool wavy = false;   // drawn as a wavy line
+    bool hollow = false; // reaction arrows: a broad outlined arrow, shaft and head drawn hollow
 
     bool operator==(const Arrow&) const = default;
-};
-
-// A run of a text note's characters set bold, italic or both.
-struct TextFace {
-    std::int32_t start = 0;  // index of the first character (UTF-16) in TextNote::text
-    std::int32_t length = 0;
-    bool bold = false;
-    bool italic = false;
-
-    bool operator==(const TextFace&) const = default;
 };
 
 struct TextNote {

@@ -67,7 +67,7 @@ QString itemViolation(const Document& doc)
         if (!std::isfinite(arrow.x1) || !std::isfinite(arrow.y1) || !std::isfinite(arrow.x2) ||
             !std::isfinite(arrow.y2) || !std::isfinite(arrow.bend))
             return "arrow geometry not finite";
-        if (!inRange(static_cast<std::int32_t>(arrow.kind), 0, 8))
+        if (!inRange(static_cast<std::int32_t>(arrow.kind), 0, static_cast<std::int32_t>(ArrowKind::Brace)))
             return "arrow kind out of range";
     }
     for (const TextNote& text : doc.texts) {

@@ -38,7 +38,10 @@ std::vector<std::vector<int>> circledRings(const Document& doc)
         const bool candidate = std::all_of(ring.begin(), ring.end(), [&](int atom) {
             return atom < count && mol->getAtomWithIdx(atom)->getIsAromatic();
         });
-        if (candidate && doc.aromaticCircles != isOverridden(doc, ring))
+        // A ring listed while circles are off is circled even where RDKit finds no aromaticity:
+        // its input drew it delocalised (a cyclopentadienyl ring bonded to a metal).
+        const bool circled = isOverridden(doc, ring) ? !doc.aromaticCircles : candidate && doc.aromaticCircles;
+        if (circled)
             rings.push_back(ring);
     }
     return rings;

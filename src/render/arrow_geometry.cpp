@@ -59,6 +59,21 @@ ArrowStrokes retroStrokes(QPointF p1, QPointF p2)
     return strokes;
 }
 
+// A broad arrow drawn in outline: a shaft 3.6 wide and a head 10 wide and 8 long, as one closed
+// polyline from the tail round the tip.
+ArrowStrokes hollowStrokes(QPointF p1, QPointF p2)
+{
+    const QPointF d = unit(p2 - p1);
+    const QPointF p = rightOf(d);
+    const QPointF back = p2 - kHollowHeadLength * d;
+    ArrowStrokes strokes;
+    strokes.lines.push_back(QPolygonF{p1 + kHollowHalfWidth * p, back + kHollowHalfWidth * p,
+                                      back + kHollowHeadHalfWidth * p, p2, back - kHollowHeadHalfWidth * p,
+                                      back - kHollowHalfWidth * p, p1 - kHollowHalfWidth * p,
+                                      p1 + kHollowHalfWidth * p});
+    return strokes;
+}
+
 // Reaction, resonance and fishhook arrows: a straight or curved shaft pulled back from its
 // head (from both heads for resonance).
 ArrowStrokes curvedStrokes(const Arrow& arrow)
@@ -89,6 +104,22 @@ ArrowStrokes curvedStrokes(const Arrow& arrow)
 }
 
 } // namespace
+
+QPainterPath braceOutline(QPointF p1, QPointF p2, double depth)
+{
+    const QPointF u = unit(p2 - p1);
+    const QPointF n = rightOf(u);
+    const QPointF m = (p1 + p2) / 2.0;
+    const double r = std::min(depth, length(p2 - p1) / 4.0);
+    QPainterPath path(p1 + depth * n);
+    path.quadTo(p1, p1 + r * u);
+    path.lineTo(m - r * u);
+    path.quadTo(m, m - depth * n);
+    path.quadTo(m, m + r * u);
+    path.lineTo(p2 - r * u);
+    path.quadTo(p2, p2 + depth * n);
+    return path;
+}
 
 std::vector<QPointF> arrowPathPoints(const Arrow& arrow)
 {
@@ -155,22 +186,63 @@ QPolygonF arrowHeadPolygon(QPointF tip, QPointF direction, int side)
                      tip - kArrowHeadLength * d - h * p};
 }
 
+QPolygonF wavyPolyline(const QPolygonF& line)
+{
+    std::vector<double> along{0.0}; // length of the polyline up to each point
+    for (qsizetype i = 1; i < line.size(); ++i)
+        along.push_back(along.back() + length(line[i] - line[i - 1]));
+    const double total = along.back();
+    if (line.size() < 2 || total < 1e-6)
+        return line;
+    const int halfWaves = std::max(1, int(std::lround(2.0 * total / kWaveLength)));
+    const int samples = std::max(8, halfWaves * 8);
+    QPolygonF waved;
+    std::size_t segment = 1;
+    for (int k = 0; k <= samples; ++k) {
+        const double s = total * k / samples;
+        while (segment + 1 < along.size() && along[segment] < s)
+            ++segment;
+        const QPointF a = line[qsizetype(segment - 1)];
+        const QPointF b = line[qsizetype(segment)];
+        const double span = along[segment] - along[segment - 1];
+        const double t = span < 1e-9 ? 0.0 : (s - along[segment - 1]) / span;
+        const double offset = kWaveAmplitude * std::sin(std::numbers::pi * halfWaves * s / total);
+        waved << a + t * (b - a) + offset * rightOf(unit(b - a));
+    }
+    return waved;
+}
+
 ArrowStrokes arrowStrokes(const Arrow& arrow)
 {
     const QPointF p1(arrow.x1, arrow.y1);
     const QPointF p2(arrow.x2, arrow.y2);
+    ArrowStrokes strokes;
     switch (arrow.kind) {
     case ArrowKind::Equilibrium:
-        return equilibriumStrokes(p1, p2);
+        strokes = equilibriumStrokes(p1, p2);
+        break;
     case ArrowKind::Retro:
-        return retroStrokes(p1, p2);
+        strokes = retroStrokes(p1, p2);
+        if (arrow.wavy) // the open head stays straight
+            for (std::size_t i = 0; i + 1 < strokes.lines.size(); ++i)
+                strokes.lines[i] = wavyPolyline(strokes.lines[i]);
+        return strokes;
     case ArrowKind::Reaction:
+        if (arrow.hollow && arrow.bend == 0.0)
+            return hollowStrokes(p1, p2);
+        strokes = curvedStrokes(arrow);
+        break;
     case ArrowKind::Resonance:
     case ArrowKind::Fishhook:
-        return curvedStrokes(arrow);
+        strokes = curvedStrokes(arrow);
+        break;
     default:
         return {};
     }
+    if (arrow.wavy)
+        for (QPolygonF& line : strokes.lines)
+            line = wavyPolyline(line);
+    return strokes;
 }
 
 QPainterPath arrowOutline(const Arrow& arrow)
@@ -187,8 +259,10 @@ QPainterPath arrowOutline(const Arrow& arrow)
     case ArrowKind::Ellipse:
         path.addEllipse(rect);
         break;
+    case ArrowKind::Brace:
+        return braceOutline(QPointF(arrow.x1, arrow.y1), QPointF(arrow.x2, arrow.y2), kBraceDepth);
     default:
-        path.addPolygon(polyline(arrowPathPoints(arrow)));
+        path.addPolygon(arrow.wavy ? wavyPolyline(polyline(arrowPathPoints(arrow))) : polyline(arrowPathPoints(arrow)));
         break;
     }
     return path;

@@ -22,6 +22,12 @@ inline constexpr double kArcStep = 1.5;               // target segment length o
 inline constexpr double kRoundedCornerRadius = 5.04;
 inline constexpr double kArrowDashOn = 3.0;           // dash pattern, in pen widths
 inline constexpr double kArrowDashOff = 2.5;
+inline constexpr double kHollowHalfWidth = 1.8;       // axis to each side of a hollow arrow's shaft
+inline constexpr double kHollowHeadHalfWidth = 5.0;   // axis to each back corner of its head
+inline constexpr double kHollowHeadLength = 8.0;      // tip to the back of its head
+inline constexpr double kWaveAmplitude = 1.5;         // axis to each crest of a wavy line
+inline constexpr double kWaveLength = 6.0;            // target length of one full wave
+inline constexpr double kBraceDepth = 4.0;            // a brace's end tips and middle point off its line
 
 // A filled head: its tip, the direction it points in and which barbs it has (0 both, -1 only
 // the corner on the -p side, +1 only the one on the +p side, p being d turned to the right
@@ -50,12 +56,23 @@ void shortenPolylineEnd(std::vector<QPointF>& points, double distance);
 // puts its missing corner on the axis.
 QPolygonF arrowHeadPolygon(QPointF tip, QPointF direction, int side);
 
-// The shafts and heads of the arrow kinds (reaction to fishhook); empty for the shapes.
+// A curly brace from p1 to p2: tips `depth` to the right of p1->p2 on the page at both ends, a
+// point as far to the left at the middle, corners rounded over `depth` (less on a short brace).
+QPainterPath braceOutline(QPointF p1, QPointF p2, double depth);
+
+// The polyline waved about itself: a sine of amplitude 1.5 along its length, with a whole number
+// of half waves (about 6 long per wave) so that it starts and ends on the line.
+QPolygonF wavyPolyline(const QPolygonF& line);
+
+// The shafts and heads of the arrow kinds (reaction to fishhook); empty for the shapes. A hollow
+// straight reaction arrow is one closed outline (broad shaft and head) without filled heads; the
+// shafts of a wavy arrow are waved.
 ArrowStrokes arrowStrokes(const Arrow& arrow);
 
-// The outline of the arrow: the polyline of arrowPathPoints for the arrow kinds and "line",
+// The outline of the arrow: the polyline of arrowPathPoints for the arrow kinds and "line" (waved
+// for a wavy line),
 // the normalised rectangle for "box", with 5.04 corners for "roundedbox", the inscribed ellipse
-// for "ellipse".
+// for "ellipse", the curly brace for "brace".
 QPainterPath arrowOutline(const Arrow& arrow);
 
 // The rectangle the arrow needs in the content bounds: its outline grown by 4, widened where

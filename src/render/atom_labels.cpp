@@ -2,6 +2,7 @@
 
 #include "chem/elements.h"
 #include "render/glyph_outlines.h"
+#include "render/label_faces.h"
 #include "render/style.h"
 #include "render/text_layout.h"
 
@@ -13,13 +14,12 @@ namespace {
 
 constexpr double kSmallFontFactor = 0.7;
 
-// Where the middle of the letter at `index` of a one-line label falls, measured from the start
-// of its layout.
-double letterCentre(const QString& text, qsizetype index, const QFontMetricsF& big, const QFontMetricsF& small)
+// Where the middle of the letter at `index` of a one-line label falls, its pieces laid out from 0.
+double letterCentre(const std::vector<TextPiece>& pieces, qsizetype index, const TextFonts& fonts)
 {
     qsizetype seen = 0;
-    for (const TextPiece& piece : textPieces(0.0, 0.0, text, big, small)) {
-        const QFontMetricsF& metrics = piece.small ? small : big;
+    for (const TextPiece& piece : pieces) {
+        const QFontMetricsF& metrics = fonts.metrics(piece.small, piece.face);
         if (index < seen + piece.text.size()) {
             const QString before = piece.text.left(index - seen);
             const QString letter = piece.text.mid(index - seen, 1);
@@ -34,24 +34,24 @@ double letterCentre(const QString& text, qsizetype index, const QFontMetricsF& b
 
 QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style)
 {
-    const QFont big = styleFont(style, 1.0);
-    const QFont small = styleFont(style, kSmallFontFactor);
-    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, QFontMetricsF(big),
-                                           QFontMetricsF(small));
-    return piecesPath(pieces, big, small);
+    const TextFonts fonts = labelFonts(atom, style);
+    const int face = elementLabelFace(atom);
+    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts.metrics(false, face),
+                                           fonts.metrics(true, face));
+    return piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
 }
 
 QPainterPath textLabelPath(const Atom& atom, bool reversed, const DrawingStyle& style)
 {
     const QString text = reversed ? reversedLabel(atom.label) : atom.label;
-    const QFont big = styleFont(style, 1.0);
-    const QFontMetricsF metrics(big);
-    QPainterPath path = layoutText(0.0, atom.y + metrics.capHeight() / 2.0, text, 1.0, style);
+    const TextFonts fonts = labelFonts(atom, style);
+    const auto pieces = textPieces(0.0, atom.y + fonts.metrics(false, 0).capHeight() / 2.0, text, fonts,
+                                   drawnLabelFaces(atom, text));
+    QPainterPath path = piecesPath(pieces, fonts);
     if (text.isEmpty())
         return path;
-    const QFontMetricsF small(styleFont(style, kSmallFontFactor));
     const qsizetype anchor = reversed ? attachingLetter(text) : 0;
-    path.translate(atom.x - letterCentre(text, anchor, metrics, small), 0.0);
+    path.translate(atom.x - letterCentre(pieces, anchor, fonts), 0.0);
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "render/brackets.h"
 
+#include "render/arrow_geometry.h"
 #include "render/glyph_outlines.h"
 #include "render/style.h"
 
@@ -59,6 +60,18 @@ std::array<QPainterPath, 2> bracketStrokes(const QRectF& frame, bool square)
     return strokes;
 }
 
+std::array<QPainterPath, 2> braceStrokes(const QRectF& frame)
+{
+    // Drawn up the left edge and down the right one, each brace's tips point inwards.
+    return {braceOutline(frame.bottomLeft(), frame.topLeft(), kBracketTick),
+            braceOutline(frame.topRight(), frame.bottomRight(), kBracketTick)};
+}
+
+std::array<QPainterPath, 2> bracketStrokes(const QRectF& frame, const Bracket& bracket)
+{
+    return bracket.curly ? braceStrokes(frame) : bracketStrokes(frame, bracket.square);
+}
+
 QPointF bracketLabelOrigin(const QRectF& frame)
 {
     return {frame.right() + kLabelGapX, frame.bottom() + kLabelDropY};
@@ -74,8 +87,13 @@ QPainterPath bracketLabelPath(const QRectF& frame, const QString& label, const D
 
 QRectF bracketBounds(const Document& doc, const Bracket& bracket, const DrawingStyle& style)
 {
-    const QRectF room = atomsRect(doc, bracket).adjusted(-10.08, -10.08, 17.28, 12.96);
-    const QPainterPath label = bracketLabelPath(bracketFrame(doc, bracket), bracket.label, style);
+    QRectF room = atomsRect(doc, bracket).adjusted(-10.08, -10.08, 17.28, 12.96);
+    const QRectF frame = bracketFrame(doc, bracket);
+    // A brace's middle point reaches beyond the room square and round brackets take.
+    const double pen = style.lineWidth / 2.0;
+    for (const QPainterPath& stroke : bracketStrokes(frame, bracket))
+        room = room.united(stroke.boundingRect().adjusted(-pen, -pen, pen, pen));
+    const QPainterPath label = bracketLabelPath(frame, bracket.label, style);
     return label.isEmpty() ? room : room.united(label.boundingRect());
 }
 
@@ -86,7 +104,7 @@ void drawBracket(QPainter& painter, const Document& doc, const Bracket& bracket,
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const QRectF frame = bracketFrame(doc, bracket);
-    for (const QPainterPath& stroke : bracketStrokes(frame, bracket.square))
+    for (const QPainterPath& stroke : bracketStrokes(frame, bracket))
         painter.drawPath(stroke);
     if (!bracket.label.isEmpty())
         painter.fillPath(bracketLabelPath(frame, bracket.label, style), QBrush(ink, Qt::SolidPattern));

@@ -30,6 +30,13 @@ QRectF bracketFrame(const Document& doc, const Bracket& bracket);
 // as one quadratic curve from tick end to tick end.
 std::array<QPainterPath, 2> bracketStrokes(const QRectF& frame, bool square);
 
+// Braces on a frame's left and right edges: tips 2.88 inwards at both ends, a point 2.88
+// outwards at the middle, corners rounded.
+std::array<QPainterPath, 2> braceStrokes(const QRectF& frame);
+
+// The strokes the bracket is drawn with: braces when it is curly, else square or round.
+std::array<QPainterPath, 2> bracketStrokes(const QRectF& frame, const Bracket& bracket);
+
 // Where the label's baseline starts: just right of and below the closing bracket.
 QPointF bracketLabelOrigin(const QRectF& frame);
 
@@ -37,7 +44,8 @@ QPointF bracketLabelOrigin(const QRectF& frame);
 QPainterPath bracketLabelPath(const QRectF& frame, const QString& label, const DrawingStyle& style);
 
 // The room the bracket needs in the content bounds: the atoms grown by 10.08 left and top,
-// 17.28 right and 12.96 at the bottom, and further where a long label reaches beyond that.
+// 17.28 right and 12.96 at the bottom, and further where a long label or a brace's stroke
+// reaches beyond that.
 QRectF bracketBounds(const Document& doc, const Bracket& bracket, const DrawingStyle& style);
 
 // Draws both brackets and the label in `ink`, at the style's line width.

@@ -101,7 +101,7 @@ QRectF contentBounds(const Document& doc)
     if (!ink.isNull())
         bounds.add(ink);
     for (const TextNote& note : doc.texts) {
-        const QRectF outline = layoutText(note.x, note.y, note.text, note.scale, style, !note.typeset, alignmentOf(note)).boundingRect();
+        const QRectF outline = textNotePath(note, style).boundingRect();
         bounds.add(outline.adjusted(-kTextNoteRoom, -kTextNoteRoom, kTextNoteRoom, kTextNoteRoom));
     }
     return bounds.rect();

@@ -27,12 +27,20 @@ void paintFills(QPainter& painter, const Document& doc, const SceneData&)
     painter.setBrush(Qt::NoBrush);
 }
 
+double arrowLineWidth(const Arrow& arrow, const DrawingStyle& style)
+{
+    return arrow.bold ? style.boldWidth : style.lineWidth;
+}
+
 void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene, bool filled)
 {
     for (const Arrow& arrow : doc.arrows) {
         if (arrow.filled != filled)
             continue;
-        painter.setPen(scene.pen(scene.colourOr(arrow.color), Qt::FlatCap, Qt::MiterJoin));
+        QPen pen = scene.pen(scene.colourOr(arrow.color), Qt::FlatCap, Qt::MiterJoin);
+        if (arrow.bold)
+            pen.setWidthF(arrowLineWidth(arrow, scene.style));
+        painter.setPen(pen);
         drawArrow(painter, arrow);
     }
 }
@@ -40,8 +48,7 @@ void paintArrows(QPainter& painter, const Document& doc, const SceneData& scene,
 void paintTextNotes(QPainter& painter, const Document& doc, const SceneData& scene)
 {
     for (const TextNote& note : doc.texts) {
-        const QPainterPath path = layoutText(note.x, note.y, note.text, note.scale, scene.style, !note.typeset,
-                                              alignmentOf(note));
+        const QPainterPath path = textNotePath(note, scene.style);
         painter.fillPath(path, QBrush(scene.colourOr(note.color), Qt::SolidPattern));
     }
 }
@@ -79,7 +86,7 @@ std::optional<QRectF> freeItemBounds(const Document& doc, const DrawingStyle& st
     std::optional<QRectF> bounds;
     auto add = [&bounds](const QRectF& rect) { bounds = bounds ? bounds->united(rect) : rect; };
     for (const Arrow& arrow : doc.arrows)
-        add(arrowBounds(arrow, style.lineWidth));
+        add(arrowBounds(arrow, arrowLineWidth(arrow, style)));
     for (const Bracket& bracket : doc.brackets)
         add(bracketBounds(doc, bracket, style));
     return bounds;

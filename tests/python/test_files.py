@@ -410,12 +410,25 @@ def _file_kinds(path):
         if order in ("1", "dative") and display in styles:
             kinds[styles[display]] += 1
     kinds["brackets"] = sum(1 for _ in root.iter("bracketedgroup"))
-    # Hollow arrows (two shafts, open head) are drawn as the retrosynthetic arrow they look like.
+    attached = {a.get("GraphicID") for a in root.iter("bracketattachment")}
+    for node in root.iter("n"):
+        label = node.find("t")
+        if label is not None and not inside(node, "n") and any(int(run.get("face", "0")) & 3 for run in label.iter("s")):
+            kinds["faced labels"] += 1
+    # A retrosynthetic arrow is named by the graphic it supersedes or drawn with an open head on
+    # two shafts; a hollow one is a broad reaction arrow in outline.
     superseded = {g.get("SupersededBy"): g for g in root.iter("graphic") if g.get("SupersededBy")}
     for arrow in root.iter("arrow"):
         graphic = superseded.get(arrow.get("id"))
-        retro = graphic is not None and graphic.get("ArrowType") in ("RetroSynthetic", "Hollow")
-        kinds["retro" if retro else "arrows"] += 1
+        drawn = graphic.get("ArrowType", "") if graphic is not None else ""
+        heads = arrow.get("ArrowheadHead", "None") != "None", arrow.get("ArrowheadTail", "None") != "None"
+        if "RetroSynthetic" in drawn or (arrow.get("ArrowheadType") == "Angle" and arrow.get("ArrowShaftSpacing")
+                                         and heads.count(True) == 1):
+            kinds["retro"] += 1
+        elif "Hollow" in drawn or (arrow.get("ArrowheadType") == "Hollow" and heads.count(True) == 1):
+            kinds["hollow"] += 1
+        else:
+            kinds["arrows"] += 1
     kinds["arrows"] += sum(1 for _ in root.iter("curve"))
     for graphic in root.iter("graphic"):
         kind = graphic.get("GraphicType")
@@ -424,7 +437,10 @@ def _file_kinds(path):
         if kind in ("Rectangle", "Oval", "Orbital"):
             kinds["shapes"] += 1
         elif kind == "Line":
-            kinds["retro" if graphic.get("ArrowType") in ("RetroSynthetic", "Hollow") else "arrows"] += 1
+            drawn = graphic.get("ArrowType", "")
+            kinds["retro" if "RetroSynthetic" in drawn else "hollow" if "Hollow" in drawn else "arrows"] += 1
+        elif kind == "Bracket" and graphic.get("BracketType", "").startswith("Curly"):
+            kinds["braces"] += 0 if graphic.get("id") in attached else 1
         elif kind == "Symbol":
             shown = [r for r in graphic.iter("represent")
                      if nodes.get(r.get("object")) is not None
@@ -448,7 +464,9 @@ def _document_kinds(doc):
     for arrow in data.get("arrows", []):
         kind = arrow.get("kind", "reaction")
         kinds["shapes" if kind in ("box", "roundedbox", "ellipse") else
-              "retro" if kind == "retro" else "arrows"] += 1
+              "retro" if kind == "retro" else "braces" if kind == "brace" else
+              "hollow" if arrow.get("hollow") else "arrows"] += 1
+    kinds["faced labels"] = sum(1 for atom in data.get("atoms", []) if atom.get("labelFaces"))
     kinds["texts"] = len(data.get("texts", []))
     return kinds
 

@@ -106,6 +106,11 @@ TEST(CdxmlPage, AromaticBondsGetKekuleOrdersOrKeepTheirDrawnHydrogens)
         EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& b) { return b.order == 2; }),
                   c.doubles) << c.size;
         EXPECT_EQ(smilesOf(*doc), c.smiles) << c.size;
+        // The ring that stays single shows its delocalisation as a circle.
+        std::vector<std::vector<std::int32_t>> circled;
+        if (c.doubles == 0)
+            circled = {{0, 1, 2, 3, 4}};
+        EXPECT_EQ(doc->aromaticCircleOverrides, circled) << c.size;
     }
 }
 
@@ -233,7 +238,7 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         bool filled;
         bool shadow;
         bool bent;
-        const char* line = ""; // "bold" or "wavy"
+        const char* line = ""; // "bold", "wavy" or "hollow"
     };
     const Case cases[] = {
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" ArrowShaftSpacing=\"600\"/>",
@@ -246,6 +251,10 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"Full\"/>", ArrowKind::Resonance, false, false, false, false},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" LineType=\"Dashed\"/>", ArrowKind::Fishhook, true, false, false, false},
         {"<graphic BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" ArrowType=\"RetroSynthetic\"/>", ArrowKind::Retro, false, false, false, false},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Hollow\" ArrowShaftSpacing=\"600\"/>",
+         ArrowKind::Reaction, false, false, false, false, "hollow"},
+        {"<graphic BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" ArrowType=\"Hollow\"/>", ArrowKind::Reaction, false, false, false, false, "hollow"},
+        {"<graphic BoundingBox=\"10 40 10 0\" GraphicType=\"Bracket\" BracketType=\"Curly\"/>", ArrowKind::Brace, false, false, false, false},
         {"<graphic BoundingBox=\"0 0 60 30\" GraphicType=\"Rectangle\" RectangleType=\"Filled Dashed\"/>", ArrowKind::Box, true, true, false, false},
         {"<graphic BoundingBox=\"0 0 60 30\" GraphicType=\"Rectangle\" RectangleType=\"RoundEdge Shadow\"/>", ArrowKind::RoundedBox, false, false, true, false},
         {"<graphic GraphicType=\"Oval\" OvalType=\"Circle Filled\" Center3D=\"10 10 0\" MajorAxisEnd3D=\"15 10 0\" MinorAxisEnd3D=\"10 15 0\"/>",
@@ -269,14 +278,29 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
         EXPECT_EQ(a.bend != 0.0, c.bent) << c.element;
         EXPECT_EQ(a.bold, std::string(c.line) == "bold") << c.element;
         EXPECT_EQ(a.wavy, std::string(c.line) == "wavy") << c.element;
+        EXPECT_EQ(a.hollow, std::string(c.line) == "hollow") << c.element;
     }
-    // A graphic superseded by an arrow is that arrow: drawn once, with the graphic's kind.
-    const auto retro = page("<graphic id=\"5\" SupersededBy=\"6\" BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" "
-                            "ArrowType=\"RetroSynthetic\"/><arrow id=\"6\" Tail3D=\"0 0\" Head3D=\"60 0\" "
-                            "ArrowheadHead=\"Full\" ArrowheadType=\"Solid\"/>");
-    ASSERT_TRUE(retro);
-    ASSERT_EQ(retro->arrows.size(), 1u);
-    EXPECT_EQ(retro->arrows[0].kind, ArrowKind::Retro);
+    // A graphic superseded by an arrow is that arrow: drawn once, with the graphic's kind (a
+    // hollow one is a broad reaction arrow, not a retrosynthetic one).
+    const struct {
+        const char* graphicType;
+        ArrowKind kind;
+        bool hollow;
+    } superseded[] = {{"RetroSynthetic", ArrowKind::Retro, false}, {"Hollow", ArrowKind::Reaction, true}};
+    for (const auto& c : superseded) {
+        const auto doc = page(QString("<graphic id=\"5\" SupersededBy=\"6\" BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" "
+                                      "ArrowType=\"%1\"/><arrow id=\"6\" Tail3D=\"0 0\" Head3D=\"60 0\" "
+                                      "ArrowheadHead=\"Full\" ArrowheadType=\"Solid\"/>").arg(c.graphicType));
+        ASSERT_TRUE(doc) << c.graphicType;
+        ASSERT_EQ(doc->arrows.size(), 1u) << c.graphicType;
+        EXPECT_EQ(doc->arrows[0].kind, c.kind) << c.graphicType;
+        EXPECT_EQ(doc->arrows[0].hollow, c.hollow) << c.graphicType;
+    }
+    // A loose brace keeps its ends in order: its tips face the right of first to second point.
+    const auto brace = page("<graphic BoundingBox=\"10 40 10 0\" GraphicType=\"Bracket\" BracketType=\"Curly\"/>");
+    ASSERT_TRUE(brace);
+    const Arrow& b = brace->arrows.at(0);
+    EXPECT_EQ(QPointF(b.x1, b.y1) - QPointF(b.x2, b.y2), QPointF(0, 40 * 14.4 / 30));
 }
 
 TEST(CdxmlPage, SymbolsAreDrawnUnlessTheirAtomDrawsThem)
@@ -331,15 +355,42 @@ TEST(CdxmlPage, CaptionsKeepTheirBoldAndItalicRuns)
     EXPECT_EQ(doc->texts[0].faces, expected);
 }
 
-TEST(CdxmlPage, LabelsKeepTheirFontSize)
+TEST(CdxmlPage, LabelsKeepTheirFontSizeAgainstThePagesOwn)
 {
-    // Sizes are scaled with the page: a 30-point file bond is the drawing's 14.4 points.
-    const auto doc = page("<fragment><n id=\"1\" p=\"0 0\" NodeType=\"Nickname\"><t><s size=\"20\">Ph</s></t></n>"
-                          "<n id=\"2\" p=\"30 0\" Element=\"8\"/><b B=\"1\" E=\"2\"/></fragment>");
+    // Sizes go by the page's label size (10 when it names none), whatever its bond length: a
+    // label in the page's usual size is drawn in the drawing style's.
+    struct Case {
+        const char* pageLabelSize;
+        const char* size;
+        std::optional<double> expected;
+    } cases[] = {
+        {"", "20", 20.0}, {"", "7", 7.0}, {"", "10", std::nullopt},
+        {"LabelSize=\"14.45\"", "14.45", std::nullopt}, {"LabelSize=\"20\"", "10", 5.0},
+    };
+    for (const Case& c : cases) {
+        const auto doc = documentFromCdxml(
+            QString("<CDXML BondLength=\"30\" %1><page><fragment><n id=\"1\" p=\"0 0\" NodeType=\"Nickname\">"
+                    "<t><s size=\"%2\">Ph</s></t></n><n id=\"2\" p=\"30 0\" Element=\"8\"/><b B=\"1\" E=\"2\"/>"
+                    "</fragment></page></CDXML>").arg(c.pageLabelSize, c.size).toUtf8());
+        ASSERT_TRUE(doc) << c.size;
+        EXPECT_EQ(doc->atoms[0].labelSize, c.expected) << c.pageLabelSize << " " << c.size;
+        EXPECT_FALSE(doc->atoms[1].labelSize);
+    }
+}
+
+TEST(CdxmlPage, LabelsKeepTheirBoldAndItalicRuns)
+{
+    // A label's runs index its trimmed text; an element's bold symbol ("B" naming a ring) too.
+    const auto doc = page("<fragment><n id=\"1\" p=\"0 0\" NodeType=\"Fragment\"><t><s face=\"96\"> Ti(O</s>"
+                          "<s face=\"66\">i</s><s face=\"96\">Pr)2</s></t></n>"
+                          "<n id=\"2\" p=\"30 0\" Element=\"5\"><t><s face=\"1\">B</s></t></n>"
+                          "<n id=\"3\" p=\"60 0\" Element=\"8\"><t><s face=\"96\">OH</s></t></n>"
+                          "<b B=\"1\" E=\"2\"/><b B=\"2\" E=\"3\"/></fragment>");
     ASSERT_TRUE(doc);
-    ASSERT_TRUE(doc->atoms[0].labelSize);
-    EXPECT_DOUBLE_EQ(*doc->atoms[0].labelSize, 20 * 14.4 / 30);
-    EXPECT_FALSE(doc->atoms[1].labelSize);
+    EXPECT_EQ(doc->atoms[0].label, "Ti(OiPr)2");
+    EXPECT_EQ(doc->atoms[0].labelFaces, (std::vector<TextFace>{{4, 1, false, true}}));
+    EXPECT_EQ(doc->atoms[1].labelFaces, (std::vector<TextFace>{{0, 1, true, false}}));
+    EXPECT_TRUE(doc->atoms[2].labelFaces.empty());
 }
 
 TEST(CdxmlPage, CaptionsKeepTheirJustification)

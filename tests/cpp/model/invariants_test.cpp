@@ -60,7 +60,7 @@ TEST(Invariants, EachBrokenRuleIsFound)
         {"override not ascending", [](Document& d) { d.aromaticCircleOverrides[0] = {0, 2, 1}; }},
         {"override repeats an atom", [](Document& d) { d.aromaticCircleOverrides[0] = {0, 1, 1}; }},
         {"infinite arrow", [inf](Document& d) { d.arrows[0].bend = inf; }},
-        {"arrow kind 9", [](Document& d) { d.arrows[0].kind = static_cast<ArrowKind>(9); }},
+        {"arrow kind past the last", [](Document& d) { d.arrows[0].kind = static_cast<ArrowKind>(int(ArrowKind::Brace) + 1); }},
         {"zero text scale", [](Document& d) { d.texts[0].scale = 0; }},
         {"text at NaN", [](Document& d) { d.texts[0].y = std::nan(""); }},
         {"carbon labels 3", [](Document& d) { d.carbonLabels = static_cast<CarbonLabels>(3); }},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace dravone;
@@ -289,4 +290,91 @@ TEST(ArrowBounds, CoverOutlineAndEveryHead)
         EXPECT_GT(-bounds.top(), 3.8 + lineWidth / 2);
         EXPECT_GT(bounds.bottom(), 3.8 + lineWidth / 2);
     }
+}
+
+TEST(ArrowStrokes, WavyShaftsWaveAboutTheLineAndEndOnIt)
+{
+    // Straight shafts of several lengths and a bent one: each waved line starts and ends where
+    // the plain line does and swings to about 1.5 either side of it, never further.
+    struct Case {
+        Arrow arrow;
+        int line; // which line of the strokes is the shaft
+    };
+    Arrow wavyLine = arrow(ArrowKind::Line, {0, 0}, {40, 30});
+    const Case cases[] = {
+        {arrow(ArrowKind::Reaction, {0, 0}, {100, 0}), 0},
+        {arrow(ArrowKind::Reaction, {0, 0}, {0, 13}), 0},
+        {arrow(ArrowKind::Retro, {0, 0}, {100, 0}), 1},
+        {arrow(ArrowKind::Reaction, {0, 0}, {100, 0}, 20.0), 0},
+    };
+    for (Case c : cases) {
+        const ArrowStrokes plainStrokes = arrowStrokes(c.arrow);
+        const QPolygonF plain = plainStrokes.lines[std::size_t(c.line)];
+        c.arrow.wavy = true;
+        const ArrowStrokes strokes = arrowStrokes(c.arrow);
+        const QPolygonF waved = strokes.lines[std::size_t(c.line)];
+        expectNear(waved.first(), plain.first(), 1e-6);
+        expectNear(waved.last(), plain.last(), 1e-6);
+        double furthest = 0.0;
+        for (QPointF q : waved) {
+            double nearest = 1e9;
+            for (qsizetype i = 1; i < plain.size(); ++i) {
+                const QPointF a = plain[i - 1], b = plain[i];
+                const QPointF ab = b - a;
+                const double t = std::clamp(QPointF::dotProduct(q - a, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
+                nearest = std::min(nearest, distance(q, a + t * ab));
+            }
+            furthest = std::max(furthest, nearest);
+        }
+        EXPECT_NEAR(furthest, kWaveAmplitude, 0.1);
+        EXPECT_EQ(strokes.heads.size(), plainStrokes.heads.size()); // the heads stay
+    }
+    // A wavy line (a shape) waves its outline the same way.
+    wavyLine.wavy = true;
+    const QRectF box = arrowOutline(wavyLine).boundingRect();
+    EXPECT_GT(box.width(), 40.0);
+    EXPECT_LT(box.width(), 40.0 + 2 * kWaveAmplitude + 1e-6);
+}
+
+TEST(ArrowStrokes, HollowArrowIsOneClosedBroadOutline)
+{
+    Arrow a = arrow(ArrowKind::Reaction, {0, 0}, {100, 0});
+    a.hollow = true;
+    const ArrowStrokes s = arrowStrokes(a);
+    EXPECT_TRUE(s.heads.empty()); // the head is part of the outline, not filled
+    ASSERT_EQ(s.lines.size(), 1u);
+    const QPolygonF& outline = s.lines[0];
+    expectNear(outline.first(), outline.last());
+    const QRectF box = outline.boundingRect();
+    EXPECT_NEAR(box.left(), 0.0, 1e-9);
+    EXPECT_NEAR(box.right(), 100.0, 1e-9);
+    EXPECT_NEAR(box.height(), 2 * kHollowHeadHalfWidth, 1e-9);
+    // The shaft is broad: the outline crosses x = 50 twice, 3.6 apart.
+    std::vector<double> crossings;
+    for (qsizetype i = 1; i < outline.size(); ++i) {
+        const QPointF p = outline[i - 1], q = outline[i];
+        if ((p.x() - 50) * (q.x() - 50) < 0)
+            crossings.push_back(p.y() + (50 - p.x()) / (q.x() - p.x()) * (q.y() - p.y()));
+    }
+    ASSERT_EQ(crossings.size(), 2u);
+    EXPECT_NEAR(std::abs(crossings[0] - crossings[1]), 2 * kHollowHalfWidth, 1e-9);
+    // A bent hollow arrow has no broad outline to follow its arc: it is a plain curved arrow.
+    a.bend = 10.0;
+    EXPECT_EQ(arrowStrokes(a).heads.size(), 1u);
+}
+
+TEST(ArrowOutline, BraceTipsPointRightOfItsDirectionAndItsMiddleLeft)
+{
+    // A brace drawn down the page (P1 above P2): the right of "down" is the page's left.
+    const QPainterPath brace = arrowOutline(arrow(ArrowKind::Brace, {10, 0}, {10, 100}));
+    expectNear(brace.pointAtPercent(0.0), {10 - kBraceDepth, 0});
+    expectNear(brace.pointAtPercent(1.0), {10 - kBraceDepth, 100});
+    const QRectF box = brace.boundingRect();
+    EXPECT_NEAR(box.left(), 10 - kBraceDepth, 1e-9);
+    EXPECT_NEAR(box.right(), 10 + kBraceDepth, 1e-9);
+    EXPECT_TRUE(brace.controlPointRect().contains(QPointF(10 + kBraceDepth, 50)));
+    // Reversed, it faces the other way.
+    const QRectF reversed = arrowOutline(arrow(ArrowKind::Brace, {10, 100}, {10, 0})).boundingRect();
+    EXPECT_NEAR(reversed.left(), 10 - kBraceDepth, 1e-9);
+    expectNear(arrowOutline(arrow(ArrowKind::Brace, {10, 100}, {10, 0})).pointAtPercent(0.0), {10 + kBraceDepth, 100});
 }

@@ -97,3 +97,36 @@ TEST(Bracket, BoundsLeaveRoomForBracketAndLabel)
         EXPECT_TRUE(bracketBounds(doc, long_, style).contains(label));
     }
 }
+
+TEST(Bracket, BracesPointOutwardsAtTheMiddleAndStayInTheirBounds)
+{
+    Document doc = singleAtom();
+    addAtom(doc, 20, 30, 6);
+    Bracket braces{{0, 1}, true, {}};
+    braces.curly = true;
+    const QRectF frame = bracketFrame(doc, braces);
+    const auto strokes = bracketStrokes(frame, braces);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const double edge = side == 0 ? frame.left() : frame.right();
+        const double inward = side == 0 ? 1.0 : -1.0;
+        const QPainterPath& brace = strokes[std::size_t(side)];
+        // Both ends are ticks pointing inwards at the frame's top and bottom.
+        const QPointF ends[] = {brace.pointAtPercent(0.0), brace.pointAtPercent(1.0)};
+        for (QPointF end : ends)
+            EXPECT_NEAR(end.x(), edge + inward * kBracketTick, 1e-9);
+        EXPECT_NEAR(std::min(ends[0].y(), ends[1].y()), frame.top(), 1e-9);
+        EXPECT_NEAR(std::max(ends[0].y(), ends[1].y()), frame.bottom(), 1e-9);
+        // The middle point reaches outwards, beyond the edge square brackets stand on.
+        EXPECT_NEAR(brace.pointAtPercent(0.5).x(), edge - inward * kBracketTick, 1e-6);
+        EXPECT_NEAR(brace.pointAtPercent(0.5).y(), frame.center().y(), 1e-6);
+    }
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        const QRectF bounds = bracketBounds(doc, braces, style);
+        for (const QPainterPath& brace : strokes)
+            EXPECT_TRUE(bounds.contains(brace.boundingRect())) << style.name.toStdString();
+    }
+    // Without `curly` the same bracket is square, as before.
+    braces.curly = false;
+    EXPECT_EQ(bracketStrokes(frame, braces)[0], bracketStrokes(frame, true)[0]);
+}

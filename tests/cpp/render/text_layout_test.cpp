@@ -171,3 +171,63 @@ TEST(LayoutText, LinesLineUpOnTheLeftMiddleOrRight)
     for (double alignment : {0.5, 1.0})
         EXPECT_NEAR(firstLine(alignment).left() - left, alignment * spare, 0.5) << alignment;
 }
+
+TEST(TextPieces, FacedRunsSplitWhereTheFaceChangesAndAdvanceInTheirFont)
+{
+    const Fonts f;
+    const TextFonts fonts(f.bigFont, f.smallFont);
+    // "Ti(OiPr)2" with its "i" of iPr in italics, and a bold run across a line break.
+    struct Case {
+        QString text;
+        std::vector<TextFace> faces;
+        std::vector<QString> runs;
+        std::vector<int> pieceFaces;
+    } cases[] = {
+        {"Ti(OiPr)2", {{4, 1, false, true}}, {"Ti(O", "i", "Pr)", "_2"}, {0, kFaceItalic, 0, 0}},
+        {"Step 1\nrt", {{0, 9, true, false}}, {"Step", "1", "rt"}, {kFaceBold, kFaceBold, kFaceBold}},
+        {"ab", {{0, 1, true, true}, {1, 1, true, false}}, {"a", "b"}, {kFaceBold | kFaceItalic, kFaceBold}},
+        {"CO2", {}, {"CO", "_2"}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto pieces = textPieces(0, 0, c.text, fonts, c.faces);
+        EXPECT_EQ(runs(pieces), c.runs) << c.text.toStdString();
+        std::vector<int> faces;
+        for (const TextPiece& piece : pieces)
+            faces.push_back(piece.face);
+        EXPECT_EQ(faces, c.pieceFaces) << c.text.toStdString();
+        // Each piece on a line starts where the one before ends in that piece's own font.
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            if (pieces[i].line == pieces[i - 1].line && !c.text.contains(' '))
+                EXPECT_DOUBLE_EQ(pieces[i].baseline.x(),
+                                 pieces[i - 1].baseline.x() + fonts.metrics(pieces[i - 1].small, pieces[i - 1].face)
+                                                                  .horizontalAdvance(pieces[i - 1].text))
+                    << c.text.toStdString() << " " << i;
+    }
+    // Plain text sets as the unfaced layout does.
+    const auto plain = textPieces(3, 4, "CO2Me", fonts, {});
+    const auto unfaced = textPieces(3, 4, "CO2Me", f.big, f.small);
+    ASSERT_EQ(plain.size(), unfaced.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(plain[i].baseline, unfaced[i].baseline);
+}
+
+TEST(TextNotePath, BoldNotesAreWiderThanPlainOnesAndItalicOnesLean)
+{
+    const DrawingStyle& style = findDrawingStyle({});
+    TextNote note;
+    note.text = "nnnnnn"; // a bold "n" is wider, where a bold "H" need not be
+    const QRectF plain = textNotePath(note, style).boundingRect();
+    note.faces = {{0, 6, true, false}};
+    const QRectF bold = textNotePath(note, style).boundingRect();
+    EXPECT_GT(bold.width(), plain.width() + 1.0);
+    note.faces = {{0, 6, false, true}};
+    const QPainterPath italic = textNotePath(note, style);
+    // An italic "H" leans right: its top-left corner lies right of its bottom-left one.
+    const auto leftmostAt = [&](double y) {
+        QPainterPath band;
+        band.addRect(QRectF(-100, y - 0.5, 300, 1.0));
+        return italic.intersected(band).boundingRect().left();
+    };
+    const QRectF box = italic.boundingRect();
+    EXPECT_GT(leftmostAt(box.top() + 1.0), leftmostAt(box.bottom() - 1.0) + 0.5);
+}
