@@ -1,9 +1,7 @@
 #include "render/aromatic_rings.h"
 
-#include "chem/document_to_molecule.h"
 #include "model/graph.h"
 
-#include <GraphMol/RWMol.h>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -25,22 +23,12 @@ bool isOverridden(const Document& doc, const std::vector<int>& ring)
 
 } // namespace
 
-std::vector<std::vector<int>> circledRings(const Document& doc)
+std::vector<std::vector<int>> circledRings(const Document& doc, const ChemicalFacts& facts)
 {
     std::vector<std::vector<int>> rings;
-    if (!doc.aromaticCircles && doc.aromaticCircleOverrides.empty())
-        return rings;
-    const std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
-    if (!sanitizeAndAssignStereo(*mol, true))
-        return rings;
-    const int count = static_cast<int>(doc.atoms.size());
-    for (const std::vector<int>& ring : mol->getRingInfo()->atomRings()) {
-        const bool candidate = std::all_of(ring.begin(), ring.end(), [&](int atom) {
-            return atom < count && mol->getAtomWithIdx(atom)->getIsAromatic();
-        });
-        if (candidate && doc.aromaticCircles != isOverridden(doc, ring))
+    for (const std::vector<int>& ring : facts.aromaticRings)
+        if (doc.aromaticCircles != isOverridden(doc, ring))
             rings.push_back(ring);
-    }
     return rings;
 }
 
