@@ -6,6 +6,7 @@
 #include "module/engine_call.h"
 #include "model/document.h"
 #include "render/export.h"
+#include "render/scene_layout.h"
 
 #include <QFileInfo>
 
@@ -156,10 +157,15 @@ py::bytes pngBytes(const Document& doc, double dpi, const py::kwargs& keywords)
 {
     Picture picture = pictureRequest(doc, keywords);
     picture.options.dpi = dpiArgument(dpi);
-    refuseOversizedPicture(picture.doc, picture.options, true);
+    // Text is refused before the drawing is laid out; the one layout then serves the pixel
+    // budget and the painting.
+    refuseOversizedPicture(picture.doc, picture.options, false);
+    const LaidOutDrawing drawing = released([&] { return layOutDrawing(picture.doc); });
+    if (const std::optional<QString> refusal = pictureRefusal(picture.doc, drawing, picture.options, true))
+        throw py::value_error(refusal->toStdString());
     bool allocated = true;
     const QByteArray png = released([&] {
-        const QImage image = renderImage(picture.doc, picture.options);
+        const QImage image = renderImage(picture.doc, drawing, picture.options);
         allocated = !image.isNull();
         return allocated ? encodePng(image) : QByteArray();
     });

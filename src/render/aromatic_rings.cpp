@@ -1,9 +1,7 @@
 #include "render/aromatic_rings.h"
 
-#include "chem/document_to_molecule.h"
 #include "model/graph.h"
 
-#include <GraphMol/RWMol.h>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -11,38 +9,17 @@
 
 namespace dravone {
 
-namespace {
-
-bool isOverridden(const Document& doc, const std::vector<int>& ring)
-{
-    std::vector<int> sorted = ring;
-    std::sort(sorted.begin(), sorted.end());
-    return std::any_of(doc.aromaticCircleOverrides.begin(), doc.aromaticCircleOverrides.end(),
-                       [&](const std::vector<std::int32_t>& entry) {
-                           return std::equal(entry.begin(), entry.end(), sorted.begin(), sorted.end());
-                       });
-}
-
-} // namespace
-
-std::vector<std::vector<int>> circledRings(const Document& doc)
+std::vector<std::vector<int>> circledRings(const Document& doc, const ChemicalFacts& facts)
 {
     std::vector<std::vector<int>> rings;
-    if (!doc.aromaticCircles && doc.aromaticCircleOverrides.empty())
-        return rings;
-    const std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
-    if (!sanitizeAndAssignStereo(*mol, true))
-        return rings;
-    const int count = static_cast<int>(doc.atoms.size());
-    for (const std::vector<int>& ring : mol->getRingInfo()->atomRings()) {
-        const bool candidate = std::all_of(ring.begin(), ring.end(), [&](int atom) {
-            return atom < count && mol->getAtomWithIdx(atom)->getIsAromatic();
-        });
-        // A ring listed while circles are off is circled even where RDKit finds no aromaticity:
-        // its input drew it delocalised (a cyclopentadienyl ring bonded to a metal).
-        const bool circled = isOverridden(doc, ring) ? !doc.aromaticCircles : candidate && doc.aromaticCircles;
-        if (circled)
-            rings.push_back(ring);
+    // With circles on, every aromatic ring but those overridden; with circles off, only the rings
+    // the document lists, aromatic or not: its input drew them delocalised.
+    if (doc.aromaticCircles) {
+        for (const std::vector<int>& ring : facts.aromaticRings)
+            if (std::find(facts.listedRings.begin(), facts.listedRings.end(), ring) == facts.listedRings.end())
+                rings.push_back(ring);
+    } else {
+        rings = facts.listedRings;
     }
     return rings;
 }

@@ -2,6 +2,7 @@
 // by the overrides), the bonds along them (drawn as single lines) and the circles themselves.
 #pragma once
 
+#include "chem/perception.h"
 #include "model/document.h"
 
 #include <QPointF>
@@ -14,9 +15,9 @@ namespace dravone {
 
 inline constexpr double kAromaticCircleFactor = 0.62; // of the inradius of a regular ring
 
-// Rings (atom indices in RDKit's order) that get a circle; none unless circles are on or some
-// ring is overridden, and none when RDKit cannot sanitise the molecule.
-std::vector<std::vector<int>> circledRings(const Document& doc);
+// The aromatic rings of the facts (atom indices in RDKit's order) that get a circle: all of them
+// when circles are on, less those overridden; only the overridden ones when circles are off.
+std::vector<std::vector<int>> circledRings(const Document& doc, const ChemicalFacts& facts);
 
 // Indices of the bonds between consecutive atoms of the circled rings.
 std::set<int> circledRingBonds(const Document& doc, const std::vector<std::vector<int>>& rings);

@@ -27,8 +27,9 @@ QString kindName(MarkKind kind)
 DrawnGeometry drawnGeometry(const Document& doc)
 {
     DrawnGeometry geometry;
-    geometry.frame = outputFrame(doc, ExportOptions{}).rect;
-    const SceneLayout layout = layoutScene(doc, sceneData(doc, PaintContext{}));
+    const LaidOutDrawing drawing = layOutDrawing(doc);
+    geometry.frame = outputFrame(doc, drawing, ExportOptions{}).rect;
+    const SceneLayout& layout = drawing.layout;
     const DrawingStyle& style = findDrawingStyle(doc.style);
     for (std::size_t i = 0; i < layout.outlines.size(); ++i)
         if (!layout.outlines[i].empty())

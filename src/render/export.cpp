@@ -6,6 +6,7 @@
 #include "render/drawn_scene.h"
 #include "render/picture.h"
 #include "render/png_writer.h"
+#include "render/scene_layout.h"
 #include "render/svg_writer.h"
 
 #include <QBuffer>
@@ -80,10 +81,11 @@ QByteArray pdfOf(const QSizeF& size, double unitsPerPoint, const Painting& paint
     return bytes;
 }
 
-Painting pictureOf(const Document& doc, const ExportOptions& options, const PictureGeometry& geometry)
+Painting pictureOf(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options,
+                   const PictureGeometry& geometry)
 {
-    return [&doc, &options, geometry](QPainter& painter) {
-        paintPicture(painter, doc, options, QRectF(QPointF(0, 0), geometry.size), geometry.unitsPerPoint);
+    return [&doc, &drawing, &options, geometry](QPainter& painter) {
+        paintPicture(painter, doc, drawing, options, QRectF(QPointF(0, 0), geometry.size), geometry.unitsPerPoint);
     };
 }
 
@@ -121,26 +123,43 @@ std::optional<QString> pixelRefusal(const QSizeF& exact, double dpi)
         .arg(QString::fromStdString(groupedNumber(budget)));
 }
 
+QByteArray svgPicture(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options)
+{
+    const PictureGeometry geometry = pictureGeometry(doc, drawing, options, 1.0);
+    const bool sizedInPixels = options.width || options.height;
+    const QByteArray svg =
+        svgOf(geometry.size, geometry.unitsPerPoint, sizedInPixels, pictureOf(doc, drawing, options, geometry));
+    return options.embed ? embedDocumentInSvg(svg, doc) : svg;
+}
+
+QByteArray pdfPicture(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options)
+{
+    const PictureGeometry geometry = pictureGeometry(doc, drawing, options, 1.0);
+    return pdfOf(geometry.size, geometry.unitsPerPoint, pictureOf(doc, drawing, options, geometry));
+}
+
 } // namespace
 
 QByteArray renderSvg(const Document& doc, const ExportOptions& options)
 {
-    const PictureGeometry geometry = pictureGeometry(doc, options, 1.0);
-    const bool sizedInPixels = options.width || options.height;
-    const QByteArray svg =
-        svgOf(geometry.size, geometry.unitsPerPoint, sizedInPixels, pictureOf(doc, options, geometry));
-    return options.embed ? embedDocumentInSvg(svg, doc) : svg;
+    return svgPicture(doc, layOutDrawing(doc), options);
 }
 
 QImage renderImage(const Document& doc, const ExportOptions& options)
 {
     if (!std::isfinite(options.dpi) || options.dpi <= 0.0 || textRefusal(doc))
         return {};
-    // The size is laid out once, for the budget and the painting alike.
-    const PictureGeometry geometry = pictureGeometry(doc, options, options.dpi / kPointsPerInch);
+    return renderImage(doc, layOutDrawing(doc), options);
+}
+
+QImage renderImage(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options)
+{
+    if (!std::isfinite(options.dpi) || options.dpi <= 0.0)
+        return {};
+    const PictureGeometry geometry = pictureGeometry(doc, drawing, options, options.dpi / kPointsPerInch);
     if (pixelRefusal(geometry.size, options.dpi))
         return {};
-    QImage image = imageOf(geometry.size, options.dpi, pictureOf(doc, options, geometry));
+    QImage image = imageOf(geometry.size, options.dpi, pictureOf(doc, drawing, options, geometry));
     if (!image.isNull() && options.embed)
         embedDocumentInImage(image, doc);
     return image;
@@ -148,8 +167,7 @@ QImage renderImage(const Document& doc, const ExportOptions& options)
 
 QByteArray renderPdf(const Document& doc, const ExportOptions& options)
 {
-    const PictureGeometry geometry = pictureGeometry(doc, options, 1.0);
-    return pdfOf(geometry.size, geometry.unitsPerPoint, pictureOf(doc, options, geometry));
+    return pdfPicture(doc, layOutDrawing(doc), options);
 }
 
 QByteArray renderGrid(const std::vector<Document>& docs, const std::vector<QString>& legends,
@@ -169,7 +187,7 @@ QByteArray renderGrid(const std::vector<Document>& docs, const std::vector<QStri
         for (std::size_t i = 0; i < docs.size(); ++i) {
             tileOptions.legend = i < legends.size() ? legends[i] : QString();
             const QPointF corner(tile.width() * (i % columns), tile.height() * (i / columns));
-            paintPicture(painter, docs[i], tileOptions, QRectF(corner, tile), kPixelsPerPoint);
+            paintPicture(painter, docs[i], layOutDrawing(docs[i]), tileOptions, QRectF(corner, tile), kPixelsPerPoint);
         }
     };
     switch (format) {
@@ -213,11 +231,19 @@ qint64 maxImagePixels()
 
 std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image)
 {
+    if (std::optional<QString> refusal = textRefusal(doc); refusal || !image)
+        return refusal;
+    return pictureRefusal(doc, layOutDrawing(doc), options, image);
+}
+
+std::optional<QString> pictureRefusal(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options,
+                                      bool image)
+{
     if (std::optional<QString> refusal = textRefusal(doc))
         return refusal;
     if (!image || !std::isfinite(options.dpi) || options.dpi <= 0.0)
         return std::nullopt;
-    return pixelRefusal(pictureGeometry(doc, options, options.dpi / kPointsPerInch).size, options.dpi);
+    return pixelRefusal(pictureGeometry(doc, drawing, options, options.dpi / kPointsPerInch).size, options.dpi);
 }
 
 std::optional<QString> writePictureFile(const Document& doc, const QString& path, const ExportOptions& options)
@@ -227,17 +253,22 @@ std::optional<QString> writePictureFile(const Document& doc, const QString& path
     const std::optional<PictureFormat> format = pictureFormatForSuffix(QFileInfo(path).suffix());
     if (!format)
         return QStringLiteral("the name must end in .svg, .png or .pdf");
-    if (std::optional<QString> refusal = pictureRefusal(doc, options, *format == PictureFormat::Png))
+    // Text is refused before anything is laid out; the layout then serves the budget and the
+    // painting alike.
+    if (std::optional<QString> refusal = textRefusal(doc))
+        return refusal;
+    const LaidOutDrawing drawing = layOutDrawing(doc);
+    if (std::optional<QString> refusal = pictureRefusal(doc, drawing, options, *format == PictureFormat::Png))
         return refusal;
     QByteArray content;
     switch (*format) {
     case PictureFormat::Png: {
-        const QImage image = renderImage(doc, options);
+        const QImage image = renderImage(doc, drawing, options);
         content = image.isNull() ? QByteArray() : encodePng(image);
         break;
     }
-    case PictureFormat::Svg: content = renderSvg(doc, options); break;
-    case PictureFormat::Pdf: content = renderPdf(doc, options); break;
+    case PictureFormat::Svg: content = svgPicture(doc, drawing, options); break;
+    case PictureFormat::Pdf: content = pdfPicture(doc, drawing, options); break;
     }
     if (content.isEmpty())
         return QStringLiteral("the picture could not be drawn");

@@ -27,6 +27,9 @@ QByteArray renderSvg(const Document& doc, const ExportOptions& options);
 // its text entry. At least 1 by 1 pixel; a null image when the dpi is not a positive finite
 // number or the image cannot be allocated.
 QImage renderImage(const Document& doc, const ExportOptions& options);
+// The same from the drawing laid out already (layOutDrawing), its text not refused again; a null
+// image as well when the picture is over the pixel budget.
+QImage renderImage(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options);
 
 // A one-page PDF of the picture; empty when it cannot be painted.
 QByteArray renderPdf(const Document& doc, const ExportOptions& options);
@@ -59,6 +62,10 @@ inline constexpr qint64 kMaxPictureCharacters = 20000;
 // Why no picture of the document is drawn, or nothing: more than kMaxPictureCharacters of
 // text, or (for an image, `image` true) more than maxImagePixels() pixels at options.dpi.
 std::optional<QString> pictureRefusal(const Document& doc, const ExportOptions& options, bool image);
+// The same from the drawing laid out already: lay it out only after the text passed the check
+// above (pictureRefusal with `image` false), since a refused text is not worth laying out.
+std::optional<QString> pictureRefusal(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options,
+                                      bool image);
 
 // Writes an SVG, PNG or PDF file chosen by the path's suffix (any letter case) with
 // writeWholeFile (file_access.h), so a failed export leaves an existing file as it was.

@@ -85,11 +85,11 @@ void paintLegend(QPainter& painter, const Document& doc, const QString& legend, 
 
 } // namespace
 
-PictureGeometry pictureGeometry(const Document& doc, const ExportOptions& options,
+PictureGeometry pictureGeometry(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options,
                                 double naturalUnitsPerPoint)
 {
     const double units = sizedInPixels(options) ? kPixelsPerPoint : naturalUnitsPerPoint;
-    const OutputFrame frame = outputFrame(doc, options);
+    const OutputFrame frame = outputFrame(doc, drawing, options);
     const QSizeF natural =
         frame.rect.size() * frame.scale * units + QSizeF(0.0, legendBand(options, units));
     if (!sizedInPixels(options))
@@ -102,8 +102,8 @@ PictureGeometry pictureGeometry(const Document& doc, const ExportOptions& option
     return {QSizeF(std::max(width, 1.0), std::max(height, 1.0)), units};
 }
 
-void paintPicture(QPainter& painter, const Document& doc, const ExportOptions& options,
-                  const QRectF& target, double unitsPerPoint)
+void paintPicture(QPainter& painter, const Document& doc, const LaidOutDrawing& drawing,
+                  const ExportOptions& options, const QRectF& target, double unitsPerPoint)
 {
     painter.save();
     if (options.background.alpha() != 0)
@@ -111,7 +111,7 @@ void paintPicture(QPainter& painter, const Document& doc, const ExportOptions& o
     const double band =
         std::min(legendBand(options, unitsPerPoint), kMaxLegendShare * target.height());
     const QRectF area = target.adjusted(0, 0, 0, -band);
-    const OutputFrame frame = outputFrame(doc, options);
+    const OutputFrame frame = outputFrame(doc, drawing, options);
     const double natural = frame.scale * unitsPerPoint;
     double scale = natural;
     if (frame.rect.width() > 0.0 && frame.rect.height() > 0.0)
@@ -121,7 +121,7 @@ void paintPicture(QPainter& painter, const Document& doc, const ExportOptions& o
     painter.scale(scale, scale);
     painter.translate(-frame.rect.center());
     paintHighlights(painter, doc, options);
-    paintScene(painter, doc, PaintContext{});
+    paintScene(painter, doc, drawing);
     painter.restore();
     if (band > 0.0) {
         painter.save();

@@ -23,13 +23,13 @@ struct PictureGeometry {
     QSizeF size;
     double unitsPerPoint = 1.0;
 };
-PictureGeometry pictureGeometry(const Document& doc, const ExportOptions& options,
+PictureGeometry pictureGeometry(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options,
                                 double naturalUnitsPerPoint);
 
-// Fills `target` with the background, then paints the highlights, the drawing (fitted inside
+// Fills `target` with the background, then paints the highlights, the laid-out drawing (fitted inside
 // the target above the legend band, at most a few times its natural size, and centred) and the
 // legend. The painter's state is restored afterwards.
-void paintPicture(QPainter& painter, const Document& doc, const ExportOptions& options,
-                  const QRectF& target, double unitsPerPoint);
+void paintPicture(QPainter& painter, const Document& doc, const LaidOutDrawing& drawing,
+                  const ExportOptions& options, const QRectF& target, double unitsPerPoint);
 
 } // namespace dravone

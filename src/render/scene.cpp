@@ -42,9 +42,9 @@ private:
 SceneData sceneData(const Document& doc, const PaintContext& context)
 {
     const DrawingStyle& style = findDrawingStyle(doc.style);
-    SceneData scene{style, style.lineWidth, context, atomDegrees(doc), {}, atomValences(doc), {}, atomCentroid(doc)};
+    const PerceptionNeeds needs{doc.aromaticCircles || !doc.aromaticCircleOverrides.empty(), doc.showStereo};
+    SceneData scene{style, style.lineWidth, context, atomDegrees(doc), shownLabels(doc), perceive(doc, needs), {}, atomCentroid(doc)};
     const std::size_t count = doc.atoms.size();
-    scene.labelShown = shownLabels(doc);
     scene.hydrogenSides.assign(count, HydrogenSide::right);
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i])
@@ -68,7 +68,7 @@ void paintAtoms(QPainter& painter, const Document& doc, const SceneData& scene, 
 {
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         const Atom& atom = doc.atoms[i];
-        const bool warning = scene.valences[i].valenceError;
+        const bool warning = scene.facts.valences[i].valenceError;
         const QColor colour = warning ? scene.context.warningColor : scene.colourOr(atom.color);
         if (scene.labelShown[i]) {
             painter.fillPath(layout.labels[i], colour);
@@ -79,25 +79,21 @@ void paintAtoms(QPainter& painter, const Document& doc, const SceneData& scene, 
     }
 }
 
-} // namespace
-
-QRectF contentBounds(const Document& doc)
+// The room the drawing takes, from its layout (see contentBounds).
+QRectF drawnBounds(const Document& doc, const SceneData& scene, const SceneLayout& layout)
 {
     if (doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty())
         return {};
-    const IncidenceScope incidence(doc);
-    const DrawingStyle& style = findDrawingStyle(doc.style);
-    const std::vector<int> degrees = atomDegrees(doc);
-    const std::vector<bool> shown = shownLabels(doc);
+    const DrawingStyle& style = scene.style;
     BoundsGrower bounds;
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        const bool tall = degrees[i] >= 2 && shown[i];
+        const bool tall = scene.degrees[i] >= 2 && scene.labelShown[i];
         bounds.add(labelRoom(doc.atoms[i], tall, style.fontSize));
     }
     if (const auto items = freeItemBounds(doc, style))
         bounds.add(*items);
     // Whatever is drawn reaches at least as far as it is drawn.
-    const QRectF ink = layoutBounds(layoutScene(doc, sceneData(doc, PaintContext{})), style);
+    const QRectF ink = layoutBounds(layout, style);
     if (!ink.isNull())
         bounds.add(ink);
     for (const TextNote& note : doc.texts) {
@@ -107,7 +103,23 @@ QRectF contentBounds(const Document& doc)
     return bounds.rect();
 }
 
-OutputFrame outputFrame(const Document& doc, const ExportOptions& options)
+} // namespace
+
+LaidOutDrawing layOutDrawing(const Document& doc)
+{
+    const IncidenceScope incidence(doc);
+    LaidOutDrawing drawing{sceneData(doc, PaintContext{}), {}, {}};
+    drawing.layout = layoutScene(doc, drawing.scene);
+    drawing.bounds = drawnBounds(doc, drawing.scene, drawing.layout);
+    return drawing;
+}
+
+QRectF contentBounds(const Document& doc)
+{
+    return layOutDrawing(doc).bounds;
+}
+
+OutputFrame outputFrame(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options)
 {
     const DrawingStyle& style = findDrawingStyle(doc.style);
     const double printScale = renderScale(style);
@@ -116,36 +128,31 @@ OutputFrame outputFrame(const Document& doc, const ExportOptions& options)
         frame.rect = QRectF(doc.pageOrigin, QSizeF(page->width / printScale, page->height / printScale));
     if (frame.rect.isEmpty()) {
         const double m = options.margin / frame.scale;
-        const QRectF bounds = contentBounds(doc);
+        const QRectF& bounds = drawing.bounds;
         frame.rect = bounds.isNull() ? QRectF(-m, -m, 2 * m, 2 * m) : bounds.adjusted(-m, -m, m, m);
     }
     return frame;
 }
 
-void paintDocument(QPainter& painter, const Document& doc, const ExportOptions& options, double deviceFactor)
+OutputFrame outputFrame(const Document& doc, const ExportOptions& options)
 {
-    const OutputFrame frame = outputFrame(doc, options);
-    painter.scale(frame.scale * deviceFactor, frame.scale * deviceFactor);
-    painter.translate(-frame.rect.topLeft());
-    if (options.background.alpha() != 0)
-        painter.fillRect(frame.rect, options.background);
-    paintScene(painter, doc, PaintContext{});
+    return outputFrame(doc, layOutDrawing(doc), options);
 }
 
-void paintScene(QPainter& painter, const Document& doc, const PaintContext& context)
+void paintScene(QPainter& painter, const Document& doc, const LaidOutDrawing& drawing)
 {
     const IncidenceScope incidence(doc);
+    const SceneData& scene = drawing.scene;
+    const SceneLayout& layout = drawing.layout;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const SceneData scene = sceneData(doc, context);
-    const SceneLayout layout = layoutScene(doc, scene);
 
     paintArrows(painter, doc, scene, true);
     paintFills(painter, doc, scene);
     painter.setBrush(Qt::NoBrush);
     paintBonds(painter, doc, scene, layout);
 
-    painter.setPen(scene.pen(context.ink, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(scene.pen(scene.context.ink, Qt::SquareCap, Qt::BevelJoin));
     drawAromaticCircles(painter, doc, layout.circledRings);
 
     paintAtoms(painter, doc, scene, layout);

@@ -42,24 +42,27 @@ struct PaintContext {
     QColor warningColor = QColor(220, 40, 40); // atoms whose valence RDKit rejects
 };
 
+struct LaidOutDrawing;
+
+// The drawing's chemistry perceived and every item laid out, once for a picture; the steps of
+// the picture take this value instead of each working it out again.
+LaidOutDrawing layOutDrawing(const Document& doc);
+
 // The room the drawing takes in document units; a null rectangle when it has no atoms, arrows or
 // text notes. Every atom reserves room for a label; fills are not counted, while arrow heads,
 // bracket labels and all drawn ink (labels, bonds, charges, marks, numbers and stereo labels,
-// where the layout puts them) are wherever they reach further.
+// where the layout puts them) are wherever they reach further. The same as layOutDrawing's
+// bounds.
 QRectF contentBounds(const Document& doc);
 
 // The page at the document's page origin when it names a known page, else the content bounds
 // grown by the margin.
-OutputFrame outputFrame(const Document& doc, const ExportOptions& options);
-
-// Scales and translates the painter (active on a fresh device) so that the output frame fills
-// the device at `deviceFactor` device units per printed point, fills the background and paints
-// the scene. The transform stays in force afterwards.
-void paintDocument(QPainter& painter, const Document& doc, const ExportOptions& options, double deviceFactor);
+OutputFrame outputFrame(const Document& doc, const LaidOutDrawing& drawing, const ExportOptions& options);
+OutputFrame outputFrame(const Document& doc, const ExportOptions& options); // laid out here
 
 // Draws everything, bottom to top: fills, bonds, aromatic circles, atom labels and charges,
 // arrows and shapes, text notes, atom marks, brackets, numbers and stereo labels. The painter's
 // state is restored afterwards.
-void paintScene(QPainter& painter, const Document& doc, const PaintContext& context);
+void paintScene(QPainter& painter, const Document& doc, const LaidOutDrawing& drawing);
 
 } // namespace dravone

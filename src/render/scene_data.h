@@ -1,8 +1,8 @@
 // What one render works from, computed once at the start of the scene and shared by its steps.
 #pragma once
 
+#include "chem/perception.h"
 #include "model/document.h"
-#include "render/atom_valence.h"
 #include "render/label_geometry.h"
 #include "render/scene.h"
 
@@ -20,7 +20,7 @@ struct SceneData {
     PaintContext context;
     std::vector<int> degrees;                // bonds per atom
     std::vector<bool> labelShown;            // per atom
-    std::vector<AtomValence> valences;       // per atom
+    ChemicalFacts facts;                     // valences per atom, aromatic rings, stereo labels
     std::vector<HydrogenSide> hydrogenSides; // per atom; meaningful where a label is shown
     QPointF centroid;                        // mean atom position
 
@@ -34,7 +34,8 @@ struct SceneData {
     }
 };
 
-// What a render of the document works from.
+// What a render of the document works from, its chemistry perceived once: valences always,
+// aromatic rings when circles may be drawn, CIP labels when stereo labels are shown.
 SceneData sceneData(const Document& doc, const PaintContext& context);
 
 } // namespace dravone

@@ -62,7 +62,7 @@ void paintMarks(QPainter& painter, const Document& doc, const SceneData& scene, 
             continue;
         QColor colour = scene.context.ink;
         if (mark.atom >= 0 && mark.kind != MarkKind::stereo) {
-            const bool warning = mark.kind == MarkKind::charge && scene.valences[mark.atom].valenceError;
+            const bool warning = mark.kind == MarkKind::charge && scene.facts.valences[mark.atom].valenceError;
             colour = warning ? scene.context.warningColor : scene.colourOr(doc.atoms[mark.atom].color);
         }
         const QBrush brush(colour, Qt::SolidPattern);

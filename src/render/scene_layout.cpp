@@ -82,7 +82,7 @@ public:
         std::vector<double> angles;
         for (int n : adjacency_[atom])
             angles.push_back(angleTo(centre, position(n)));
-        if (scene_.labelShown[atom] && scene_.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
+        if (scene_.labelShown[atom] && scene_.facts.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
             doc_.atoms[atom].label.isEmpty())
             angles.push_back(hydrogenAngle(layout_.hydrogenSides[atom]));
         for (const PlacedMark& mark : layout_.marks)
@@ -222,7 +222,7 @@ void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& plac
         return;
     QFont font = styleFont(scene.style, 0.7);
     font.setItalic(true);
-    for (const CipLabel& label : cipLabels(doc)) {
+    for (const CipLabel& label : scene.facts.cipLabels) {
         if (label.atom < 0 && label.bond < 0)
             continue; // a bond descriptor with no drawn bond has nowhere to go
         const QPainterPath text = textAtOrigin(QStringLiteral("(") + label.label + QStringLiteral(")"), font);
@@ -380,7 +380,7 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     for (std::size_t i = 0; i < count; ++i) {
         if (!scene.labelShown[i])
             continue;
-        const int hCount = doc.hideImplicitH ? 0 : scene.valences[i].implicitHCount;
+        const int hCount = doc.hideImplicitH ? 0 : scene.facts.valences[i].implicitHCount;
         if (hCount > 0 && doc.atoms[i].label.isEmpty()) {
             layOutHydrogens(doc, scene, static_cast<int>(i), hCount, layout);
             continue;
@@ -389,8 +389,7 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
         layout.outlines[i] = labelOutline(layout.labels[i]);
     }
 
-    if (doc.aromaticCircles || !doc.aromaticCircleOverrides.empty())
-        layout.circledRings = circledRings(doc);
+    layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
     const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown);
     Placer placer(doc, scene, layout, gap);

@@ -63,4 +63,13 @@ std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const
 // Everything the layout puts on the page, for the picture's bounds.
 QRectF layoutBounds(const SceneLayout& layout, const DrawingStyle& style);
 
+// A drawing worked out once for one picture (layOutDrawing, scene.h): what the scene works
+// from, with its chemistry perceived, where every label, bond and mark goes, and the room it
+// all takes (contentBounds). The frame, the pixel budget and the painting read this one value.
+struct LaidOutDrawing {
+    SceneData scene;
+    SceneLayout layout;
+    QRectF bounds;
+};
+
 } // namespace dravone

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace dravone {
@@ -236,10 +237,11 @@ void appendStart(std::string& out, const QPainterPath& path)
 }
 
 // Outlines only filled (labels and other text) that occur more than once, by their relative
-// text, numbered in order of first occurrence.
+// text, numbered in order of first occurrence. The relative text of every such outline is kept,
+// shared or not, so that none is written twice.
 struct SharedOutlines {
-    std::vector<std::string> bodies;            // per item; empty for items not shared
-    std::unordered_map<std::string, int> ids;   // body to its number
+    std::vector<std::string> bodies;            // per item; empty for items that are not outlines
+    std::vector<int> numbers;                   // per item; -1 for items not shared
     std::vector<const std::string*> defined;    // in order of numbers
 };
 
@@ -252,24 +254,23 @@ SharedOutlines sharedOutlines(const DrawnScene& scene)
 {
     SharedOutlines shared;
     shared.bodies.resize(scene.items.size());
-    std::unordered_map<std::string, int> counts;
+    shared.numbers.assign(scene.items.size(), -1);
+    std::unordered_map<std::string_view, int> counts; // body to how often it occurs
     for (std::size_t i = 0; i < scene.items.size(); ++i) {
         if (!shareable(scene.items[i]))
             continue;
         shared.bodies[i] = relativeBody(scene.items[i].path);
         ++counts[shared.bodies[i]];
     }
+    std::unordered_map<std::string_view, int> ids; // body to its number
     for (std::size_t i = 0; i < scene.items.size(); ++i) {
-        std::string& body = shared.bodies[i];
-        if (body.empty())
+        const std::string& body = shared.bodies[i];
+        if (body.empty() || counts[body] < 2)
             continue;
-        if (counts[body] < 2) {
-            body.clear();
-            continue;
-        }
-        const auto [entry, added] = shared.ids.emplace(body, static_cast<int>(shared.defined.size()));
+        const auto [entry, added] = ids.emplace(body, static_cast<int>(shared.defined.size()));
         if (added)
-            shared.defined.push_back(&entry->first);
+            shared.defined.push_back(&body);
+        shared.numbers[i] = entry->second;
     }
     return shared;
 }
@@ -346,10 +347,10 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
         if (item.text) {
             closePath();
             appendText(out, *item.text);
-        } else if (!shared.bodies[i].empty()) {
+        } else if (shared.numbers[i] >= 0) {
             closePath();
             const QPointF start = item.path.elementAt(0);
-            out += "<use xlink:href=\"#o" + std::to_string(shared.ids.at(shared.bodies[i])) + "\" x=\"";
+            out += "<use xlink:href=\"#o" + std::to_string(shared.numbers[i]) + "\" x=\"";
             appendNumber(out, start.x());
             out += "\" y=\"";
             appendNumber(out, start.y());
@@ -364,7 +365,7 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
             closePath();
             out += "<path d=\"";
             appendStart(out, item.path);
-            out += relativeBody(item.path);
+            out += shared.bodies[i].empty() ? relativeBody(item.path) : shared.bodies[i];
             out += "\"/>\n";
         }
     }

@@ -24,6 +24,11 @@ Document fromSmiles(const char* smiles)
     return doc.value_or(Document{});
 }
 
+std::vector<CipLabel> cipLabels(const Document& doc)
+{
+    return perceive(doc, {.cipLabels = true}).cipLabels;
+}
+
 } // namespace
 
 TEST(CipLabels, StereocentresAndDoubleBonds)

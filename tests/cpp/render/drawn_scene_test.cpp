@@ -3,6 +3,7 @@
 #include "render/glyph_outlines.h"
 #include "render/picture.h"
 #include "render/png_writer.h"
+#include "render/scene_layout.h"
 #include "render/style.h"
 #include "render/svg_writer.h"
 
@@ -270,10 +271,11 @@ TEST(RecordScene, InkStaysInsideThePicture)
                 ExportOptions options;
                 if (sized)
                     options.width = options.height = 200;
-                const PictureGeometry geometry = pictureGeometry(*doc, options, 1.0);
+                const LaidOutDrawing drawing = layOutDrawing(*doc);
+                const PictureGeometry geometry = pictureGeometry(*doc, drawing, options, 1.0);
                 const QRectF picture(QPointF(0, 0), geometry.size);
                 const DrawnScene scene = recordScene(geometry.size, 72, [&](QPainter& painter) {
-                    paintPicture(painter, *doc, options, picture, geometry.unitsPerPoint);
+                    paintPicture(painter, *doc, drawing, options, picture, geometry.unitsPerPoint);
                 });
                 EXPECT_TRUE(picture.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(scene.bounds()))
                     << s << " " << style.name.toStdString() << (sized ? " sized" : "");

@@ -1,8 +1,8 @@
 #include "render/scene.h"
 
+#include "chem/perception.h"
 #include "model/graph.h"
 #include "render/aromatic_rings.h"
-#include "render/atom_valence.h"
 #include "render/style.h"
 #include "render/text_layout.h"
 
@@ -41,6 +41,12 @@ Document benzene()
     for (int i = 0; i < 6; ++i)
         addBond(doc, i, (i + 1) % 6, i % 2 == 0 ? 2 : 1);
     return doc;
+}
+
+// The aromatic rings perceived for circles.
+ChemicalFacts ringFacts(const Document& doc)
+{
+    return perceive(doc, {.aromaticRings = true});
 }
 
 } // namespace
@@ -109,50 +115,13 @@ TEST(OutputFrame, PageMarginAndEmptyCases)
     EXPECT_TRUE(outputFrame(Document{}, ExportOptions{}).rect.isEmpty());
 }
 
-TEST(AtomValences, HydrogensAndValenceErrors)
-{
-    Document doc;
-    addAtom(doc, 0, 0, 6);
-    addAtom(doc, 14.4, 0, 8);
-    addAtom(doc, 28.8, 0, 7);
-    doc.atoms[2].charge = 1;
-    addBond(doc, 0, 1, 1);
-    addBond(doc, 1, 2, 1);
-    const int pentavalent = addAtom(doc, 0, 50, 6);
-    for (int i = 0; i < 5; ++i)
-        addBond(doc, pentavalent, addAtom(doc, 14.4 * i, 70, 6), 1);
-    const auto valences = atomValences(doc);
-    ASSERT_EQ(valences.size(), doc.atoms.size());
-    EXPECT_EQ(valences[0].implicitHCount, 3);
-    EXPECT_EQ(valences[1].implicitHCount, 0);
-    EXPECT_EQ(valences[2].implicitHCount, 3); // ammonium
-    EXPECT_FALSE(valences[2].valenceError);
-    EXPECT_TRUE(valences[pentavalent].valenceError);
-    EXPECT_EQ(valences[pentavalent].implicitHCount, 0);
-    EXPECT_EQ(valences[pentavalent + 1].implicitHCount, 3);
-}
-
-TEST(AtomValences, ExpandedLabelAtomsAreNotReported)
-{
-    Document doc;
-    addAtom(doc, 0, 0, 6);
-    addAtom(doc, 14.4, 0, 6);
-    doc.atoms[1].label = "CO2Me";
-    addBond(doc, 0, 1, 1);
-    const auto valences = atomValences(doc);
-    ASSERT_EQ(valences.size(), 2u);
-    EXPECT_EQ(valences[0].implicitHCount, 3);
-    EXPECT_EQ(valences[1].implicitHCount, 0); // the ester carbon is fully bonded
-    EXPECT_FALSE(valences[1].valenceError);
-}
-
 TEST(AromaticCircles, DefaultOverridesAndFailures)
 {
     Document doc = benzene();
-    EXPECT_TRUE(circledRings(doc).empty());
+    EXPECT_TRUE(circledRings(doc, ringFacts(doc)).empty());
 
     doc.aromaticCircles = true;
-    const auto rings = circledRings(doc);
+    const auto rings = circledRings(doc, ringFacts(doc));
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_EQ(circledRingBonds(doc, rings), (std::set<int>{0, 1, 2, 3, 4, 5}));
     const RingCircle circle = ringCircle(doc, rings[0]);
@@ -162,15 +131,15 @@ TEST(AromaticCircles, DefaultOverridesAndFailures)
     EXPECT_NEAR(circle.radius, 7.73, 0.01);
 
     doc.aromaticCircleOverrides = {{0, 1, 2, 3, 4, 5}};
-    EXPECT_TRUE(circledRings(doc).empty()) << "override removes the circle";
+    EXPECT_TRUE(circledRings(doc, ringFacts(doc)).empty()) << "override removes the circle";
     doc.aromaticCircles = false;
-    EXPECT_EQ(circledRings(doc).size(), 1u) << "override adds the circle";
+    EXPECT_EQ(circledRings(doc, ringFacts(doc)).size(), 1u) << "override adds the circle";
     doc.aromaticCircleOverrides = {{5, 4, 3, 2, 1, 0}};
-    EXPECT_TRUE(circledRings(doc).empty()) << "overrides are sorted lists";
+    EXPECT_TRUE(circledRings(doc, ringFacts(doc)).empty()) << "overrides are sorted lists";
 
     Document broken = benzene();
     broken.aromaticCircles = true;
     for (int i = 0; i < 3; ++i)
         addBond(broken, 0, addAtom(broken, -20, 10.0 * i, 6), 1); // five bonds at atom 0
-    EXPECT_TRUE(circledRings(broken).empty());
+    EXPECT_TRUE(circledRings(broken, ringFacts(broken)).empty());
 }
