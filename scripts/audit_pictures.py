@@ -13,8 +13,9 @@ checked for:
   - atoms too close: two atoms nearer than a fraction of a bond length.
 A collision is a layout fault, not a drawing fault, only where the coordinates themselves cause
 it: the two things that collide belong to two atoms the coordinates put closer than that
-fraction, to an atom within a quarter bond length of a bond not its own and that bond, or to two
-bonds that cross each other; and, for a SMILES, RDKit's own 2D layout of the structure is faulty
+fraction, to an atom within a quarter bond length of a bond not its own and that bond, to an
+atom inside a small ring it is not part of and that ring, or to two bonds that cross each
+other; and, for a SMILES, RDKit's own 2D layout of the structure is faulty
 in the same way (a file's coordinates are its own). Such structures are named as layout faults;
 their other collisions still count as drawing faults.
 
@@ -40,6 +41,7 @@ SHARED_DATA = Path(__file__).resolve().parents[1].parent / "shared" / "data"
 BOND_LENGTH = 14.4
 TOO_CLOSE = 0.3          # of a bond length, between two atoms
 ON_BOND = 0.25           # of a bond length, from an atom to a bond not its own
+SMALL_RING = 8           # atoms: no atom of the structure belongs inside such a ring
 TOUCH = 0.05             # document units: overlaps smaller than this are rounding
 KINDS = ["label over bond", "label over label", "annotation over ink", "ink outside frame",
          "atoms too close"]
@@ -207,7 +209,9 @@ def closest_pairs(points, limit):
 def layout_faults(points, bonds, bond_length):
     """What coordinates do that no drawing can make clear, as pairs of atom sets: two atoms
     closer than TOO_CLOSE bond lengths ({i}, {j}); an atom within ON_BOND bond lengths of a bond
-    not its own ({i}, {a, b}); two bonds without a common atom that cross ({a, b}, {c, d})."""
+    not its own ({i}, {a, b}); an atom inside a ring of up to SMALL_RING atoms that it is not
+    part of ({i}, ring), as where two rings are laid over each other; two bonds without a common
+    atom that cross ({a, b}, {c, d})."""
     faults = [(frozenset([i]), frozenset([j])) for i, j in closest_pairs(points, TOO_CLOSE * bond_length)]
     limit = ON_BOND * bond_length
     boxes = []
@@ -220,6 +224,11 @@ def layout_faults(points, bonds, bond_length):
             if py >= min(y1, y2) - limit and py <= max(y1, y2) + limit and \
                     point_segment_distance(px, py, x1, y1, x2, y2) < limit:
                 faults.append((frozenset([i]), frozenset([a, b])))
+    for ring in small_rings(bonds):
+        polygon = [points[a] for a in ring]
+        for i, point in enumerate(points):
+            if i not in ring and inside_polygon(point, polygon):
+                faults.append((frozenset([i]), frozenset(ring)))
     order = sorted(range(len(bonds)), key=lambda k: boxes[k][0])
     for n, k in enumerate(order):
         for m in order[n + 1:]:
@@ -230,6 +239,49 @@ def layout_faults(points, bonds, bond_length):
             if segments_cross(points[bonds[k][0]] + points[bonds[k][1]], points[bonds[m][0]] + points[bonds[m][1]]):
                 faults.append((frozenset(bonds[k]), frozenset(bonds[m])))
     return faults
+
+
+def small_rings(bonds):
+    """The shortest ring through each bond, of up to SMALL_RING atoms, as atom lists in order."""
+    neighbours = defaultdict(list)
+    for a, b in bonds:
+        neighbours[a].append(b)
+        neighbours[b].append(a)
+    rings = set()
+    for a, b in bonds:
+        # The shortest path from b back to a without the bond itself, breadth first.
+        previous = {b: None}
+        frontier = [b]
+        for _ in range(SMALL_RING - 1):
+            if not frontier or a in previous:
+                break
+            following = []
+            for atom in frontier:
+                for n in neighbours[atom]:
+                    if n not in previous and not (atom == b and n == a):
+                        previous[n] = atom
+                        following.append(n)
+            frontier = following
+        if a not in previous:
+            continue
+        ring = [a]
+        while ring[-1] != b:
+            ring.append(previous[ring[-1]])
+        if len(ring) <= SMALL_RING:
+            rings.add(tuple(ring))
+    unique = {}
+    for ring in rings:
+        unique.setdefault(frozenset(ring), ring)
+    return list(unique.values())
+
+
+def inside_polygon(point, polygon):
+    x, y = point
+    crossings = 0
+    for (x1, y1), (x2, y2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            crossings += 1
+    return crossings % 2 == 1
 
 
 def caused_by_layout(sides, faults):

@@ -1,6 +1,7 @@
 """The picture audit (scripts/audit_pictures.py) replayed on a small sample: charged species,
 salts, metal complexes, radicals, mapped atoms, nitriles and allenes from SMILES, and real
 files with abbreviations and reactions, in every drawing style, with no collision of any kind."""
+import math
 import sys
 
 import pytest
@@ -66,6 +67,8 @@ def test_atoms_too_close_are_found():
 
 
 FAR = [(100, 100), (114.4, 100)]  # two bonded atoms far from the rest
+HEXAGON = [(14.4 * math.cos(k * math.pi / 3), 14.4 * math.sin(k * math.pi / 3)) for k in range(6)]
+HEXAGON_BONDS = [(k, (k + 1) % 6) for k in range(6)]
 
 
 @pytest.mark.parametrize("case, points, bonds, sides, caused", [
@@ -73,6 +76,8 @@ FAR = [(100, 100), (114.4, 100)]  # two bonded atoms far from the rest
      ({2}, {0, 1}), True),
     ("label on a bond that crosses one of its own", [(0, 0), (14.4, 0), (7.2, -7), (7.2, 7)] + FAR,
      [(0, 1), (2, 3), (4, 5)], ({2}, {0, 1}), True),
+    ("atom inside a ring it is not part of", HEXAGON + [(0, 3), (0, -3)], HEXAGON_BONDS + [(6, 7)],
+     ({6}, {0, 1}), True),
     ("two atoms on top of each other", [(0, 0), (2, 0)] + FAR, [(2, 3)], ({0}, {1}), True),
     ("collision away from the structure's crossing", [(0, 0), (14.4, 0), (7.2, -7), (7.2, 7)] + FAR,
      [(0, 1), (2, 3), (4, 5)], ({4}, {5}), False),
