@@ -22,8 +22,8 @@ constexpr double kClearAngle = 0.7;         // radians a preferred direction kee
 constexpr double kBareAtomRoom = 1.5;       // half size of the room an unlabelled atom keeps
 constexpr double kCumulatedMinAngle = 2.6;  // radians between the two double bonds of a centre
 constexpr int kCircleSegments = 24;
-constexpr double kSymbolHalfWidth = 0.3;    // of the font size: the room of an element symbol
-constexpr double kSymbolHalfHeight = 0.36;
+constexpr double kSymbolHalfWidth = 0.8;    // of the font size: beyond the glyphs of any element symbol
+constexpr double kSymbolHalfHeight = 0.6;
 constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: past its symbol
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
@@ -243,11 +243,33 @@ void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& plac
     }
 }
 
-// Whether a label's glyphs run into a bond (its own bonds beyond its symbol), or onto the symbol
-// of another labelled atom.
-bool labelCollides(const Document& doc, int atom, const LabelOutline& outline, const std::vector<bool>& shown,
-                   const DrawingStyle& style)
+// Whether any of the first boxes comes within `gap` of any of the second.
+bool boxesMeet(const std::vector<QRectF>& first, const std::vector<QRectF>& second, double gap)
 {
+    for (const QRectF& a : first) {
+        const QRectF grown = a.adjusted(-gap, -gap, gap, gap);
+        for (const QRectF& b : second)
+            if (grown.intersects(b))
+                return true;
+    }
+    return false;
+}
+
+// Whether the hydrogens of a label (its glyphs beyond those of its bare symbol, which sit where
+// they sit whatever the side) run into a bond (its own bonds beyond its symbol), within the
+// label gap of the glyphs of a label laid out before it, or onto the symbol of one still to come
+// (an atom with hydrogens of its own, laid out after every label of a fixed shape).
+bool labelCollides(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                   const std::vector<bool>& shown, const DrawingStyle& style)
+{
+    const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
+    LabelOutline outline;
+    for (std::size_t k = 0; k < labelled.boxes.size(); ++k) {
+        if (symbolBox.contains(labelled.boxes[k]))
+            continue;
+        outline.boxes.push_back(labelled.boxes[k]);
+        outline.box = outline.box.isNull() ? labelled.boxes[k] : outline.box.united(labelled.boxes[k]);
+    }
     const double reach = style.lineWidth;
     const QRectF area = outline.box.adjusted(-reach, -reach, reach, reach);
     for (const Bond& bond : doc.bonds) {
@@ -273,13 +295,17 @@ bool labelCollides(const Document& doc, int atom, const LabelOutline& outline, c
     for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
         if (static_cast<int>(j) == atom || !shown[j])
             continue;
-        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
-        const QRectF other(centre - symbol, centre + symbol);
-        if (!other.intersects(area))
-            continue;
-        for (const QRectF& glyph : outline.contourBoxes())
-            if (glyph.intersects(other))
+        if (!layout.outlines[j].empty()) {
+            if (boxesMeet(outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style)))
                 return true;
+            continue;
+        }
+        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
+        if (!QRectF(centre - symbol, centre + symbol).intersects(area))
+            continue;
+        const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
+        if (boxesMeet(outline.contourBoxes(), own.contourBoxes(), labelGap(style)))
+            return true;
     }
     return false;
 }
@@ -294,7 +320,7 @@ void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int 
     for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
         const QPainterPath path = atomLabelPath(doc.atoms[atom], hCount, side, scene.style);
         LabelOutline outline = labelOutline(path);
-        if (!labelCollides(doc, atom, outline, scene.labelShown, scene.style)) {
+        if (!labelCollides(doc, atom, outline, layout, scene.labelShown, scene.style)) {
             layout.labels[atom] = path;
             layout.outlines[atom] = std::move(outline);
             layout.hydrogenSides[atom] = side;
@@ -377,17 +403,21 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     layout.labels.resize(count);
     layout.outlines.resize(count);
     layout.hydrogenSides = scene.hydrogenSides;
+    // Labels of a fixed shape first, so that hydrogens are placed knowing every one of them.
+    std::vector<std::pair<int, int>> withHydrogens; // atom, hydrogen count
     for (std::size_t i = 0; i < count; ++i) {
         if (!scene.labelShown[i])
             continue;
         const int hCount = doc.hideImplicitH ? 0 : scene.valences[i].implicitHCount;
         if (hCount > 0 && doc.atoms[i].label.isEmpty()) {
-            layOutHydrogens(doc, scene, static_cast<int>(i), hCount, layout);
+            withHydrogens.emplace_back(static_cast<int>(i), hCount);
             continue;
         }
         layout.labels[i] = atomLabelPath(doc.atoms[i], hCount, scene.hydrogenSides[i], style);
         layout.outlines[i] = labelOutline(layout.labels[i]);
     }
+    for (const auto& [atom, hCount] : withHydrogens)
+        layOutHydrogens(doc, scene, atom, hCount, layout);
 
     if (doc.aromaticCircles || !doc.aromaticCircleOverrides.empty())
         layout.circledRings = circledRings(doc);

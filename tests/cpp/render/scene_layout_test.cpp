@@ -33,6 +33,13 @@ Document star(std::int32_t z, const std::vector<double>& degrees, const QString&
     return doc;
 }
 
+double boxDistance(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({a.left() - b.right(), 0.0, b.left() - a.right()});
+    const double dy = std::max({a.top() - b.bottom(), 0.0, b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
 // The least distance from any of the layout's bond strokes (minus their half width) or label
 // glyph boxes to the box.
 double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRectF& box)
@@ -41,13 +48,9 @@ double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRe
     for (std::size_t i = 0; i < layout.bonds.size(); ++i)
         for (const InkStroke& s : bondInk(layout.bonds[i], layout.bondShapes[i], style))
             least = std::min(least, segmentRectDistance(s.line, box) - s.halfWidth);
-    for (std::size_t a = 0; a < layout.outlines.size(); ++a) {
-        for (const QRectF& glyph : layout.outlines[a].contourBoxes()) {
-            const double dx = std::max({glyph.left() - box.right(), 0.0, box.left() - glyph.right()});
-            const double dy = std::max({glyph.top() - box.bottom(), 0.0, box.top() - glyph.bottom()});
-            least = std::min(least, std::hypot(dx, dy));
-        }
-    }
+    for (std::size_t a = 0; a < layout.outlines.size(); ++a)
+        for (const QRectF& glyph : layout.outlines[a].contourBoxes())
+            least = std::min(least, boxDistance(glyph, box));
     return least;
 }
 
@@ -202,5 +205,38 @@ TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
         const SceneLayout layout = layoutOf(doc);
         const HydrogenSide side = layout.hydrogenSides[0];
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), side), c.allowed.end()) << c.name;
+    }
+}
+
+TEST(SceneLayout, HydrogensOfNeighbouringLabelsKeepTheGapFromEachOther)
+{
+    // Ammines on a metal as RDKit lays out a hexammine: the NH2 66 degrees above the right
+    // written to the right would put its "2" on the "H" of the one 18 degrees above; hydroxides
+    // on a magnesium 50 degrees apart.
+    const struct {
+        const char* name;
+        std::int32_t centre;
+        std::vector<double> degrees;
+        std::int32_t ligand;
+    } cases[] = {
+        {"hexammine", 27, {150, 30, -18, -114, -66, -162}, 7},
+        {"hydroxides", 12, {-65, -15, 35, 180}, 8},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
+            Document doc = star(c.centre, c.degrees, style.name);
+            for (std::size_t i = 1; i < doc.atoms.size(); ++i)
+                doc.atoms[i].z = c.ligand;
+            const SceneLayout layout = layoutOf(doc);
+            for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+                ASSERT_FALSE(layout.outlines[i].empty()) << i;
+                for (std::size_t j = i + 1; j < doc.atoms.size(); ++j)
+                    for (const QRectF& glyph : layout.outlines[i].contourBoxes())
+                        for (const QRectF& other : layout.outlines[j].contourBoxes())
+                            EXPECT_GE(boxDistance(glyph, other), labelGap(style) - 1e-6)
+                                << "atoms " << i << " and " << j;
+            }
+        }
     }
 }
