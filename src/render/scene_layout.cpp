@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -255,12 +256,12 @@ bool boxesMeet(const std::vector<QRectF>& first, const std::vector<QRectF>& seco
     return false;
 }
 
-// Whether the hydrogens of a label (its glyphs beyond those of its bare symbol, which sit where
-// they sit whatever the side) run into a bond (its own bonds beyond its symbol), within the
-// label gap of the glyphs of a label laid out before it, or onto the symbol of one still to come
-// (an atom with hydrogens of its own, laid out after every label of a fixed shape).
-bool labelCollides(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
-                   const std::vector<bool>& shown, const DrawingStyle& style)
+// How many bonds and labels the hydrogens of a label (its glyphs beyond those of its bare symbol,
+// which sit where they sit whatever the side) run into: bonds (its own beyond its symbol), the
+// glyphs of labels laid out before it within the label gap, and the symbols of those still to
+// come (atoms with hydrogens of their own, laid out after every label of a fixed shape).
+int labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                    const std::vector<bool>& shown, const DrawingStyle& style)
 {
     const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
     LabelOutline outline;
@@ -270,6 +271,7 @@ bool labelCollides(const Document& doc, int atom, const LabelOutline& labelled, 
         outline.boxes.push_back(labelled.boxes[k]);
         outline.box = outline.box.isNull() ? labelled.boxes[k] : outline.box.united(labelled.boxes[k]);
     }
+    int count = 0;
     const double reach = style.lineWidth;
     const QRectF area = outline.box.adjusted(-reach, -reach, reach, reach);
     for (const Bond& bond : doc.bonds) {
@@ -288,49 +290,50 @@ bool labelCollides(const Document& doc, int atom, const LabelOutline& labelled, 
             std::max(line.y1(), line.y2()) < area.top() || std::min(line.y1(), line.y2()) > area.bottom())
             continue;
         for (const QRectF& glyph : outline.contourBoxes())
-            if (segmentRectDistance(line, glyph) < reach)
-                return true;
+            if (segmentRectDistance(line, glyph) < reach) {
+                ++count;
+                break;
+            }
     }
     const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
     for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
         if (static_cast<int>(j) == atom || !shown[j])
             continue;
         if (!layout.outlines[j].empty()) {
-            if (boxesMeet(outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style)))
-                return true;
+            count += boxesMeet(outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style)) ? 1 : 0;
             continue;
         }
         const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
         if (!QRectF(centre - symbol, centre + symbol).intersects(area))
             continue;
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
-        if (boxesMeet(outline.contourBoxes(), own.contourBoxes(), labelGap(style)))
-            return true;
+        count += boxesMeet(outline.contourBoxes(), own.contourBoxes(), labelGap(style)) ? 1 : 0;
     }
-    return false;
+    return count;
 }
 
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
-// then below and above.
+// then below and above; where none is clear, the side that runs into the fewest.
 void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
 {
     const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
+    HydrogenSide best = first;
+    int fewest = std::numeric_limits<int>::max();
     for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
-        const QPainterPath path = atomLabelPath(doc.atoms[atom], hCount, side, scene.style);
-        LabelOutline outline = labelOutline(path);
-        if (!labelCollides(doc, atom, outline, layout, scene.labelShown, scene.style)) {
-            layout.labels[atom] = path;
-            layout.outlines[atom] = std::move(outline);
-            layout.hydrogenSides[atom] = side;
-            return;
+        const int count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
+                                          layout, scene.labelShown, scene.style);
+        if (count < fewest) {
+            best = side;
+            fewest = count;
         }
+        if (count == 0)
+            break;
     }
-    // No side is clear: the hydrogens stay away from the atom's own bonds.
-    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, first, scene.style);
+    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
     layout.outlines[atom] = labelOutline(layout.labels[atom]);
-    layout.hydrogenSides[atom] = first;
+    layout.hydrogenSides[atom] = best;
 }
 
 void addOutlineInk(InkMap& ink, const LabelOutline& outline)

@@ -185,23 +185,25 @@ TEST(SceneLayout, ContentBoundsHoldAllInk)
 
 TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
 {
-    // An OH bonded on its left writes its hydrogen on the right, unless another bond passes
-    // there: then below or above (never over its own bond on the left).
+    // An OH writes its hydrogen away from its own bond, unless other bonds pass there: then on
+    // another side that is clear, or, with none clear, on the side that meets the fewest.
     const struct {
         const char* name;
-        bool bondOnTheRight;
+        double ownBond; // degrees
+        std::vector<QLineF> passing;
         std::vector<HydrogenSide> allowed;
     } cases[] = {
-        {"free", false, {HydrogenSide::right}},
-        {"a bond passing on the right", true, {HydrogenSide::below, HydrogenSide::above}},
+        {"free", 180, {}, {HydrogenSide::right}},
+        {"a bond passing on the right", 180, {QLineF(8, -10, 8, 10)}, {HydrogenSide::below, HydrogenSide::above}},
+        {"two bonds on the right and above, one on the left", 90,
+         {QLineF(6, -4, 6, 4), QLineF(9, -4, 9, 4), QLineF(-3, -9, 3, -9), QLineF(-3, -11, 3, -11),
+          QLineF(-7, -4, -7, 4)},
+         {HydrogenSide::left}},
     };
     for (const auto& c : cases) {
-        Document doc = star(8, {180});
-        if (c.bondOnTheRight) {
-            const int top = addAtom(doc, 8, -10, 6);
-            const int bottom = addAtom(doc, 8, 10, 6);
-            addBond(doc, top, bottom, 1);
-        }
+        Document doc = star(8, {c.ownBond});
+        for (const QLineF& line : c.passing)
+            addBond(doc, addAtom(doc, line.x1(), line.y1(), 6), addAtom(doc, line.x2(), line.y2(), 6), 1);
         const SceneLayout layout = layoutOf(doc);
         const HydrogenSide side = layout.hydrogenSides[0];
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), side), c.allowed.end()) << c.name;
