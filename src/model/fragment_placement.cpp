@@ -54,7 +54,8 @@ QRectF roomOf(const Document& doc, const std::vector<int>& atoms, const std::vec
     return room;
 }
 
-constexpr int kEndTurns = 72; // directions tried around the neighbour
+constexpr int kEndTurns = 72;     // directions tried around the neighbour
+constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a ring
 
 double segmentDistance(QPointF p, QPointF a, QPointF b)
 {
@@ -89,6 +90,43 @@ double endClearance(const Document& doc, const std::vector<int>& fragment, int e
         if (bond.a != end && bond.b != end && bond.a != from && bond.b != from && fragment[bond.a] == fragment[end])
             least = std::min(least, 1.5 * segmentDistance(p, at(doc, bond.a), at(doc, bond.b)));
     return least / bondLength;
+}
+
+// Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
+// kEnclosingRays rays from it meets one of those bonds within two bond lengths.
+bool enclosed(const Document& doc, const std::vector<int>& fragment, int end, QPointF p, double bondLength)
+{
+    for (int k = 0; k < kEnclosingRays; ++k) {
+        const double angle = 2.0 * std::numbers::pi * k / kEnclosingRays;
+        const QLineF ray(p, p + 2.0 * bondLength * QPointF(std::cos(angle), std::sin(angle)));
+        bool met = false;
+        for (const Bond& bond : doc.bonds) {
+            if (bond.a == end || bond.b == end || fragment[bond.a] != fragment[end])
+                continue;
+            if (ray.intersects(QLineF(at(doc, bond.a), at(doc, bond.b)), nullptr) == QLineF::BoundedIntersection) {
+                met = true;
+                break;
+            }
+        }
+        if (!met)
+            return false;
+    }
+    return true;
+}
+
+// Whether the end lies in line with its neighbour's other bond, as the N of a nitrile or the O
+// of CO2 (a triple bond at the neighbour, or two double bonds): turning it would bend the line.
+bool inLine(const Document& doc, int from)
+{
+    int doubles = 0;
+    for (const Bond& bond : doc.bonds) {
+        if (bond.a != from && bond.b != from)
+            continue;
+        if (bond.order == 3)
+            return true;
+        doubles += bond.order == 2 ? 1 : 0;
+    }
+    return doubles >= 2;
 }
 
 // Whether turning the end `end` about `from` could change a configuration the drawing states:
@@ -139,7 +177,8 @@ Document withEndsClear(const Document& doc)
         const QPointF now = at(placed, end);
         const double length = QLineF(origin, now).length() / bondLength;
         const double clearance = endClearance(placed, fragment, end, from, now, bondLength);
-        if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, end, from))
+        if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, end, from) ||
+            inLine(placed, from))
             continue;
         QPointF best = now;
         double bestClearance = std::min(clearance, length);
@@ -147,7 +186,7 @@ Document withEndsClear(const Document& doc)
             const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
             const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
             const double c = endClearance(placed, fragment, end, from, p, bondLength);
-            if (c > bestClearance + 1e-9) {
+            if (c > bestClearance + 1e-9 && !enclosed(placed, fragment, end, p, bondLength)) {
                 best = p;
                 bestClearance = c;
             }

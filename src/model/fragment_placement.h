@@ -18,9 +18,10 @@ inline constexpr double kCrowdedEnd = 0.65;
 
 // The document with each free end that the layout crowded (closer than kCrowdedEnd bond lengths
 // to another atom, or on a bond pulled shorter than that) turned about its neighbour, at a full
-// bond length, to the direction farthest from every other atom and bond, when that is clearer.
-// An end is left where it is when moving it could change what the drawing says: a wedge at it
-// or its neighbour, or a double bond at the neighbour whose geometry states its configuration.
+// bond length, to the direction farthest from every other atom and bond, when that is clearer
+// and not inside a ring. An end is left where it is when moving it could change what the
+// drawing says: a wedge at it or its neighbour, a double bond at the neighbour whose geometry
+// states its configuration, or a neighbour whose bonds run in line (nitrile, CO2).
 Document withEndsClear(const Document& doc);
 
 // The document with its connected structures moved apart as above; atom and bond order, and

@@ -73,8 +73,9 @@ TEST(FragmentPlacement, OneStructureComesBackAsItWas)
 TEST(FragmentPlacement, CrowdedFreeEndsTurnClearUnlessTheyHoldStereo)
 {
     // C0-C1 with a free end E on C0 pointing down and X (with a bond on to Y) on C1 reaching
-    // under it: E sits 5 units from X. Variants: a wedge at E, a double bond at C0 whose geometry states its
-    // configuration, X in a separate structure, E bonded short, nothing near E.
+    // under it: E sits 5 units from X. Variants: a wedge at E, a double bond at C0 whose
+    // geometry states its configuration, a triple bond to E, X in a separate structure, E
+    // bonded short, nothing near E.
     const struct {
         const char* name;
         double xOfX;      // where X sits below the chain (its own bond from C1)
@@ -82,14 +83,16 @@ TEST(FragmentPlacement, CrowdedFreeEndsTurnClearUnlessTheyHoldStereo)
         double endLength; // of E's bond, in bond lengths
         BondStereo stereo;
         bool drawnDouble; // C0=C1 double, configuration from the drawing
+        int endOrder;     // of E's bond: a triple bond holds E in line
         bool moves;
     } cases[] = {
-        {"crowded", 5.0, true, 1.0, BondStereo::None, false, true},
-        {"wedged", 5.0, true, 1.0, BondStereo::Wedge, false, false},
-        {"drawn double bond", 5.0, true, 1.0, BondStereo::None, true, false},
-        {"another structure", 5.0, false, 1.0, BondStereo::None, false, false},
-        {"short bond", 60.0, false, 0.4, BondStereo::None, false, true},
-        {"clear", 14.4, true, 1.0, BondStereo::None, false, false},
+        {"crowded", 5.0, true, 1.0, BondStereo::None, false, 1, true},
+        {"wedged", 5.0, true, 1.0, BondStereo::Wedge, false, 1, false},
+        {"drawn double bond", 5.0, true, 1.0, BondStereo::None, true, 1, false},
+        {"nitrile in line", 5.0, true, 1.0, BondStereo::None, false, 3, false},
+        {"another structure", 5.0, false, 1.0, BondStereo::None, false, 1, false},
+        {"short bond", 60.0, false, 0.4, BondStereo::None, false, 1, true},
+        {"clear", 14.4, true, 1.0, BondStereo::None, false, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +102,7 @@ TEST(FragmentPlacement, CrowdedFreeEndsTurnClearUnlessTheyHoldStereo)
         addBond(doc, 0, 1, c.drawnDouble ? 2 : 1);
         doc.bonds[0].config = c.drawnDouble ? DoubleBondConfig::Drawn : DoubleBondConfig::Open;
         const int end = addAtom(doc, 0, 14.4 * c.endLength, 8);
-        addBond(doc, 0, end, 1, c.stereo);
+        addBond(doc, 0, end, c.endOrder, c.stereo);
         const int x = addAtom(doc, c.xOfX, 14.4, 6);
         if (c.joined)
             addBond(doc, 1, x, 1);
