@@ -114,19 +114,22 @@ bool enclosed(const Document& doc, const std::vector<int>& fragment, int end, QP
     return true;
 }
 
-// Whether the end lies in line with its neighbour's other bond, as the N of a nitrile or the O
-// of CO2 (a triple bond at the neighbour, or two double bonds): turning it would bend the line.
+// Whether the end lies in line with its neighbour's one other bond, as the N of a nitrile or
+// the O of CO2 (a neighbour of two bonds, one triple or both double): turning it would bend
+// the line.
 bool inLine(const Document& doc, int from)
 {
+    int bonds = 0;
     int doubles = 0;
+    bool triple = false;
     for (const Bond& bond : doc.bonds) {
         if (bond.a != from && bond.b != from)
             continue;
-        if (bond.order == 3)
-            return true;
+        ++bonds;
+        triple = triple || bond.order == 3;
         doubles += bond.order == 2 ? 1 : 0;
     }
-    return doubles >= 2;
+    return bonds == 2 && (triple || doubles == 2);
 }
 
 // Whether turning the end `end` about `from` could change a configuration the drawing states:
