@@ -11,10 +11,13 @@ checked for:
     annotation;
   - ink outside frame: anything drawn beyond the picture's frame;
   - atoms too close: two atoms nearer than a fraction of a bond length.
-Where RDKit's own 2D layout of the structure (or a file's own coordinates) already puts two
-atoms that close, or an atom within a quarter bond length of a bond not its own, and the drawing
-has the same fault, the structure is named a layout fault and its collisions are not counted as
-drawing faults.
+A collision is a layout fault, not a drawing fault, only where the coordinates themselves cause
+it: the two things that collide belong to two atoms the coordinates put closer than that
+fraction, to an atom within a quarter bond length of a bond not its own and that bond, to an
+atom inside a small ring it is not part of and that ring, or to two bonds that cross each
+other; and, for a SMILES, RDKit's own 2D layout of the structure is faulty
+in the same way (a file's coordinates are its own). Such structures are named as layout faults;
+their other collisions still count as drawing faults.
 
 Usage: PYTHONPATH=build /usr/bin/python3 scripts/audit_pictures.py [list.smi] [--limit N]
        [--show N] [--no-files] [--files-only]
@@ -38,6 +41,7 @@ SHARED_DATA = Path(__file__).resolve().parents[1].parent / "shared" / "data"
 BOND_LENGTH = 14.4
 TOO_CLOSE = 0.3          # of a bond length, between two atoms
 ON_BOND = 0.25           # of a bond length, from an atom to a bond not its own
+SMALL_RING = 8           # atoms: no atom of the structure belongs inside such a ring
 TOUCH = 0.05             # document units: overlaps smaller than this are rounding
 KINDS = ["label over bond", "label over label", "annotation over ink", "ink outside frame",
          "atoms too close"]
@@ -118,13 +122,15 @@ def stroke_box(stroke):
 # --- the checks -------------------------------------------------------------------------------
 
 def collisions(geometry, atoms):
-    """The faults of one drawing: a list of (kind, detail)."""
+    """The faults of one drawing: a list of (kind, detail, sides), where `sides` holds the atoms
+    of each of the two things that collide (None where the layout cannot be the cause)."""
     found = []
     frame = geometry["frame"]
     labels = geometry["labels"]
     bonds = geometry["bonds"]
     marks = geometry["marks"]
     label_box = {l["atom"]: l["boxes"] for l in labels}
+    bond_atoms = {bond["bond"]: frozenset(bond["atoms"]) for bond in bonds}
 
     for label in labels:
         atom = label["atom"]
@@ -132,42 +138,46 @@ def collisions(geometry, atoms):
             if atom in bond["atoms"]:
                 continue
             if any(stroke_touches(s, b) for s in bond["strokes"] for b in label["boxes"]):
-                found.append(("label over bond", f"atom {atom}, bond {bond['bond']}"))
+                found.append(("label over bond", f"atom {atom}, bond {bond['bond']}",
+                              (frozenset([atom]), bond_atoms[bond["bond"]])))
     for i, first in enumerate(labels):
         for second in labels[i + 1:]:
             if any(rect_distance(shrunk(a), shrunk(b)) == 0 and overlap(a, b)
                    for a in first["boxes"] for b in second["boxes"]):
-                found.append(("label over label", f"atoms {first['atom']} and {second['atom']}"))
+                found.append(("label over label", f"atoms {first['atom']} and {second['atom']}",
+                              (frozenset([first["atom"]]), frozenset([second["atom"]]))))
     for i, mark in enumerate(marks):
         box = shrunk(mark["box"])
         what = f"{mark['kind']} of atom {mark['atom']}"
         hit = None
         for atom, boxes in label_box.items():
             if any(overlap(box, b) for b in boxes):
-                hit = f"label of atom {atom}"
+                hit = (f"label of atom {atom}", frozenset([atom]))
                 break
         if hit is None:
             for bond in bonds:
                 if any(stroke_touches(s, mark["box"]) for s in bond["strokes"]):
-                    hit = f"bond {bond['bond']}"
+                    hit = (f"bond {bond['bond']}", bond_atoms[bond["bond"]])
                     break
         if hit is None:
             for other in marks[i + 1:]:
                 if overlap(box, other["box"]):
-                    hit = f"{other['kind']} of atom {other['atom']}"
+                    hit = (f"{other['kind']} of atom {other['atom']}", frozenset([other["atom"]]))
                     break
         if hit is not None:
-            found.append(("annotation over ink", f"{what} on {hit}"))
+            found.append(("annotation over ink", f"{what} on {hit[0]}", (frozenset([mark["atom"]]), hit[1])))
 
     outside = [b for l in labels for b in l["boxes"] if not inside(b, frame)]
     outside += [stroke_box(s) for bond in bonds for s in bond["strokes"] if not inside(stroke_box(s), frame)]
     outside += [m["box"] for m in marks if not inside(m["box"], frame)]
     if outside:
-        found.append(("ink outside frame", f"{len(outside)} pieces, frame {fmt(frame)}, e.g. {fmt(outside[0])}"))
+        found.append(("ink outside frame", f"{len(outside)} pieces, frame {fmt(frame)}, e.g. {fmt(outside[0])}",
+                      None))
 
     close = closest_pairs(atoms, TOO_CLOSE * BOND_LENGTH)
     if close:
-        found.append(("atoms too close", f"atoms {close[0][0]} and {close[0][1]}"))
+        found.append(("atoms too close", f"atoms {close[0][0]} and {close[0][1]}",
+                      (frozenset(a for a, _ in close), frozenset(b for _, b in close))))
     return found
 
 
@@ -196,25 +206,102 @@ def closest_pairs(points, limit):
     return pairs
 
 
-def crowded(points, bonds, bond_length):
-    """Whether coordinates put two atoms closer than TOO_CLOSE bond lengths, or an atom within
-    ON_BOND bond lengths of a bond that is not its own: a layout no drawing can make clear."""
-    if closest_pairs(points, TOO_CLOSE * bond_length):
-        return True
+def layout_faults(points, bonds, bond_length):
+    """What coordinates do that no drawing can make clear, as pairs of atom sets: two atoms
+    closer than TOO_CLOSE bond lengths ({i}, {j}); an atom within ON_BOND bond lengths of a bond
+    not its own ({i}, {a, b}); an atom inside a ring of up to SMALL_RING atoms that it is not
+    part of ({i}, ring), as where two rings are laid over each other; two bonds without a common
+    atom that cross ({a, b}, {c, d})."""
+    faults = [(frozenset([i]), frozenset([j])) for i, j in closest_pairs(points, TOO_CLOSE * bond_length)]
     limit = ON_BOND * bond_length
+    boxes = []
     for a, b in bonds:
         (x1, y1), (x2, y2) = points[a], points[b]
+        boxes.append((min(x1, x2), min(y1, y2), max(x1, x2), max(y1, y2)))
         for i, (px, py) in enumerate(points):
             if i in (a, b) or px < min(x1, x2) - limit or px > max(x1, x2) + limit:
                 continue
             if py >= min(y1, y2) - limit and py <= max(y1, y2) + limit and \
                     point_segment_distance(px, py, x1, y1, x2, y2) < limit:
-                return True
-    return False
+                faults.append((frozenset([i]), frozenset([a, b])))
+    for ring in small_rings(bonds):
+        polygon = [points[a] for a in ring]
+        for i, point in enumerate(points):
+            if i not in ring and inside_polygon(point, polygon):
+                faults.append((frozenset([i]), frozenset(ring)))
+    order = sorted(range(len(bonds)), key=lambda k: boxes[k][0])
+    for n, k in enumerate(order):
+        for m in order[n + 1:]:
+            if boxes[m][0] > boxes[k][2]:
+                break
+            if boxes[m][1] > boxes[k][3] or boxes[k][1] > boxes[m][3] or set(bonds[k]) & set(bonds[m]):
+                continue
+            if segments_cross(points[bonds[k][0]] + points[bonds[k][1]], points[bonds[m][0]] + points[bonds[m][1]]):
+                faults.append((frozenset(bonds[k]), frozenset(bonds[m])))
+    return faults
+
+
+def small_rings(bonds):
+    """The shortest ring through each bond, of up to SMALL_RING atoms, as atom lists in order."""
+    neighbours = defaultdict(list)
+    for a, b in bonds:
+        neighbours[a].append(b)
+        neighbours[b].append(a)
+    rings = set()
+    for a, b in bonds:
+        # The shortest path from b back to a without the bond itself, breadth first.
+        previous = {b: None}
+        frontier = [b]
+        for _ in range(SMALL_RING - 1):
+            if not frontier or a in previous:
+                break
+            following = []
+            for atom in frontier:
+                for n in neighbours[atom]:
+                    if n not in previous and not (atom == b and n == a):
+                        previous[n] = atom
+                        following.append(n)
+            frontier = following
+        if a not in previous:
+            continue
+        ring = [a]
+        while ring[-1] != b:
+            ring.append(previous[ring[-1]])
+        if len(ring) <= SMALL_RING:
+            rings.add(tuple(ring))
+    unique = {}
+    for ring in rings:
+        unique.setdefault(frozenset(ring), ring)
+    return list(unique.values())
+
+
+def inside_polygon(point, polygon):
+    x, y = point
+    crossings = 0
+    for (x1, y1), (x2, y2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            crossings += 1
+    return crossings % 2 == 1
+
+
+def caused_by_layout(sides, faults):
+    """Whether each of the two colliding things belongs to one side of the same layout fault."""
+    if sides is None:
+        return False
+    first, second = sides
+    return any((first & p and second & q) or (first & q and second & p) for p, q in faults)
+
+
+def document_layout_faults(doc):
+    """layout_faults of a drawing's own coordinates, at its mean bond length."""
+    points = [(a.x, a.y) for a in doc.atoms]
+    bonds = [(b.a, b.b) for b in doc.bonds]
+    lengths = [math.dist(points[a], points[b]) for a, b in bonds]
+    return layout_faults(points, bonds, sum(lengths) / len(lengths) if lengths else BOND_LENGTH)
 
 
 def rdkit_layout_crowded(smiles):
-    """Whether RDKit's own 2D layout of the SMILES is crowded (see `crowded`)."""
+    """Whether RDKit's own 2D layout of the SMILES has a layout fault (see `layout_faults`)."""
     mol = Chem.MolFromSmiles(smiles)
     if mol is None or mol.GetNumAtoms() < 2:
         return False
@@ -224,7 +311,7 @@ def rdkit_layout_crowded(smiles):
     bonds = [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in mol.GetBonds()]
     lengths = [math.dist(points[a], points[b]) for a, b in bonds]
     mean = sum(lengths) / len(lengths) if lengths else 1.5
-    return crowded(points, bonds, mean)
+    return bool(layout_faults(points, bonds, mean))
 
 
 # --- inputs -----------------------------------------------------------------------------------
@@ -283,21 +370,23 @@ def audit(drawings, styles=None):
     count = 0
     for name, doc, layout_faulty in drawings:
         atoms = [(a.x, a.y) for a in doc.atoms]
-        crowded_here = None
+        here = faulty = None
         for style in styles:
             doc.style = style
             found = collisions(doc._drawn_geometry(), atoms)
             count += 1
             if not found:
                 continue
-            if crowded_here is None:
-                bonds = [(b.a, b.b) for b in doc.bonds]
-                lengths = [math.dist(atoms[a], atoms[b]) for a, b in bonds]
-                crowded_here = crowded(atoms, bonds, sum(lengths) / len(lengths) if lengths else BOND_LENGTH)
-            if crowded_here and layout_faulty():
-                layout.setdefault(name, sorted({kind for kind, _ in found}))
-                continue
-            for kind, detail in found:
+            if here is None:
+                here = document_layout_faults(doc)
+            caused = [f for f in found if caused_by_layout(f[2], here)]
+            if caused and faulty is None:
+                faulty = layout_faulty()
+            if caused and faulty:
+                kinds = layout.setdefault(name, [])
+                kinds[:] = sorted(set(kinds) | {kind for kind, _, _ in caused})
+                found = [f for f in found if f not in caused]
+            for kind, detail, _ in found:
                 faults[kind].append((f"{name} [{style}]", detail))
     return {"faults": faults, "layout": layout, "drawings": count}
 

@@ -250,7 +250,7 @@ Document layOutMolecule(RDKit::RWMol& mol)
     addFusionHydrogens(mol);
     layOutPieceByPiece(mol);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
-    Document doc = withFragmentsApart(moleculeToDocument(mol, 0.0, true));
+    Document doc = withFragmentsApart(withEndsClear(moleculeToDocument(mol, 0.0, true)));
     for (Atom& atom : doc.atoms)
         atom.laidOut = true;
     return doc;

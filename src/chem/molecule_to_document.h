@@ -38,7 +38,8 @@ Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0, bool laidOut 
 // Lays the molecule out in 2D (canonical orientation, replacing any conformer), gives
 // ring-fusion stereocentres an explicit hydrogen to carry their wedge, wedges the
 // stereocentres and converts it at the automatic scale, with every atom marked laid out and
-// separate structures set side by side (withFragmentsApart).
+// crowded free ends turned clear (withEndsClear) and separate structures set side by side
+// (withFragmentsApart).
 Document layOutMolecule(RDKit::RWMol& mol);
 
 // Whether every bond of the molecule has an order a drawing holds (no quadruple or higher).

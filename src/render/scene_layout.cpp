@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -22,8 +23,8 @@ constexpr double kClearAngle = 0.7;         // radians a preferred direction kee
 constexpr double kBareAtomRoom = 1.5;       // half size of the room an unlabelled atom keeps
 constexpr double kCumulatedMinAngle = 2.6;  // radians between the two double bonds of a centre
 constexpr int kCircleSegments = 24;
-constexpr double kSymbolHalfWidth = 0.3;    // of the font size: the room of an element symbol
-constexpr double kSymbolHalfHeight = 0.36;
+constexpr double kSymbolHalfWidth = 0.8;    // of the font size: beyond the glyphs of any element symbol
+constexpr double kSymbolHalfHeight = 0.6;
 constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: past its symbol
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
@@ -243,11 +244,34 @@ void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& plac
     }
 }
 
-// Whether a label's glyphs run into a bond (its own bonds beyond its symbol), or onto the symbol
-// of another labelled atom.
-bool labelCollides(const Document& doc, int atom, const LabelOutline& outline, const std::vector<bool>& shown,
-                   const DrawingStyle& style)
+// Whether any of the first boxes comes within `gap` of any of the second.
+bool boxesMeet(const std::vector<QRectF>& first, const std::vector<QRectF>& second, double gap)
 {
+    for (const QRectF& a : first) {
+        const QRectF grown = a.adjusted(-gap, -gap, gap, gap);
+        for (const QRectF& b : second)
+            if (grown.intersects(b))
+                return true;
+    }
+    return false;
+}
+
+// How many bonds and labels the hydrogens of a label (its glyphs beyond those of its bare symbol,
+// which sit where they sit whatever the side) run into: bonds (its own beyond its symbol), the
+// glyphs of labels laid out before it within the label gap, and the symbols of those still to
+// come (atoms with hydrogens of their own, laid out after every label of a fixed shape).
+int labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                    const std::vector<bool>& shown, const DrawingStyle& style)
+{
+    const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
+    LabelOutline outline;
+    for (std::size_t k = 0; k < labelled.boxes.size(); ++k) {
+        if (symbolBox.contains(labelled.boxes[k]))
+            continue;
+        outline.boxes.push_back(labelled.boxes[k]);
+        outline.box = outline.box.isNull() ? labelled.boxes[k] : outline.box.united(labelled.boxes[k]);
+    }
+    int count = 0;
     const double reach = style.lineWidth;
     const QRectF area = outline.box.adjusted(-reach, -reach, reach, reach);
     for (const Bond& bond : doc.bonds) {
@@ -266,45 +290,50 @@ bool labelCollides(const Document& doc, int atom, const LabelOutline& outline, c
             std::max(line.y1(), line.y2()) < area.top() || std::min(line.y1(), line.y2()) > area.bottom())
             continue;
         for (const QRectF& glyph : outline.contourBoxes())
-            if (segmentRectDistance(line, glyph) < reach)
-                return true;
+            if (segmentRectDistance(line, glyph) < reach) {
+                ++count;
+                break;
+            }
     }
     const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
     for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
         if (static_cast<int>(j) == atom || !shown[j])
             continue;
-        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
-        const QRectF other(centre - symbol, centre + symbol);
-        if (!other.intersects(area))
+        if (!layout.outlines[j].empty()) {
+            count += boxesMeet(outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style)) ? 1 : 0;
             continue;
-        for (const QRectF& glyph : outline.contourBoxes())
-            if (glyph.intersects(other))
-                return true;
+        }
+        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
+        if (!QRectF(centre - symbol, centre + symbol).intersects(area))
+            continue;
+        const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
+        count += boxesMeet(outline.contourBoxes(), own.contourBoxes(), labelGap(style)) ? 1 : 0;
     }
-    return false;
+    return count;
 }
 
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
-// then below and above.
+// then below and above; where none is clear, the side that runs into the fewest.
 void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
 {
     const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
+    HydrogenSide best = first;
+    int fewest = std::numeric_limits<int>::max();
     for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
-        const QPainterPath path = atomLabelPath(doc.atoms[atom], hCount, side, scene.style);
-        LabelOutline outline = labelOutline(path);
-        if (!labelCollides(doc, atom, outline, scene.labelShown, scene.style)) {
-            layout.labels[atom] = path;
-            layout.outlines[atom] = std::move(outline);
-            layout.hydrogenSides[atom] = side;
-            return;
+        const int count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
+                                          layout, scene.labelShown, scene.style);
+        if (count < fewest) {
+            best = side;
+            fewest = count;
         }
+        if (count == 0)
+            break;
     }
-    // No side is clear: the hydrogens stay away from the atom's own bonds.
-    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, first, scene.style);
+    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
     layout.outlines[atom] = labelOutline(layout.labels[atom]);
-    layout.hydrogenSides[atom] = first;
+    layout.hydrogenSides[atom] = best;
 }
 
 void addOutlineInk(InkMap& ink, const LabelOutline& outline)
@@ -377,17 +406,21 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     layout.labels.resize(count);
     layout.outlines.resize(count);
     layout.hydrogenSides = scene.hydrogenSides;
+    // Labels of a fixed shape first, so that hydrogens are placed knowing every one of them.
+    std::vector<std::pair<int, int>> withHydrogens; // atom, hydrogen count
     for (std::size_t i = 0; i < count; ++i) {
         if (!scene.labelShown[i])
             continue;
         const int hCount = doc.hideImplicitH ? 0 : scene.facts.valences[i].implicitHCount;
         if (hCount > 0 && doc.atoms[i].label.isEmpty()) {
-            layOutHydrogens(doc, scene, static_cast<int>(i), hCount, layout);
+            withHydrogens.emplace_back(static_cast<int>(i), hCount);
             continue;
         }
         layout.labels[i] = atomLabelPath(doc.atoms[i], hCount, scene.hydrogenSides[i], style);
         layout.outlines[i] = labelOutline(layout.labels[i]);
     }
+    for (const auto& [atom, hCount] : withHydrogens)
+        layOutHydrogens(doc, scene, atom, hCount, layout);
 
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);

@@ -1,6 +1,7 @@
 """The picture audit (scripts/audit_pictures.py) replayed on a small sample: charged species,
 salts, metal complexes, radicals, mapped atoms, nitriles and allenes from SMILES, and real
 files with abbreviations and reactions, in every drawing style, with no collision of any kind."""
+import math
 import sys
 
 import pytest
@@ -28,8 +29,9 @@ def test_sample_draws_without_collisions():
     result = audit_pictures.audit(audit_pictures.smiles_drawings(items))
     assert result["drawings"] == 3 * len(items)
     assert dict(result["faults"]) == {}
-    # RDKit lays morphine's bridge across its nitrogen: a fault of the layout, named as such.
-    assert [name.split()[0] for name in result["layout"]] == ["morphine"]
+    # RDKit lays morphine's bridge across its nitrogen, and the pyridines of an octahedral
+    # nickel complex over each other: faults of the layout, named as such.
+    assert sorted(name.split()[0] for name in result["layout"]) == ["morphine", "nickel-thiocyanate-pyridine"]
 
 
 @pytest.mark.skipif(not SHARED_DATA.is_dir(), reason="the shared real files are not beside the repository")
@@ -56,10 +58,35 @@ def test_real_files_draw_without_collisions():
 ])
 def test_each_kind_is_found(kind, geometry):
     # The checks see what they are meant to: one small case per kind, and none when apart.
-    assert [k for k, _ in audit_pictures.collisions(geometry, [(0, 0), (14.4, 0)])] == [kind]
+    assert [f[0] for f in audit_pictures.collisions(geometry, [(0, 0), (14.4, 0)])] == [kind]
 
 
 def test_atoms_too_close_are_found():
     found = audit_pictures.collisions({"frame": [0, 0, 1, 1], "labels": [], "bonds": [], "marks": []},
                                       [(0, 0), (14.4, 0), (14.4, 2.0)])
-    assert found == [("atoms too close", "atoms 1 and 2")]
+    assert found == [("atoms too close", "atoms 1 and 2", ({1}, {2}))]
+
+
+FAR = [(100, 100), (114.4, 100)]  # two bonded atoms far from the rest
+HEXAGON = [(14.4 * math.cos(k * math.pi / 3), 14.4 * math.sin(k * math.pi / 3)) for k in range(6)]
+HEXAGON_BONDS = [(k, (k + 1) % 6) for k in range(6)]
+
+
+@pytest.mark.parametrize("case, points, bonds, sides, caused", [
+    ("atom lying on a bond not its own", [(0, 0), (14.4, 0), (7.2, 1)] + FAR, [(0, 1), (3, 4)],
+     ({2}, {0, 1}), True),
+    ("label on a bond that crosses one of its own", [(0, 0), (14.4, 0), (7.2, -7), (7.2, 7)] + FAR,
+     [(0, 1), (2, 3), (4, 5)], ({2}, {0, 1}), True),
+    ("atom inside a ring it is not part of", HEXAGON + [(0, 3), (0, -3)], HEXAGON_BONDS + [(6, 7)],
+     ({6}, {0, 1}), True),
+    ("two atoms on top of each other", [(0, 0), (2, 0)] + FAR, [(2, 3)], ({0}, {1}), True),
+    ("collision away from the structure's crossing", [(0, 0), (14.4, 0), (7.2, -7), (7.2, 7)] + FAR,
+     [(0, 1), (2, 3), (4, 5)], ({4}, {5}), False),
+    ("neighbours of a crossing, not on it", [(0, 0), (14.4, 0), (7.2, -7), (7.2, 7), (-14.4, 0)],
+     [(0, 1), (2, 3), (0, 4)], ({4}, {2, 3}), False),
+    ("ink outside the frame", [(0, 0), (2, 0)], [], None, False),
+])
+def test_only_collisions_the_coordinates_cause_are_layout_faults(case, points, bonds, sides, caused):
+    # A crowded corner of a structure does not excuse collisions elsewhere in its drawing.
+    faults = audit_pictures.layout_faults(points, bonds, 14.4)
+    assert audit_pictures.caused_by_layout(sides, faults) == caused, case

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
+#include <cmath>
+
 using namespace dravone;
 
 namespace {
@@ -64,5 +67,61 @@ TEST(FragmentPlacement, OneStructureComesBackAsItWas)
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         EXPECT_EQ(placed.atoms[i].x, doc.atoms[i].x);
         EXPECT_EQ(placed.atoms[i].y, doc.atoms[i].y);
+    }
+}
+
+TEST(FragmentPlacement, CrowdedFreeEndsTurnClearUnlessTheyHoldStereo)
+{
+    // C0-C1 with a free end E on C0 pointing down and X (with a bond on to Y) on C1 reaching
+    // under it: E sits 5 units from X. Variants: a wedge at E, a double bond at C0 whose
+    // geometry states its configuration, a triple bond to E, X in a separate structure, E
+    // bonded short, nothing near E.
+    const struct {
+        const char* name;
+        double xOfX;      // where X sits below the chain (its own bond from C1)
+        bool joined;      // X bonded to C1 (else a separate structure)
+        double endLength; // of E's bond, in bond lengths
+        BondStereo stereo;
+        bool drawnDouble; // C0=C1 double, configuration from the drawing
+        int endOrder;     // of E's bond: a triple bond holds E in line
+        bool moves;
+    } cases[] = {
+        {"crowded", 5.0, true, 1.0, BondStereo::None, false, 1, true},
+        {"wedged", 5.0, true, 1.0, BondStereo::Wedge, false, 1, false},
+        {"drawn double bond", 5.0, true, 1.0, BondStereo::None, true, 1, false},
+        {"nitrile in line", 5.0, true, 1.0, BondStereo::None, false, 3, false},
+        {"another structure", 5.0, false, 1.0, BondStereo::None, false, 1, false},
+        {"short bond", 60.0, false, 0.4, BondStereo::None, false, 1, true},
+        {"clear", 14.4, true, 1.0, BondStereo::None, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        addAtom(doc, 0, 0, 6);
+        addAtom(doc, 14.4, 0, 6);
+        addBond(doc, 0, 1, c.drawnDouble ? 2 : 1);
+        doc.bonds[0].config = c.drawnDouble ? DoubleBondConfig::Drawn : DoubleBondConfig::Open;
+        const int end = addAtom(doc, 0, 14.4 * c.endLength, 8);
+        addBond(doc, 0, end, c.endOrder, c.stereo);
+        const int x = addAtom(doc, c.xOfX, 14.4, 6);
+        if (c.joined)
+            addBond(doc, 1, x, 1);
+        addBond(doc, x, addAtom(doc, c.xOfX, 28.8, 6), 1); // X is no free end itself
+        const Document placed = withEndsClear(doc);
+        const QPointF from(0, 0);
+        const QPointF e(placed.atoms[end].x, placed.atoms[end].y);
+        for (int i : {0, 1, x})
+            EXPECT_EQ(placed.atoms[i].x, doc.atoms[i].x) << "only the end moves";
+        if (!c.moves) {
+            EXPECT_EQ(e, QPointF(doc.atoms[end].x, doc.atoms[end].y));
+            continue;
+        }
+        double mean = 0.0;
+        for (const Bond& bond : doc.bonds)
+            mean += std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x, doc.atoms[bond.a].y - doc.atoms[bond.b].y) /
+                    static_cast<double>(doc.bonds.size());
+        EXPECT_NEAR(QLineF(from, e).length(), mean, 1e-9) << "a full bond length from its neighbour";
+        for (int i : {1, x})
+            EXPECT_GE(QLineF(e, QPointF(placed.atoms[i].x, placed.atoms[i].y)).length(), kCrowdedEnd * mean);
     }
 }

@@ -33,6 +33,13 @@ Document star(std::int32_t z, const std::vector<double>& degrees, const QString&
     return doc;
 }
 
+double boxDistance(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({a.left() - b.right(), 0.0, b.left() - a.right()});
+    const double dy = std::max({a.top() - b.bottom(), 0.0, b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
 // The least distance from any of the layout's bond strokes (minus their half width) or label
 // glyph boxes to the box.
 double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRectF& box)
@@ -41,13 +48,9 @@ double clearance(const SceneLayout& layout, const DrawingStyle& style, const QRe
     for (std::size_t i = 0; i < layout.bonds.size(); ++i)
         for (const InkStroke& s : bondInk(layout.bonds[i], layout.bondShapes[i], style))
             least = std::min(least, segmentRectDistance(s.line, box) - s.halfWidth);
-    for (std::size_t a = 0; a < layout.outlines.size(); ++a) {
-        for (const QRectF& glyph : layout.outlines[a].contourBoxes()) {
-            const double dx = std::max({glyph.left() - box.right(), 0.0, box.left() - glyph.right()});
-            const double dy = std::max({glyph.top() - box.bottom(), 0.0, box.top() - glyph.bottom()});
-            least = std::min(least, std::hypot(dx, dy));
-        }
-    }
+    for (std::size_t a = 0; a < layout.outlines.size(); ++a)
+        for (const QRectF& glyph : layout.outlines[a].contourBoxes())
+            least = std::min(least, boxDistance(glyph, box));
     return least;
 }
 
@@ -182,25 +185,60 @@ TEST(SceneLayout, ContentBoundsHoldAllInk)
 
 TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
 {
-    // An OH bonded on its left writes its hydrogen on the right, unless another bond passes
-    // there: then below or above (never over its own bond on the left).
+    // An OH writes its hydrogen away from its own bond, unless other bonds pass there: then on
+    // another side that is clear, or, with none clear, on the side that meets the fewest.
     const struct {
         const char* name;
-        bool bondOnTheRight;
+        double ownBond; // degrees
+        std::vector<QLineF> passing;
         std::vector<HydrogenSide> allowed;
     } cases[] = {
-        {"free", false, {HydrogenSide::right}},
-        {"a bond passing on the right", true, {HydrogenSide::below, HydrogenSide::above}},
+        {"free", 180, {}, {HydrogenSide::right}},
+        {"a bond passing on the right", 180, {QLineF(8, -10, 8, 10)}, {HydrogenSide::below, HydrogenSide::above}},
+        {"two bonds on the right and above, one on the left", 90,
+         {QLineF(6, -4, 6, 4), QLineF(9, -4, 9, 4), QLineF(-3, -9, 3, -9), QLineF(-3, -11, 3, -11),
+          QLineF(-7, -4, -7, 4)},
+         {HydrogenSide::left}},
     };
     for (const auto& c : cases) {
-        Document doc = star(8, {180});
-        if (c.bondOnTheRight) {
-            const int top = addAtom(doc, 8, -10, 6);
-            const int bottom = addAtom(doc, 8, 10, 6);
-            addBond(doc, top, bottom, 1);
-        }
+        Document doc = star(8, {c.ownBond});
+        for (const QLineF& line : c.passing)
+            addBond(doc, addAtom(doc, line.x1(), line.y1(), 6), addAtom(doc, line.x2(), line.y2(), 6), 1);
         const SceneLayout layout = layoutOf(doc);
         const HydrogenSide side = layout.hydrogenSides[0];
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), side), c.allowed.end()) << c.name;
+    }
+}
+
+TEST(SceneLayout, HydrogensOfNeighbouringLabelsKeepTheGapFromEachOther)
+{
+    // Ammines on a metal as RDKit lays out a hexammine: the NH2 66 degrees above the right
+    // written to the right would put its "2" on the "H" of the one 18 degrees above; hydroxides
+    // on a magnesium 50 degrees apart.
+    const struct {
+        const char* name;
+        std::int32_t centre;
+        std::vector<double> degrees;
+        std::int32_t ligand;
+    } cases[] = {
+        {"hexammine", 27, {150, 30, -18, -114, -66, -162}, 7},
+        {"hydroxides", 12, {-65, -15, 35, 180}, 8},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
+            Document doc = star(c.centre, c.degrees, style.name);
+            for (std::size_t i = 1; i < doc.atoms.size(); ++i)
+                doc.atoms[i].z = c.ligand;
+            const SceneLayout layout = layoutOf(doc);
+            for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+                ASSERT_FALSE(layout.outlines[i].empty()) << i;
+                for (std::size_t j = i + 1; j < doc.atoms.size(); ++j)
+                    for (const QRectF& glyph : layout.outlines[i].contourBoxes())
+                        for (const QRectF& other : layout.outlines[j].contourBoxes())
+                            EXPECT_GE(boxDistance(glyph, other), labelGap(style) - 1e-6)
+                                << "atoms " << i << " and " << j;
+            }
+        }
     }
 }
