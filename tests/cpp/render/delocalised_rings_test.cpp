@@ -1,5 +1,6 @@
 // A ring listed among the circle overrides while circles are off is circled even where RDKit
 // perceives no aromaticity: its input drew it delocalised.
+#include "chem/perception.h"
 #include "model/graph.h"
 #include "render/aromatic_rings.h"
 
@@ -9,6 +10,15 @@
 #include <numbers>
 
 using namespace dravone;
+
+namespace {
+
+std::vector<std::vector<int>> circled(const Document& doc)
+{
+    return circledRings(doc, perceive(doc, {.aromaticRings = true}));
+}
+
+} // namespace
 
 TEST(AromaticCircles, ListedRingIsCircledWhateverItsChemistryWhileCirclesAreOff)
 {
@@ -23,12 +33,12 @@ TEST(AromaticCircles, ListedRingIsCircledWhateverItsChemistryWhileCirclesAreOff)
         for (int i = 0; i < size; ++i)
             addBond(doc, first + i, first + (i + 1) % size, 1);
     }
-    EXPECT_TRUE(circledRings(doc).empty());
+    EXPECT_TRUE(circled(doc).empty());
     doc.aromaticCircleOverrides = {{0, 1, 2, 3, 4}};
-    const auto rings = circledRings(doc);
+    const auto rings = circled(doc);
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_EQ(circledRingBonds(doc, rings), (std::set<int>{0, 1, 2, 3, 4}));
     // With circles on, the listed ring is the one left without: and no other ring gains one.
     doc.aromaticCircles = true;
-    EXPECT_TRUE(circledRings(doc).empty());
+    EXPECT_TRUE(circled(doc).empty());
 }
