@@ -1,0 +1,96 @@
+#include "chem/identifiers.h"
+#include "chem/molecule_to_document.h"
+
+#include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/GraphMol.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace dravone;
+
+namespace {
+
+struct Atom3D {
+    double x, y, z;
+    const char* symbol;
+};
+
+std::string block3D(const std::vector<Atom3D>& atoms, const std::vector<std::pair<int, int>>& bonds)
+{
+    char line[128];
+    std::string block = "\n  test 3D\n\n";
+    std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", atoms.size(), bonds.size());
+    block += line;
+    for (const Atom3D& a : atoms) {
+        std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n", a.x, a.y,
+                      a.z, a.symbol);
+        block += line;
+    }
+    for (const auto& [a, b] : bonds) {
+        std::snprintf(line, sizeof line, "%3d%3d  1  0\n", a, b);
+        block += line;
+    }
+    return block + "M  END\n";
+}
+
+// (R)- or (S)-bromochlorofluoromethane, its hydrogen an atom, in 3D.
+const std::string kHalomethane = block3D(
+    {{0, 0, 0, "C"}, {0, 0, 1.35, "F"}, {1.65, 0, -0.55, "Cl"}, {-0.95, 1.6, -0.65, "Br"}, {-0.5, -0.9, -0.35, "H"}},
+    {{1, 2}, {1, 3}, {1, 4}, {1, 5}});
+
+// Ethanol with all six hydrogens, in 3D.
+const std::string kEthanol = block3D({{-1.23, -0.23, 0.0, "C"},
+                                      {0.25, 0.15, 0.0, "C"},
+                                      {0.95, -1.07, 0.0, "O"},
+                                      {-1.62, 0.29, 0.88, "H"},
+                                      {-1.62, 0.29, -0.88, "H"},
+                                      {-1.37, -1.31, 0.0, "H"},
+                                      {0.55, 0.73, 0.88, "H"},
+                                      {0.55, 0.73, -0.88, "H"},
+                                      {1.89, -0.84, 0.0, "H"}},
+                                     {{1, 2}, {2, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 7}, {2, 8}, {3, 9}});
+
+double distance(const Document& doc, int a, int b)
+{
+    return std::hypot(doc.atoms[a].x - doc.atoms[b].x, doc.atoms[a].y - doc.atoms[b].y);
+}
+
+} // namespace
+
+// The hydrogens of a 3D block are set around their atoms after the layout of the rest: each one
+// bond length from its atom, apart from every other atom, and the stereo the coordinates gave is
+// the drawing's.
+TEST(HydrogenLayout, HydrogensOfA3DBlockStandAroundTheirAtoms)
+{
+    for (const std::string& block : {kHalomethane, kEthanol}) {
+        const ReadResult<Document> read = readMolBlock(block);
+        ASSERT_TRUE(read) << read.reason;
+        const Document& doc = *read.value;
+        for (const Bond& bond : doc.bonds)
+            EXPECT_NEAR(distance(doc, bond.a, bond.b), kBondLength, 0.05 * kBondLength) << bond.a << "-" << bond.b;
+        for (int i = 0; i < int(doc.atoms.size()); ++i)
+            for (int j = i + 1; j < int(doc.atoms.size()); ++j)
+                EXPECT_GT(distance(doc, i, j), 0.5 * kBondLength) << i << " " << j;
+        const std::unique_ptr<RDKit::RWMol> rdkit(RDKit::MolBlockToMol(block, true, true));
+        ASSERT_TRUE(rdkit);
+        EXPECT_EQ(smilesOf(doc), RDKit::MolToSmiles(*rdkit));
+    }
+}
+
+TEST(HydrogenLayout, BothHandsOfACentreFrom3DStayApart)
+{
+    std::string mirror = kHalomethane;
+    // The fluorine below the plane instead of above it: the other hand.
+    mirror.replace(mirror.find("    1.3500 F"), 12, "   -1.3500 F");
+    const std::optional<Document> left = documentFromMolBlock(kHalomethane);
+    const std::optional<Document> right = documentFromMolBlock(mirror);
+    ASSERT_TRUE(left && right);
+    EXPECT_NE(smilesOf(*left), smilesOf(*right));
+    EXPECT_NE(smilesOf(*left).find('@'), std::string::npos);
+}
