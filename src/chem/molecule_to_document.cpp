@@ -235,11 +235,50 @@ void placeHangingHydrogens(const RDKit::ROMol& mol, RDKit::Conformer& conf, cons
                 start = angles[k];
             }
         }
-        const double step = widest / double(hydrogens.size() + 1);
+        double step = widest / double(hydrogens.size() + 1);
+        // A lone hydrogen beside one bond stands at an angle of 120 degrees, as drawn for an
+        // N-H of an imine, unless the atom's bonds are linear (a triple bond, an allene).
+        if (hydrogens.size() == 1 && angles.size() == 1 && atom->getDegree() == 2 &&
+            atom->getHybridization() != RDKit::Atom::SP)
+            step = kTurn / 3.0;
         for (std::size_t j = 0; j < hydrogens.size(); ++j) {
             const double angle = start + step * double(j + 1);
             conf.setAtomPos(hydrogens[j], RDGeom::Point3D(centre.x + RDDepict::BOND_LEN * std::cos(angle),
                                                           centre.y + RDDepict::BOND_LEN * std::sin(angle), 0.0));
+        }
+    }
+}
+
+// Mirrors across its bond the hanging hydrogen that is the only other neighbour of a double
+// bond's end, where the drawing would otherwise show the opposite of the configuration the
+// molecule states (an imine's N-H).
+void flipHydrogensAgainstConfiguration(const RDKit::ROMol& mol, RDKit::Conformer& conf,
+                                       const std::vector<bool>& hanging)
+{
+    for (const RDKit::Bond* bond : mol.bonds()) {
+        if (bond->getBondType() != RDKit::Bond::DOUBLE)
+            continue;
+        const DoubleBondConfig drawn = storedConfiguration(mol, conf, *bond, false);
+        if (drawn != DoubleBondConfig::Cis && drawn != DoubleBondConfig::Trans)
+            continue;
+        for (const unsigned end : {bond->getBeginAtomIdx(), bond->getEndAtomIdx()}) {
+            const RDKit::Atom* atom = mol.getAtomWithIdx(end);
+            if (atom->getDegree() != 2)
+                continue;
+            for (const RDKit::Atom* other : mol.atomNeighbors(atom)) {
+                if (!hanging[other->getIdx()])
+                    continue;
+                const RDGeom::Point3D a = conf.getAtomPos(end);
+                const RDGeom::Point3D axis = conf.getAtomPos(bond->getOtherAtomIdx(end)) - a;
+                const RDGeom::Point3D h = conf.getAtomPos(other->getIdx()) - a;
+                const double along = (h.x * axis.x + h.y * axis.y) / (axis.x * axis.x + axis.y * axis.y);
+                const RDGeom::Point3D foot(a.x + along * axis.x, a.y + along * axis.y, 0.0);
+                const RDGeom::Point3D p = conf.getAtomPos(other->getIdx());
+                conf.setAtomPos(other->getIdx(), RDGeom::Point3D(2 * foot.x - p.x, 2 * foot.y - p.y, 0.0));
+                break;
+            }
+            if (storedConfiguration(mol, conf, *bond, false) == DoubleBondConfig::Drawn)
+                break;
         }
     }
 }
@@ -271,6 +310,7 @@ void layOutWithoutHangingHydrogens(RDKit::RWMol& mol)
     for (unsigned k = 0; k < kept.size(); ++k)
         conf->setAtomPos(kept[k], laid.getAtomPos(k));
     placeHangingHydrogens(mol, *conf, hanging);
+    flipHydrogensAgainstConfiguration(mol, *conf, hanging);
     mol.clearConformers();
     mol.addConformer(conf, true);
 }
