@@ -46,9 +46,11 @@ def build_file(source, count, directory):
 
 
 def seconds(call):
-    start = time.perf_counter()
+    """CPU seconds of the call: on a machine that other work keeps busy, wall-clock time
+    measures the other work more than the call."""
+    start = time.process_time()
     call()
-    return time.perf_counter() - start
+    return time.process_time() - start
 
 
 def our_read(path):

@@ -384,8 +384,8 @@ std::optional<std::string> inchiSizeRefusal(const RDKit::ROMol& mol)
 {
     if (mol.getNumAtoms() <= kMaxInchiAtoms)
         return std::nullopt;
-    return "too many atoms for InChI: " + groupedNumber(mol.getNumAtoms()) + " atoms, at most " +
-           groupedNumber(kMaxInchiAtoms) + " (the InChI library's limit)";
+    return groupedNumber(mol.getNumAtoms()) + " atoms, more than the " + groupedNumber(kMaxInchiAtoms) +
+           " the InChI library holds";
 }
 
 std::string molToInchi(const RDKit::ROMol& mol)

@@ -10,7 +10,6 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,14 +18,18 @@ namespace dravone {
 
 namespace {
 
+// The lines of the block without their line ends ("\n" or "\r\n"); a last line end adds no
+// empty line.
 std::vector<std::string> lines(const std::string& block)
 {
     std::vector<std::string> result;
-    std::istringstream stream(block);
-    for (std::string line; std::getline(stream, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        result.push_back(std::move(line));
+    for (std::size_t start = 0; start < block.size();) {
+        const std::size_t end = std::min(block.find('\n', start), block.size());
+        std::size_t length = end - start;
+        if (length > 0 && block[end - 1] == '\r')
+            --length;
+        result.emplace_back(block, start, length);
+        start = end + 1;
     }
     return result;
 }
@@ -123,12 +126,16 @@ std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
     return result;
 }
 
+// The words of the line between blanks (the characters a stream reads as white space).
 std::vector<std::string> tokens(const std::string& line)
 {
+    static constexpr const char* kBlanks = " \t\n\v\f\r";
     std::vector<std::string> result;
-    std::istringstream stream(line);
-    for (std::string token; stream >> token;)
-        result.push_back(token);
+    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string::npos;) {
+        const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+        result.emplace_back(line, start, end - start);
+        start = line.find_first_not_of(kBlanks, end);
+    }
     return result;
 }
 

@@ -28,7 +28,7 @@ void defineIdentifiers(py::class_<Document>& cls)
     const auto limitedIdentifier = [](ReadResult<std::string> (*of)(const Document&)) {
         return [of](const Document& doc) {
             const Document copy = doc;
-            return resultOrRaise([&] { return of(copy); }, "no InChI");
+            return resultOrRaise([&] { return of(copy); }, "no InChI for this drawing");
         };
     };
     cls.def("to_smiles", identifier(&smilesOf), "Canonical isomeric SMILES; empty when RDKit cannot read the drawing.")

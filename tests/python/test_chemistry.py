@@ -130,6 +130,6 @@ def test_inchi_beyond_the_librarys_atoms_raises_naming_the_limit():
         if i:
             doc.add_bond(i - 1, i)
     for call in (doc.to_inchi, doc.to_inchikey):
-        with pytest.raises(ValueError, match=r"1,024 atoms, at most 1,023 \(the InChI library's limit\)"):
+        with pytest.raises(ValueError, match="^no InChI for this drawing: 1,024 atoms, more than the 1,023 the InChI library holds$"):
             call()
     assert doc.to_smiles() == "C" * 1024

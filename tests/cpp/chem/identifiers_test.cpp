@@ -233,7 +233,7 @@ TEST(Identifiers, InchiBeyondTheLibrarysAtomsIsRefusedWithTheLimit)
     }
     const ReadResult<std::string> refused = readInchi(doc);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.reason, "too many atoms for InChI: 1,024 atoms, at most 1,023 (the InChI library's limit)");
+    EXPECT_EQ(refused.reason, "1,024 atoms, more than the 1,023 the InChI library holds");
     EXPECT_EQ(readInchiKey(doc).reason, refused.reason);
     EXPECT_EQ(inchiOf(doc), "");
     doc.atoms.pop_back();
