@@ -45,9 +45,19 @@ def drawing(atoms):
 
 
 def seconds(call):
-    start = time.perf_counter()
+    """CPU seconds of the call: on a machine that other work keeps busy, wall-clock time
+    measures the other work more than the call."""
+    start = time.process_time()
     call()
-    return time.perf_counter() - start
+    return time.process_time() - start
+
+
+def inchi(doc):
+    """The InChI, or "" beyond the InChI library's atoms (where to_inchi raises)."""
+    try:
+        return doc.to_inchi()
+    except ValueError:
+        return ""
 
 
 def main():
@@ -64,7 +74,7 @@ def main():
         ("to_svg", lambda c: c[2].to_svg()),
         ("to_png", lambda c: c[2].to_png(72.0)),
         ("to_smiles", lambda c: c[2].to_smiles()),
-        ("to_inchi", lambda c: c[2].to_inchi()),
+        ("to_inchi", lambda c: inchi(c[2])),
         ("from_json", lambda c: _dravone.from_json(c[1])),
         ("read", lambda c: _dravone.read(c[3])),
     ]
@@ -76,8 +86,8 @@ def main():
             call(case)  # warm: fonts and caches loaded before timing
             times = [seconds(lambda: call(case)) for _ in range(rounds)]
             per_atom.append(statistics.median(times) / case[0] * 1e6)
-        empty = name == "to_inchi" and not cases[-1][2].to_inchi()
-        note = "   (empty InChI at the largest size)" if empty else ""
+        empty = name == "to_inchi" and not inchi(cases[-1][2])
+        note = "   (refused at the largest size: beyond the InChI library's atoms)" if empty else ""
         print(f"{name:10s}" + "".join(f"{t:16.2f}" for t in per_atom) + f"   {per_atom[-1] / per_atom[0]:6.2f}{note}")
 
 

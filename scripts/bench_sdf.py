@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Reading speed of a large SD file: _dravone.read against RDKit's SDMolSupplier.
+"""Reading speed of SD files against RDKit's SDMolSupplier, as same-run ratios of our time to
+RDKit's (median and range over several rounds, each round timing both in turn with the order
+alternating, so that a change in the load of a shared machine falls on both alike):
 
-Builds an SD file of 10,000 records by repeating the records of a real SD file (by default
-RDKit's egfr.sdf, 365 records), reads it once with each reader and prints records per second.
-Run after building: /usr/bin/python3 scripts/bench_sdf.py [source.sdf] [records]
+- reading: _dravone.read of an SD file of 10,000 records, built by repeating the records of a
+  real SD file (by default RDKit's egfr.sdf, 365 records), against SDMolSupplier reading it;
+- SD -> canonical SMILES: dravone.read_records and to_smiles of every record of the source
+  file, against SDMolSupplier and MolToSmiles.
+
+Run after building: /usr/bin/python3 scripts/bench_sdf.py [source.sdf] [records] [rounds]
 The module is taken from DRAVONE_MODULE_DIR, else from build/.
 """
 import os
+import statistics
 import sys
 import tempfile
 import time
@@ -16,6 +22,7 @@ ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, os.environ.get("DRAVONE_MODULE_DIR", str(ROOT / "build")))
 
 import _dravone  # noqa: E402
+import dravone  # noqa: E402
 from rdkit import Chem, RDLogger  # noqa: E402
 
 DEFAULT_SOURCE = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"
@@ -38,33 +45,62 @@ def build_file(source, count, directory):
     return path
 
 
-def timed(read):
-    """The result, the wall-clock seconds and the CPU seconds of one call (the CPU figure is
-    steadier on a busy machine)."""
-    wall, cpu = time.perf_counter(), time.process_time()
-    result = read()
-    return result, time.perf_counter() - wall, time.process_time() - cpu
+def seconds(call):
+    """CPU seconds of the call: on a machine that other work keeps busy, wall-clock time
+    measures the other work more than the call."""
+    start = time.process_time()
+    call()
+    return time.process_time() - start
+
+
+def our_read(path):
+    return lambda: _dravone.read(str(path))
+
+
+def rdkit_read(path):
+    return lambda: sum(1 for mol in Chem.SDMolSupplier(str(path), removeHs=False) if mol)
+
+
+def our_smiles(path):
+    return lambda: [r.document.to_smiles() for r in dravone.read_records(str(path)) if r.document]
+
+
+def rdkit_smiles(path):
+    return lambda: [Chem.MolToSmiles(mol) for mol in Chem.SDMolSupplier(str(path)) if mol]
+
+
+def ratio(ours, theirs, rounds):
+    """Our seconds and RDKit's per round (order alternating), and the ratios."""
+    ours_s, theirs_s, ratios = [], [], []
+    for k in range(rounds):
+        if k % 2:
+            t, o = seconds(theirs), seconds(ours)
+        else:
+            o, t = seconds(ours), seconds(theirs)
+        ours_s.append(o)
+        theirs_s.append(t)
+        ratios.append(o / t)
+    return ours_s, theirs_s, ratios
+
+
+def report(name, count, timings):
+    ours, theirs, ratios = timings
+    print(f"{name}: ours {count / statistics.median(ours):7.0f}/s, RDKit {count / statistics.median(theirs):7.0f}/s; "
+          f"ratio ours/RDKit median {statistics.median(ratios):.2f} (range {min(ratios):.2f}-{max(ratios):.2f})")
 
 
 def main():
     source = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_SOURCE
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 10_000
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     RDLogger.DisableLog("rdApp.*")
     with tempfile.TemporaryDirectory() as directory:
         path = build_file(source, count, directory)
-        size = path.stat().st_size / 1e6
-        print(f"{count} records ({size:.1f} MB) built from {source}")
-
-        doc, wall, cpu = timed(lambda: _dravone.read(str(path)))
-        print(f"_dravone.read: {count / wall:7.0f} records/s ({wall:.2f} s wall, "
-              f"{count / cpu:.0f} records per CPU second; {len(doc.atoms)} atoms on one grid)")
-
-        def rdkit_read():
-            return sum(1 for mol in Chem.SDMolSupplier(str(path), removeHs=False) if mol)
-
-        molecules, wall, cpu = timed(rdkit_read)
-        print(f"SDMolSupplier: {count / wall:7.0f} records/s ({wall:.2f} s wall, "
-              f"{count / cpu:.0f} records per CPU second; {molecules} molecules)")
+        print(f"{count} records ({path.stat().st_size / 1e6:.1f} MB) built from {source}; {rounds} rounds")
+        our_read(path)()  # warm: fonts and caches loaded before timing
+        report("SD reading", count, ratio(our_read(path), rdkit_read(path), rounds))
+        records = len(records_of(source))
+        report("SD -> canonical SMILES", records, ratio(our_smiles(source), rdkit_smiles(source), rounds))
 
 
 if __name__ == "__main__":

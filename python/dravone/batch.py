@@ -81,13 +81,22 @@ def _list_entry(record: Record, fmt: str) -> bytes:
     return (text + (" " + record.name if record.name else "") + "\n").encode("utf-8")
 
 
+def _inchikey(doc: _dravone.Document) -> str:
+    """The InChIKey, or "" for a structure beyond the InChI library's atoms: the rest of the
+    record's information still stands."""
+    try:
+        return doc.to_inchikey()
+    except ValueError:
+        return ""
+
+
 def _info(record: Record) -> Dict[str, Any]:
     doc = record.document
     return {
         "smiles": _smiles(doc),
         "formula": doc.formula,
         "mass": round(doc.mw, 4),
-        "inchikey": doc.to_inchikey(),
+        "inchikey": _inchikey(doc),
     }
 
 

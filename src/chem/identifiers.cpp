@@ -2,6 +2,7 @@
 
 #include "chem/document_to_molecule.h"
 #include "chem/inchi.h"
+#include "model/graph.h"
 
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/FileParsers/FileParsers.h>
@@ -11,7 +12,11 @@
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/SmilesParse/SmilesWrite.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace dravone {
 
@@ -27,11 +32,20 @@ std::unique_ptr<RDKit::RWMol> sanitizedMolecule(const Document& doc, bool setAro
     return mol;
 }
 
+// Whether RDKit's SMILES reader takes the SMILES: it parses, and its hydrogens come off and
+// it sanitises as the reader's defaults do. The reader's stereo perception, which follows and
+// refuses nothing, is left out: it is the costly part of reading a large structure.
 bool smilesReadsBack(const std::string& smiles)
 {
     try {
-        const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, RDKit::SmilesParserParams()));
-        return mol != nullptr;
+        RDKit::SmilesParserParams parseOnly;
+        parseOnly.sanitize = false;
+        parseOnly.removeHs = false;
+        const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, parseOnly));
+        if (!mol)
+            return false;
+        RDKit::MolOps::removeHs(*mol, false, true, true);
+        return true;
     } catch (...) {
         return false;
     }
@@ -60,23 +74,105 @@ void removeDrawnHydrogens(RDKit::RWMol& mol)
     }
 }
 
-} // namespace
-
-std::string smilesOf(const Document& doc)
+// The drawing split into its pieces joined by drawn bonds, each a drawing of its own atoms and
+// bonds in drawing order; a drawing of one piece (or none) is the only piece.
+std::vector<Document> drawnPieces(const Document& doc)
 {
-    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
+    const std::vector<std::vector<int>> adjacency = adjacencyLists(doc);
+    std::vector<int> pieceOf(doc.atoms.size(), -1);
+    std::vector<int> indexInPiece(doc.atoms.size(), 0);
+    std::vector<Document> pieces;
+    std::vector<int> queue;
+    for (std::size_t start = 0; start < doc.atoms.size(); ++start) {
+        if (pieceOf[start] >= 0)
+            continue;
+        pieceOf[start] = int(pieces.size());
+        queue.assign(1, int(start));
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            for (int next : adjacency[std::size_t(queue[head])]) {
+                if (pieceOf[std::size_t(next)] < 0) {
+                    pieceOf[std::size_t(next)] = int(pieces.size());
+                    queue.push_back(next);
+                }
+            }
+        }
+        pieces.emplace_back();
+    }
+    // Atoms in drawing order within each piece.
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        Document& piece = pieces[std::size_t(pieceOf[i])];
+        indexInPiece[i] = int(piece.atoms.size());
+        piece.atoms.push_back(doc.atoms[i]);
+    }
+    if (pieces.size() <= 1)
+        return {doc};
+    for (Bond bond : doc.bonds) {
+        Document& piece = pieces[std::size_t(pieceOf[std::size_t(bond.a)])];
+        bond.a = indexInPiece[std::size_t(bond.a)];
+        bond.b = indexInPiece[std::size_t(bond.b)];
+        piece.bonds.push_back(bond);
+    }
+    return pieces;
+}
+
+// The canonical SMILES of each structure of a drawing of one piece, aromatic or as drawn;
+// nothing when sanitisation fails.
+std::optional<std::vector<std::string>> structureSmiles(const Document& piece, bool aromatic)
+{
+    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(piece, aromatic);
     if (!mol)
-        return {};
+        return std::nullopt;
     removeDrawnHydrogens(*mol);
     const std::string smiles = RDKit::MolToSmiles(*mol);
-    if (smilesReadsBack(smiles))
-        return smiles;
+    std::vector<std::string> structures;
+    for (std::size_t from = 0; from <= smiles.size();) {
+        const std::size_t to = std::min(smiles.find('.', from), smiles.size());
+        structures.push_back(smiles.substr(from, to - from));
+        from = to + 1;
+    }
+    return structures;
+}
+
+// The SMILES of every structure of every piece, in RDKit's order for a molecule of several
+// structures (sorted) and joined by dots, as RDKit writes them; nothing when a piece fails
+// sanitisation.
+std::optional<std::string> joinedSmiles(const std::vector<Document>& pieces, bool aromatic,
+                                        bool* readsBack = nullptr)
+{
+    std::vector<std::string> structures;
+    for (const Document& piece : pieces) {
+        std::optional<std::vector<std::string>> written = structureSmiles(piece, aromatic);
+        if (!written)
+            return std::nullopt;
+        std::move(written->begin(), written->end(), std::back_inserter(structures));
+    }
+    std::sort(structures.begin(), structures.end());
+    std::string joined;
+    for (std::size_t i = 0; i < structures.size(); ++i) {
+        if (readsBack && *readsBack)
+            *readsBack = smilesReadsBack(structures[i]);
+        joined += i > 0 ? "." + structures[i] : structures[i];
+    }
+    return joined;
+}
+
+} // namespace
+
+// Written piece by piece: RDKit writes a molecule of several structures one structure at a
+// time, sorted, but splits it with work that grows with the square of the structures (an SD
+// file's hundreds of records as one drawing); the pieces of a drawing are its structures or
+// hold several, which are split apart again, so the result is the same.
+std::string smilesOf(const Document& doc)
+{
+    const std::vector<Document> pieces = drawnPieces(doc);
+    bool readsBack = true;
+    const std::optional<std::string> smiles = joinedSmiles(pieces, true, &readsBack);
+    if (!smiles)
+        return {};
+    if (readsBack)
+        return *smiles;
     // Aromaticity RDKit perceives but cannot kekulise again: write the rings as drawn.
-    const std::unique_ptr<RDKit::RWMol> kekule = sanitizedMolecule(doc, false);
-    if (!kekule)
-        return smiles;
-    removeDrawnHydrogens(*kekule);
-    return RDKit::MolToSmiles(*kekule);
+    return joinedSmiles(pieces, false).value_or(*smiles);
 }
 
 std::string molBlockOf(const Document& doc, bool forceV3000, bool kekulize)
@@ -105,18 +201,34 @@ std::string molBlockOf(const Document& doc, bool forceV3000, bool kekulize)
     }
 }
 
-std::string inchiOf(const Document& doc)
+ReadResult<std::string> readInchi(const Document& doc)
 {
     if (doc.atoms.empty())
-        return {};
+        return {std::string(), {}};
     const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
-    return mol ? molToInchi(*mol) : std::string();
+    if (!mol)
+        return {std::string(), {}};
+    if (std::optional<std::string> refusal = inchiSizeRefusal(*mol))
+        return ReadResult<std::string>::refused(*refusal);
+    return {molToInchi(*mol), {}};
+}
+
+ReadResult<std::string> readInchiKey(const Document& doc)
+{
+    ReadResult<std::string> inchi = readInchi(doc);
+    if (inchi && !inchi.value->empty())
+        inchi.value = inchiToInchiKey(*inchi.value);
+    return inchi;
+}
+
+std::string inchiOf(const Document& doc)
+{
+    return readInchi(doc).value.value_or(std::string());
 }
 
 std::string inchiKeyOf(const Document& doc)
 {
-    const std::string inchi = inchiOf(doc);
-    return inchi.empty() ? std::string() : inchiToInchiKey(inchi);
+    return readInchiKey(doc).value.value_or(std::string());
 }
 
 std::optional<FormulaAndMasses> formulaAndMasses(const Document& doc)

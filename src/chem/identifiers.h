@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/document.h"
+#include "model/read_result.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ std::string inchiOf(const Document& doc);
 
 // InChIKey of inchiOf; empty when there is no InChI.
 std::string inchiKeyOf(const Document& doc);
+
+// inchiOf and inchiKeyOf, refused (with the reason naming the limit) when the drawing has more
+// atoms than the InChI library holds (inchiSizeRefusal), instead of empty.
+ReadResult<std::string> readInchi(const Document& doc);
+ReadResult<std::string> readInchiKey(const Document& doc);
 
 // Nothing for a drawing without atoms or one that fails sanitisation.
 std::optional<FormulaAndMasses> formulaAndMasses(const Document& doc);

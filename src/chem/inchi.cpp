@@ -6,6 +6,7 @@
 #include <GraphMol/PeriodicTable.h>
 
 #include "chem/inchi_parse.h"
+#include "model/read_result.h"
 
 #include <inchi_api.h>
 
@@ -20,9 +21,6 @@
 namespace dravone {
 
 namespace {
-
-// The library keeps at most this many atoms (its atom numbers are signed shorts below 1024).
-constexpr unsigned int kMaxInchiAtoms = 1023;
 
 // The library reads an InChI of at most this many atoms other than hydrogen (measured: a chain
 // of 1,024 carbons reads, one of 1,025 is refused).
@@ -381,6 +379,14 @@ void addStereo(RDKit::RWMol& mol, const inchi_OutputStruct& out)
 }
 
 } // namespace
+
+std::optional<std::string> inchiSizeRefusal(const RDKit::ROMol& mol)
+{
+    if (mol.getNumAtoms() <= kMaxInchiAtoms)
+        return std::nullopt;
+    return groupedNumber(mol.getNumAtoms()) + " atoms, more than the " + groupedNumber(kMaxInchiAtoms) +
+           " the InChI library holds";
+}
 
 std::string molToInchi(const RDKit::ROMol& mol)
 {

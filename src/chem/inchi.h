@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace RDKit {
@@ -19,6 +20,14 @@ namespace dravone {
 // over RDKit's own wedging). The InChI library perceives the stereochemistry from that
 // drawing. Empty when the library refuses the structure.
 std::string molToInchi(const RDKit::ROMol& mol);
+
+// The most atoms one structure may have for the InChI library (its atom numbers are signed
+// shorts below 1024, fixed when the library is built).
+inline constexpr unsigned int kMaxInchiAtoms = 1023;
+
+// The reason the library cannot take the molecule whatever its chemistry, or nothing: more
+// than kMaxInchiAtoms atoms, said with the number found and the limit.
+std::optional<std::string> inchiSizeRefusal(const RDKit::ROMol& mol);
 
 // The InChIKey of an InChI; empty when the library refuses the InChI.
 std::string inchiToInchiKey(const std::string& inchi);

@@ -1,5 +1,6 @@
 #include "chem/mol_block_check.h"
 
+#include "chem/elements.h"
 #include "model/read_result.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
-#include <set>
-#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,14 +18,18 @@ namespace dravone {
 
 namespace {
 
+// The lines of the block without their line ends ("\n" or "\r\n"); a last line end adds no
+// empty line.
 std::vector<std::string> lines(const std::string& block)
 {
     std::vector<std::string> result;
-    std::istringstream stream(block);
-    for (std::string line; std::getline(stream, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        result.push_back(std::move(line));
+    for (std::size_t start = 0; start < block.size();) {
+        const std::size_t end = std::min(block.find('\n', start), block.size());
+        std::size_t length = end - start;
+        if (length > 0 && block[end - 1] == '\r')
+            --length;
+        result.emplace_back(block, start, length);
+        start = end + 1;
     }
     return result;
 }
@@ -50,24 +55,35 @@ std::optional<int> field(const std::string& line, std::size_t start, std::size_t
     return number(std::string_view(line).substr(start, width));
 }
 
-bool danglingV2000(const std::vector<std::string>& text)
+// The bonds of a connection table as read from its lines: pairs of 0-based atom positions,
+// whether a bond certainly names an atom the table does not have (or the same atom twice), and
+// whether every bond line could be read up to there.
+struct TableBonds {
+    std::vector<std::pair<int, int>> pairs;
+    bool dangling = false;
+    bool complete = true;
+    std::int64_t atoms = 0; // atom lines read
+};
+
+TableBonds v2000Bonds(const std::vector<std::string>& text)
 {
+    TableBonds table;
     const std::optional<int> atoms = field(text[3], 0, 3);
     const std::optional<int> bonds = field(text[3], 3, 3);
-    if (!atoms || !bonds)
-        return false;
-    for (int k = 0; k < *bonds; ++k) {
+    table.complete = atoms && bonds;
+    for (int k = 0; table.complete && k < *bonds; ++k) {
         const std::size_t row = 4 + static_cast<std::size_t>(*atoms) + k;
-        if (row >= text.size())
-            return false;
-        const std::optional<int> a = field(text[row], 0, 3);
-        const std::optional<int> b = field(text[row], 3, 3);
-        if (!a || !b)
-            return false;
-        if (*a < 1 || *a > *atoms || *b < 1 || *b > *atoms || *a == *b)
-            return true;
+        const std::optional<int> a = row < text.size() ? field(text[row], 0, 3) : std::nullopt;
+        const std::optional<int> b = row < text.size() ? field(text[row], 3, 3) : std::nullopt;
+        table.complete = a && b;
+        if (!table.complete)
+            break;
+        table.dangling = *a < 1 || *a > *atoms || *b < 1 || *b > *atoms || *a == *b;
+        if (table.dangling)
+            break;
+        table.pairs.emplace_back(*a - 1, *b - 1);
     }
-    return false;
+    return table;
 }
 
 // Whether the line starts with the V3000 prefix "M  V30 ", in any letter case: RDKit reads the
@@ -110,20 +126,25 @@ std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
     return result;
 }
 
+// The words of the line between blanks (the characters a stream reads as white space).
 std::vector<std::string> tokens(const std::string& line)
 {
+    static constexpr const char* kBlanks = " \t\n\v\f\r";
     std::vector<std::string> result;
-    std::istringstream stream(line);
-    for (std::string token; stream >> token;)
-        result.push_back(token);
+    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string::npos;) {
+        const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+        result.emplace_back(line, start, end - start);
+        start = line.find_first_not_of(kBlanks, end);
+    }
     return result;
 }
 
-bool danglingV3000(const std::vector<std::string>& text)
+TableBonds v3000Bonds(const std::vector<std::string>& v3000)
 {
-    std::set<int> ids;
+    TableBonds table;
+    std::unordered_map<int, int> positions; // atom id to position in the table
     enum { Other, Atoms, Bonds } section = Other;
-    for (const std::string& line : v3000Lines(text)) {
+    for (const std::string& line : v3000) {
         const std::vector<std::string> words = tokens(line);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             section = words[0] == "END" ? Other
@@ -135,18 +156,26 @@ bool danglingV3000(const std::vector<std::string>& text)
         if (section == Atoms && !words.empty()) {
             const std::optional<int> id = number(words[0]);
             if (!id)
-                return false;
-            ids.insert(*id);
+                return {{}, false, false};
+            // A repeated id leaves the positions of the bonds unknown, not their check.
+            table.complete = positions.emplace(*id, int(positions.size())).second && table.complete;
+            table.atoms = std::max(table.atoms, std::int64_t(positions.size()));
         } else if (section == Bonds && words.size() >= 4) {
             const std::optional<int> a = number(words[2]);
             const std::optional<int> b = number(words[3]);
             if (!a || !b)
-                return false;
-            if (!ids.count(*a) || !ids.count(*b) || *a == *b)
-                return true;
+                return {{}, false, false};
+            const auto first = positions.find(*a);
+            const auto second = positions.find(*b);
+            table.dangling = first == positions.end() || second == positions.end() || *a == *b;
+            if (table.dangling)
+                break;
+            table.pairs.emplace_back(first->second, second->second);
+        } else if (section == Bonds && !words.empty()) {
+            table.complete = false;
         }
     }
-    return false;
+    return table;
 }
 
 // A count as a lenient reader takes it: an optional plus sign, then the digits that follow,
@@ -215,17 +244,9 @@ std::int64_t largestListCount(const std::vector<std::string>& v3000)
 // Both readings of the counts are checked whichever the header names, so that a header RDKit
 // reads differently cannot slip a claim past.
 std::optional<std::string> claimsTooMuch(const std::string& block, const std::vector<std::string>& text,
-                                         std::int64_t maxAtoms)
+                                         const std::vector<std::string>& v3000,
+                                         const std::vector<std::int64_t>& counts, std::int64_t maxAtoms)
 {
-    if (text.size() < 4)
-        return std::nullopt;
-    const std::vector<std::string> v3000 = v3000Lines(text);
-    std::vector<std::int64_t> counts = v2000Counts(text[3]);
-    if (const auto extended = v3000Counts(v3000)) {
-        counts.resize(std::max(counts.size(), extended->size()), 0);
-        for (std::size_t i = 0; i < extended->size(); ++i)
-            counts[i] = std::max(counts[i], (*extended)[i]);
-    }
     const auto available = std::int64_t(text.size());
     if (counts[0] > maxAtoms)
         return "structure too large: the counts claim " + groupedNumber(counts[0]) + " atoms, at most " +
@@ -244,31 +265,116 @@ std::optional<std::string> claimsTooMuch(const std::string& block, const std::ve
     return std::nullopt;
 }
 
-// True when a bond line of the connection table certainly names an atom the table does not
-// have, or the same atom at both ends. Anything this check cannot read is left to RDKit.
-bool hasDanglingBond(const std::vector<std::string>& text)
+// Every count the block claims, the larger of its V2000 and V3000 readings for each; the atoms
+// first, then the bonds.
+std::vector<std::int64_t> claimedCounts(const std::vector<std::string>& text,
+                                        const std::vector<std::string>& v3000)
 {
-    if (text.size() < 4)
-        return false;
-    // Both readings, whatever the header names: each finds nothing in a block of the other kind.
-    return danglingV3000(text) || danglingV2000(text);
+    std::vector<std::int64_t> counts = v2000Counts(text[3]);
+    if (const auto extended = v3000Counts(v3000)) {
+        counts.resize(std::max(counts.size(), extended->size()), 0);
+        for (std::size_t i = 0; i < extended->size(); ++i)
+            counts[i] = std::max(counts[i], (*extended)[i]);
+    }
+    return counts;
 }
+
+// Whether the text is an element symbol (atomic numbers 1 to 118), compared in upper case when
+// `upper` is set (the V3000 lines are looked at upper-cased).
+bool isElementSymbol(std::string_view symbol, bool upper)
+{
+    static const auto symbols = [](bool upperCase) {
+        std::unordered_set<std::string> set;
+        for (int z = 1; z < 119; ++z) {
+            std::string text = elementSymbol(z).toStdString();
+            if (upperCase)
+                std::transform(text.begin(), text.end(), text.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            set.insert(text);
+        }
+        return set;
+    };
+    static const std::unordered_set<std::string> mixed = symbols(false);
+    static const std::unordered_set<std::string> upperOnly = symbols(true);
+    return (upper ? upperOnly : mixed).count(std::string(symbol)) > 0;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// At least as many atoms as RDKit may read with atomic number 0: every atom whose symbol is no
+// element (stars, R groups, query symbols, lists, labels), every atom list line and every
+// R-group attachment.
+std::int64_t possibleDummyAtoms(const std::vector<std::string>& text, const std::vector<std::string>& v3000)
+{
+    std::int64_t count = 0;
+    const std::int64_t atoms = std::min<std::int64_t>(v2000Counts(text[3])[0], std::int64_t(text.size()));
+    for (std::int64_t i = 0; i < atoms && 4 + i < std::int64_t(text.size()); ++i) {
+        const std::string& line = text[std::size_t(4 + i)];
+        const std::string_view symbol =
+            line.size() > 31 ? trimmed(std::string_view(line).substr(31, 3)) : std::string_view();
+        if (!isElementSymbol(symbol, false))
+            ++count;
+    }
+    for (const std::string& line : text) {
+        if (line.rfind("M  ALS", 0) == 0)
+            ++count;
+        else if (line.rfind("M  RGP", 0) == 0)
+            count += std::max(0, field(line, 6, 3).value_or(0));
+    }
+    bool inAtoms = false;
+    for (const std::string& line : v3000) {
+        const std::vector<std::string> words = tokens(line);
+        if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
+            inAtoms = words[0] == "BEGIN" && words[1] == "ATOM";
+            continue;
+        }
+        if (inAtoms && (words.size() < 2 || !isElementSymbol(words[1], true) ||
+                        line.find("RGROUPS") != std::string::npos))
+            ++count;
+    }
+    return count;
+}
+
 
 } // namespace
 
-std::optional<std::string> refusalBeforeReading(const std::string& block, std::int64_t maxAtoms)
+MolBlockLook lookAtMolBlock(const std::string& block, std::int64_t maxAtoms)
 {
+    MolBlockLook look;
     const std::vector<std::string> text = lines(block);
-    if (std::optional<std::string> claims = claimsTooMuch(block, text, maxAtoms))
-        return claims;
-    if (hasDanglingBond(text))
-        return "a bond names an atom the block does not have, or the same atom twice";
-    return std::nullopt;
+    if (text.size() < 4)
+        return look;
+    const std::vector<std::string> v3000 = v3000Lines(text);
+    const std::vector<std::int64_t> counts = claimedCounts(text, v3000);
+    look.refusal = claimsTooMuch(block, text, v3000, counts, maxAtoms);
+    if (look.refusal)
+        return look;
+    // Both readings of the bonds, whatever the header names: each finds nothing in a block of
+    // the other kind. The one the header names is the one RDKit reads.
+    TableBonds extended = v3000Bonds(v3000);
+    TableBonds plain = v2000Bonds(text);
+    if (extended.dangling || plain.dangling) {
+        look.refusal = "a bond names an atom the block does not have, or the same atom twice";
+        return look;
+    }
+    TableBonds& read = text[3].find("V3000") != std::string::npos ? extended : plain;
+    look.claimedAtoms = std::max(counts[0], read.atoms);
+    if (read.complete)
+        look.bonds = std::move(read.pairs);
+    look.possibleDummies = possibleDummyAtoms(text, v3000);
+    return look;
 }
 
-bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms)
+std::optional<std::string> refusalBeforeReading(const std::string& block, std::int64_t maxAtoms)
 {
-    return refusalBeforeReading(block, maxAtoms).has_value();
+    return lookAtMolBlock(block, maxAtoms).refusal;
 }
 
 } // namespace dravone

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dravone {
 
@@ -20,7 +22,19 @@ namespace dravone {
 // lines once for every check.
 std::optional<std::string> refusalBeforeReading(const std::string& block, std::int64_t maxAtoms);
 
-// Whether refusalBeforeReading gives a reason.
-bool refusedBeforeReading(const std::string& block, std::int64_t maxAtoms);
+// What one look at a block finds: the reason of refusalBeforeReading, and otherwise the most
+// atoms its counts claim, the bonds of its connection table as pairs of 0-based atom positions
+// (nothing when a bond line cannot be read), and an upper bound on the atoms RDKit may read with
+// atomic number 0 (symbols that are no element, atom lists, R-group attachments). They let a
+// reader know, before RDKit reads the block, whether the structure can reach the limits that
+// are checked on an unsanitised reading (structure_limits.h, kekule_guard.h). A block of fewer
+// than four lines claims nothing.
+struct MolBlockLook {
+    std::optional<std::string> refusal;
+    std::int64_t claimedAtoms = 0;
+    std::optional<std::vector<std::pair<int, int>>> bonds;
+    std::int64_t possibleDummies = 0;
+};
+MolBlockLook lookAtMolBlock(const std::string& block, std::int64_t maxAtoms);
 
 } // namespace dravone

@@ -7,6 +7,7 @@
 #include "chem/structure_limits.h"
 #include "model/fragment_placement.h"
 
+#include <GraphMol/Depictor/DepictUtils.h>
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolFileStereochem.h>
@@ -188,6 +189,148 @@ void layOutPieceByPiece(RDKit::RWMol& mol)
     mol.addConformer(conf, true);
 }
 
+// The hydrogens held as atoms that hang from one atom other than hydrogen, as a mark per atom.
+std::vector<bool> hangingHydrogens(const RDKit::ROMol& mol)
+{
+    std::vector<bool> hanging(mol.getNumAtoms(), false);
+    for (const RDKit::Atom* atom : mol.atoms()) {
+        if (atom->getAtomicNum() != 1 || atom->getDegree() != 1)
+            continue;
+        for (const RDKit::Atom* other : mol.atomNeighbors(atom))
+            hanging[atom->getIdx()] = other->getAtomicNum() != 1;
+    }
+    return hanging;
+}
+
+// Sets the hanging hydrogens one layout bond length from their atoms, the hydrogens of one atom
+// spread evenly over the widest angle its other bonds leave free (an atom with no other bond
+// leaves free all but the direction to its left, so that one hydrogen goes to its right).
+void placeHangingHydrogens(const RDKit::ROMol& mol, RDKit::Conformer& conf, const std::vector<bool>& hanging)
+{
+    constexpr double kTurn = 2.0 * M_PI;
+    for (const RDKit::Atom* atom : mol.atoms()) {
+        if (hanging[atom->getIdx()])
+            continue;
+        const RDGeom::Point3D centre = conf.getAtomPos(atom->getIdx());
+        std::vector<unsigned> hydrogens;
+        std::vector<double> angles;
+        for (const RDKit::Atom* other : mol.atomNeighbors(atom)) {
+            if (hanging[other->getIdx()]) {
+                hydrogens.push_back(other->getIdx());
+            } else {
+                const RDGeom::Point3D d = conf.getAtomPos(other->getIdx()) - centre;
+                angles.push_back(std::atan2(d.y, d.x));
+            }
+        }
+        if (hydrogens.empty())
+            continue;
+        if (angles.empty())
+            angles.push_back(M_PI);
+        std::sort(angles.begin(), angles.end());
+        double start = angles.back();
+        double widest = angles.front() + kTurn - angles.back();
+        for (std::size_t k = 0; k + 1 < angles.size(); ++k) {
+            if (angles[k + 1] - angles[k] > widest) {
+                widest = angles[k + 1] - angles[k];
+                start = angles[k];
+            }
+        }
+        double step = widest / double(hydrogens.size() + 1);
+        // A lone hydrogen beside one bond stands at an angle of 120 degrees, as drawn for an
+        // N-H of an imine, unless the atom's bonds are linear (a triple bond, an allene).
+        if (hydrogens.size() == 1 && angles.size() == 1 && atom->getDegree() == 2 &&
+            atom->getHybridization() != RDKit::Atom::SP)
+            step = kTurn / 3.0;
+        for (std::size_t j = 0; j < hydrogens.size(); ++j) {
+            const double angle = start + step * double(j + 1);
+            conf.setAtomPos(hydrogens[j], RDGeom::Point3D(centre.x + RDDepict::BOND_LEN * std::cos(angle),
+                                                          centre.y + RDDepict::BOND_LEN * std::sin(angle), 0.0));
+        }
+    }
+}
+
+// Mirrors across its bond the hanging hydrogen that is the only other neighbour of a double
+// bond's end, where the drawing would otherwise show the opposite of the configuration the
+// molecule states (an imine's N-H).
+void flipHydrogensAgainstConfiguration(const RDKit::ROMol& mol, RDKit::Conformer& conf,
+                                       const std::vector<bool>& hanging)
+{
+    for (const RDKit::Bond* bond : mol.bonds()) {
+        if (bond->getBondType() != RDKit::Bond::DOUBLE)
+            continue;
+        const DoubleBondConfig drawn = storedConfiguration(mol, conf, *bond, false);
+        if (drawn != DoubleBondConfig::Cis && drawn != DoubleBondConfig::Trans)
+            continue;
+        for (const unsigned end : {bond->getBeginAtomIdx(), bond->getEndAtomIdx()}) {
+            const RDKit::Atom* atom = mol.getAtomWithIdx(end);
+            if (atom->getDegree() != 2)
+                continue;
+            for (const RDKit::Atom* other : mol.atomNeighbors(atom)) {
+                if (!hanging[other->getIdx()])
+                    continue;
+                const RDGeom::Point3D a = conf.getAtomPos(end);
+                const RDGeom::Point3D axis = conf.getAtomPos(bond->getOtherAtomIdx(end)) - a;
+                const RDGeom::Point3D h = conf.getAtomPos(other->getIdx()) - a;
+                const double along = (h.x * axis.x + h.y * axis.y) / (axis.x * axis.x + axis.y * axis.y);
+                const RDGeom::Point3D foot(a.x + along * axis.x, a.y + along * axis.y, 0.0);
+                const RDGeom::Point3D p = conf.getAtomPos(other->getIdx());
+                conf.setAtomPos(other->getIdx(), RDGeom::Point3D(2 * foot.x - p.x, 2 * foot.y - p.y, 0.0));
+                break;
+            }
+            if (storedConfiguration(mol, conf, *bond, false) == DoubleBondConfig::Drawn)
+                break;
+        }
+    }
+}
+
+// Lays the molecule out without its hanging hydrogens, then sets them around their atoms. RDKit
+// lays hydrogens out as it does every atom and spends most of its time keeping them apart: ten
+// times the time of the rest for a record of an SD file with 3D coordinates and hydrogens.
+void layOutWithoutHangingHydrogens(RDKit::RWMol& mol)
+{
+    const std::vector<bool> hanging = hangingHydrogens(mol);
+    if (std::find(hanging.begin(), hanging.end(), true) == hanging.end()) {
+        layOutPieceByPiece(mol);
+        return;
+    }
+    RDKit::RWMol skeleton(mol);
+    skeleton.beginBatchEdit();
+    std::vector<unsigned> kept; // the molecule's index of each skeleton atom
+    for (unsigned i = 0; i < mol.getNumAtoms(); ++i) {
+        if (hanging[i])
+            skeleton.removeAtom(i);
+        else
+            kept.push_back(i);
+    }
+    skeleton.commitBatchEdit();
+    layOutPieceByPiece(skeleton);
+    auto* conf = new RDKit::Conformer(mol.getNumAtoms());
+    conf->set3D(false);
+    const RDKit::Conformer& laid = skeleton.getConformer();
+    for (unsigned k = 0; k < kept.size(); ++k)
+        conf->setAtomPos(kept[k], laid.getAtomPos(k));
+    placeHangingHydrogens(mol, *conf, hanging);
+    flipHydrogensAgainstConfiguration(mol, *conf, hanging);
+    mol.clearConformers();
+    mol.addConformer(conf, true);
+}
+
+// layOutMolecule, with the hanging hydrogens set after the layout of the rest when
+// `hydrogensAfter`.
+Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter)
+{
+    addFusionHydrogens(mol);
+    if (hydrogensAfter)
+        layOutWithoutHangingHydrogens(mol);
+    else
+        layOutPieceByPiece(mol);
+    RDKit::WedgeMolBonds(mol, &mol.getConformer());
+    Document doc = withFragmentsApart(withEndsClear(moleculeToDocument(mol, 0.0, true)));
+    for (Atom& atom : doc.atoms)
+        atom.laidOut = true;
+    return doc;
+}
+
 const char* const kUndrawableBondReason =
     "a bond of an order a drawing cannot hold (quadruple or higher)";
 
@@ -199,19 +342,66 @@ ReadResult<Document> refuse(const std::string& reason)
     return ReadResult<Document>::refused(reason);
 }
 
+// RDKit's reading of the block; nothing when it refuses it, whose reason is noted unless
+// `quiet` (a first try whose failure is followed by another reading).
 std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize,
-                                            std::string* refusal = nullptr)
+                                            std::string* refusal = nullptr, bool quiet = false)
 {
     try {
         return std::unique_ptr<RDKit::RWMol>(RDKit::MolBlockToMol(block, sanitize, false, true));
     } catch (const std::exception& error) {
         if (refusal)
             *refusal = error.what();
-        noteRefusal(error.what());
+        if (!quiet)
+            noteRefusal(error.what());
         return nullptr;
     } catch (...) {
         return nullptr;
     }
+}
+
+// Whether the look at a block shows that its structure cannot reach the limits checked on an
+// unsanitised reading: the perception work of the bonds it lists (for at least as many atoms as
+// RDKit reads) within kMaxPerceptionWork, and few enough possible atoms of atomic number 0 that
+// no aromatic system can hold more than kMaxAromaticRingDummies of them. Such a block is read
+// with sanitisation at once, which is one reading of it instead of two.
+bool withinUncheckedLimits(const MolBlockLook& look)
+{
+    return look.bonds && look.possibleDummies <= std::int64_t(kMaxAromaticRingDummies) &&
+           !perceptionRefusal(std::size_t(look.claimedAtoms), *look.bonds);
+}
+
+// The molecule RDKit reads from the block, sanitised when sanitisation succeeds, else as read;
+// nothing (with the reason) when it cannot read it, it has no atoms, or it exceeds the limits
+// checked on the unsanitised reading.
+ReadResult<std::unique_ptr<RDKit::RWMol>> moleculeOfBlock(const std::string& block, const MolBlockLook& look)
+{
+    using Result = ReadResult<std::unique_ptr<RDKit::RWMol>>;
+    std::unique_ptr<RDKit::RWMol> mol;
+    const bool direct = withinUncheckedLimits(look);
+    if (direct)
+        mol = parseMolBlock(block, true, nullptr, true);
+    if (mol) {
+        if (mol->getNumAtoms() == 0)
+            return Result::refused("a MOL block without atoms");
+        return {std::move(mol), {}};
+    }
+    // The block is read without sanitising: that reading is looked at before the full one
+    // kekulises, and is the drawing when the full reading fails.
+    std::string parseError;
+    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &parseError);
+    if (!raw)
+        return Result::refused(parseError.empty() ? "not a MOL block RDKit reads" : parseError);
+    if (raw->getNumAtoms() == 0)
+        return Result::refused("a MOL block without atoms");
+    if (direct)
+        return {std::move(raw), {}}; // the sanitised reading failed above
+    if (std::optional<std::string> refusal = structureRefusal(*raw))
+        return Result::refused(*refusal);
+    if (mayStallKekulisation(*raw))
+        return Result::refused(kekulisationRefusal());
+    mol = parseMolBlock(block, true);
+    return {mol ? std::move(mol) : std::move(raw), {}};
 }
 
 // True when the coordinates cannot be drawn as they are: 3D, or every atom on one point.
@@ -247,13 +437,7 @@ bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol)
 
 Document layOutMolecule(RDKit::RWMol& mol)
 {
-    addFusionHydrogens(mol);
-    layOutPieceByPiece(mol);
-    RDKit::WedgeMolBonds(mol, &mol.getConformer());
-    Document doc = withFragmentsApart(withEndsClear(moleculeToDocument(mol, 0.0, true)));
-    for (Atom& atom : doc.atoms)
-        atom.laidOut = true;
-    return doc;
+    return laidOutDocument(mol, false);
 }
 
 Document moleculeToDocument(RDKit::RWMol& mol, double scale, bool laidOut)
@@ -326,30 +510,22 @@ std::optional<Document> documentFromSmiles(const std::string& smiles)
 ReadResult<Document> readMolBlock(const std::string& block,
                                   std::vector<SubstanceGroupRecord>* groups)
 {
-    if (std::optional<std::string> refusal = refusalBeforeReading(block, kMaxStructureAtoms))
-        return refuse(*refusal);
-    // The block is read without sanitising first: that reading is looked at before the full
-    // one kekulises, and is the drawing when the full reading fails.
-    std::string parseError;
-    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &parseError);
-    if (!raw)
-        return refuse(parseError.empty() ? "not a MOL block RDKit reads" : parseError);
-    if (raw->getNumAtoms() == 0)
-        return refuse("a MOL block without atoms");
-    if (std::optional<std::string> refusal = structureRefusal(*raw))
-        return refuse(*refusal);
-    if (mayStallKekulisation(*raw))
-        return refuse(kekulisationRefusal());
-    std::unique_ptr<RDKit::RWMol> mol = parseMolBlock(block, true);
-    if (!mol)
-        mol = std::move(raw);
+    const MolBlockLook look = lookAtMolBlock(block, kMaxStructureAtoms);
+    if (look.refusal)
+        return refuse(*look.refusal);
+    ReadResult<std::unique_ptr<RDKit::RWMol>> read = moleculeOfBlock(block, look);
+    if (!read)
+        return refuse(read.reason);
+    std::unique_ptr<RDKit::RWMol>& mol = *read.value;
     if (!holdsOnlyDrawableBonds(*mol))
         return refuse(kUndrawableBondReason);
     try {
         if (groups)
             *groups = substanceGroupsOf(*mol);
+        // The hydrogens of a block to lay out are most often those of 3D coordinates, all of
+        // them: they are set around their atoms after the layout of the rest.
         if (needsPlaneLayout(*mol))
-            return {layOutMolecule(*mol), {}};
+            return {laidOutDocument(*mol, true), {}};
         RDKit::reapplyMolBlockWedging(*mol);
         // A MOL file states stereo by its wedges alone: a cross of bonds in its coordinates is
         // no Fischer projection, as for every other reader of the format.

@@ -60,8 +60,10 @@ std::optional<Document> documentFromSmiles(const std::string& smiles);
 // kekulisation (mayStallKekulisation).
 //
 // A block whose atoms all lie on one point, or that has 3D coordinates, is laid out in 2D (with
-// wedges from the stereo the coordinates gave); its atoms are marked as laid out. When `groups`
-// is given it receives the block's S-groups.
+// wedges from the stereo the coordinates gave), its hydrogens that hang from one other atom set
+// around that atom after the layout of the rest; its atoms are marked as laid out. When `groups`
+// is given it receives the block's S-groups. A block too small to reach the limits checked on
+// an unsanitised reading (lookAtMolBlock) is read once, sanitised.
 ReadResult<Document> readMolBlock(const std::string& block,
                                   std::vector<SubstanceGroupRecord>* groups = nullptr);
 std::optional<Document> documentFromMolBlock(const std::string& block);

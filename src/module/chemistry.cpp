@@ -24,6 +24,13 @@ void defineIdentifiers(py::class_<Document>& cls)
             return released([&] { return of(copy); });
         };
     };
+    // The same for an identifier with a size limit: beyond it, ValueError naming the limit.
+    const auto limitedIdentifier = [](ReadResult<std::string> (*of)(const Document&)) {
+        return [of](const Document& doc) {
+            const Document copy = doc;
+            return resultOrRaise([&] { return of(copy); }, "no InChI for this drawing");
+        };
+    };
     cls.def("to_smiles", identifier(&smilesOf), "Canonical isomeric SMILES; empty when RDKit cannot read the drawing.")
         .def(
             "to_molblock",
@@ -34,8 +41,11 @@ void defineIdentifiers(py::class_<Document>& cls)
             py::kw_only(), py::arg("kekulize") = true,
             "The drawing as a MOL block with the wedges as drawn, in Kekulé form unless kekulize "
             "is False (aromatic bonds then have type 4).")
-        .def("to_inchi", identifier(&inchiOf), "Standard InChI; empty when there is none.")
-        .def("to_inchikey", identifier(&inchiKeyOf), "Standard InChIKey; empty when there is none.")
+        .def("to_inchi", limitedIdentifier(&readInchi),
+             "Standard InChI; empty when there is none. Raises ValueError for a drawing of more "
+             "atoms than the InChI library holds (1,023).")
+        .def("to_inchikey", limitedIdentifier(&readInchiKey),
+             "Standard InChIKey; empty when there is none. Raises ValueError as to_inchi does.")
         .def("to_reaction_smiles", identifier(&reactionSmilesOf),
              "Reaction SMILES (reactants>agents>products) by where each molecule lies along the "
              "first reaction arrow; empty without a reaction arrow.");

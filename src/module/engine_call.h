@@ -50,12 +50,12 @@ Document readOrRaise(Read&& read, const std::string& what)
     return std::move(*doc);
 }
 
-// The document of a ReadResult that `read()` gives (run as `released` runs it), or ValueError
+// The value of a ReadResult that `read()` gives (run as `released` runs it), or ValueError
 // "<what>: <reason>".
 template <typename Read>
-Document resultOrRaise(Read&& read, const std::string& what)
+auto resultOrRaise(Read&& read, const std::string& what)
 {
-    ReadResult<Document> result = released(std::forward<Read>(read));
+    auto result = released(std::forward<Read>(read));
     if (!result)
         throw pybind11::value_error(what + ": " + result.reason);
     return std::move(*result.value);

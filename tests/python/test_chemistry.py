@@ -121,3 +121,15 @@ def test_abbreviations_count_as_their_groups():
     benzoate = Chem.MolFromSmiles("COC(=O)c1ccccc1")
     assert doc.formula == rdMolDescriptors.CalcMolFormula(benzoate)
     assert doc.to_smiles() == Chem.MolToSmiles(benzoate)
+
+
+def test_inchi_beyond_the_librarys_atoms_raises_naming_the_limit():
+    doc = _dravone.Document()
+    for i in range(1024):
+        doc.add_atom("C", 14.4 * i, 7.2 * (i % 2))
+        if i:
+            doc.add_bond(i - 1, i)
+    for call in (doc.to_inchi, doc.to_inchikey):
+        with pytest.raises(ValueError, match="^no InChI for this drawing: 1,024 atoms, more than the 1,023 the InChI library holds$"):
+            call()
+    assert doc.to_smiles() == "C" * 1024

@@ -208,6 +208,41 @@ TEST(Identifiers, TwoMoleculesGiveADottedSmiles)
     EXPECT_EQ(smilesOf(twoMolecules()), canonical("CCO.O"));
 }
 
+// Drawings of several structures are written a piece at a time: the result must be RDKit's own
+// SMILES of the whole, whose structures it sorts, stereo and all.
+TEST(Identifiers, StructuresOfOneDrawingAreWrittenInRdkitsOrder)
+{
+    const char* const cases[] = {
+        "[Na+].[Cl-]",
+        "OC(=O)c1ccccc1.CCN(CC)CC",
+        "C[C@H](N)C(=O)O.C[C@@H](N)C(=O)O.C/C=C/C.C/C=C\\C",
+        "c1ccccc1.c1ccccc1.O.O.[H+]",
+        "O.CCO.c1ccncc1.[Cu+2].CC(=O)[O-].CC(=O)[O-]",
+    };
+    for (const char* smiles : cases)
+        EXPECT_EQ(smilesOf(fromSmiles(smiles)), canonical(smiles)) << smiles;
+}
+
+TEST(Identifiers, InchiBeyondTheLibrarysAtomsIsRefusedWithTheLimit)
+{
+    Document doc;
+    for (int i = 0; i < 1024; ++i) {
+        addAtom(doc, 14.4 * i, (i % 2) * 7.2, 6);
+        if (i > 0)
+            addBond(doc, i - 1, i, 1);
+    }
+    const ReadResult<std::string> refused = readInchi(doc);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.reason, "1,024 atoms, more than the 1,023 the InChI library holds");
+    EXPECT_EQ(readInchiKey(doc).reason, refused.reason);
+    EXPECT_EQ(inchiOf(doc), "");
+    doc.atoms.pop_back();
+    doc.bonds.pop_back();
+    const ReadResult<std::string> read = readInchi(doc);
+    ASSERT_TRUE(read) << read.reason;
+    EXPECT_EQ(read.value->rfind("InChI=1S/C1023H2048/", 0), 0u) << *read.value;
+}
+
 TEST(Identifiers, DrawnHashDecidesTheCentreAndStaysInTheBlock)
 {
     Document doc = fromSmiles("C[C@H](N)C(=O)O");
