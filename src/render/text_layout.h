@@ -2,6 +2,8 @@
 // digits that follow a letter or a closing bracket are set smaller and lower ("CO2Me", "(CH2)3").
 #pragma once
 
+#include "model/document.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -13,10 +15,7 @@
 
 namespace dravone {
 
-struct Atom;
 struct DrawingStyle;
-struct TextFace;
-struct TextNote;
 
 // Face bits of a text piece.
 inline constexpr int kFaceBold = 1;
