@@ -1,12 +1,15 @@
 """Output file names for batch runs, and files written whole or not at all."""
 from __future__ import annotations
 
+import contextlib
 import os
 import re
+import signal
 import string
 import tempfile
+import threading
 from pathlib import Path
-from typing import IO, Dict, Optional, Sequence, Set
+from typing import IO, Any, Dict, Iterator, List, Optional, Sequence, Set
 
 # A name longer than this is cut: file systems refuse components over 255 bytes, and the
 # template may add a prefix, a counter and a suffix around it.
@@ -102,12 +105,30 @@ class AtomicFile:
             os.unlink(self._temporary)
 
 
-def write_atomic(path: str, content: bytes) -> None:
-    """Write ``content`` to ``path`` whole or not at all."""
-    file = AtomicFile(path)
+@contextlib.contextmanager
+def _interrupt_held() -> Iterator[None]:
+    """Holds Ctrl-C back until the block is done: an interrupt between creating the temporary
+    file and taking charge of it would leave it behind. The held interrupt is raised after."""
+    if threading.current_thread() is not threading.main_thread():
+        yield  # signals reach only the main thread
+        return
+    held: List[Any] = []
+    previous = signal.signal(signal.SIGINT, lambda number, frame: held.append(frame))
     try:
-        file.write(content)
-        file.commit()
-    except BaseException:
-        file.discard()
-        raise
+        yield
+    finally:
+        signal.signal(signal.SIGINT, previous)
+        if held and callable(previous):
+            previous(signal.SIGINT, held[0])
+
+
+def write_atomic(path: str, content: bytes) -> None:
+    """Write ``content`` to ``path`` whole or not at all, even when interrupted."""
+    with _interrupt_held():
+        file = AtomicFile(path)
+        try:
+            file.write(content)
+            file.commit()
+        except BaseException:
+            file.discard()
+            raise

@@ -281,6 +281,24 @@ def test_ctrl_c_ends_cleanly_with_no_part_written_file(tmp_path):
         Image.open(path).load()  # every file is a whole picture
 
 
+def test_an_interrupt_while_a_file_is_created_leaves_it_whole(tmp_path, monkeypatch):
+    # Ctrl-C arriving between the temporary file's creation and the write that takes charge of it
+    # left the temporary file behind; it is held back until the file is whole.
+    from dravone import _output
+
+    opened = os.fdopen
+
+    def interrupted(*args, **kwargs):
+        os.kill(os.getpid(), signal.SIGINT)
+        return opened(*args, **kwargs)
+
+    monkeypatch.setattr(_output.os, "fdopen", interrupted)
+    with pytest.raises(KeyboardInterrupt):
+        _output.write_atomic(str(tmp_path / "a.png"), b"picture")
+    assert [path.name for path in tmp_path.iterdir()] == ["a.png"]
+    assert (tmp_path / "a.png").read_bytes() == b"picture"
+
+
 def test_progress_bar_only_on_a_terminal(tmp_path, smiles_file):
     quiet = dravone_cmd("draw", smiles_file, "-o", "out", "--jobs", "1", cwd=tmp_path)
     assert "records/s" not in quiet.stderr and "it/s" not in quiet.stderr
