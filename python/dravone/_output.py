@@ -109,8 +109,10 @@ class AtomicFile:
 def _interrupt_held() -> Iterator[None]:
     """Holds Ctrl-C back until the block is done: an interrupt between creating the temporary
     file and taking charge of it would leave it behind. The held interrupt is raised after."""
-    if threading.current_thread() is not threading.main_thread():
-        yield  # signals reach only the main thread
+    # Signals reach only the main thread; a handler installed outside Python (None) could not
+    # be put back, so it is left alone.
+    if threading.current_thread() is not threading.main_thread() or signal.getsignal(signal.SIGINT) is None:
+        yield
         return
     held: List[Any] = []
     previous = signal.signal(signal.SIGINT, lambda number, frame: held.append(frame))
