@@ -2,6 +2,7 @@
 
 #include "chem/document_to_molecule.h"
 #include "chem/inchi.h"
+#include "model/components.h"
 #include "model/graph.h"
 
 #include <GraphMol/Descriptors/MolDescriptors.h>
@@ -78,34 +79,18 @@ void removeDrawnHydrogens(RDKit::RWMol& mol)
 // bonds in drawing order; a drawing of one piece (or none) is the only piece.
 std::vector<Document> drawnPieces(const Document& doc)
 {
-    const std::vector<std::vector<int>> adjacency = adjacencyLists(doc);
-    std::vector<int> pieceOf(doc.atoms.size(), -1);
+    const std::vector<int> pieceOf = componentNumbers(doc);
     std::vector<int> indexInPiece(doc.atoms.size(), 0);
-    std::vector<Document> pieces;
-    std::vector<int> queue;
-    for (std::size_t start = 0; start < doc.atoms.size(); ++start) {
-        if (pieceOf[start] >= 0)
-            continue;
-        pieceOf[start] = int(pieces.size());
-        queue.assign(1, int(start));
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            for (int next : adjacency[std::size_t(queue[head])]) {
-                if (pieceOf[std::size_t(next)] < 0) {
-                    pieceOf[std::size_t(next)] = int(pieces.size());
-                    queue.push_back(next);
-                }
-            }
-        }
-        pieces.emplace_back();
-    }
+    const int count = pieceOf.empty() ? 0 : *std::max_element(pieceOf.begin(), pieceOf.end()) + 1;
+    if (count <= 1)
+        return {doc};
+    std::vector<Document> pieces(static_cast<std::size_t>(count));
     // Atoms in drawing order within each piece.
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         Document& piece = pieces[std::size_t(pieceOf[i])];
         indexInPiece[i] = int(piece.atoms.size());
         piece.atoms.push_back(doc.atoms[i]);
     }
-    if (pieces.size() <= 1)
-        return {doc};
     for (Bond bond : doc.bonds) {
         Document& piece = pieces[std::size_t(pieceOf[std::size_t(bond.a)])];
         bond.a = indexInPiece[std::size_t(bond.a)];

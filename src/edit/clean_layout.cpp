@@ -2,6 +2,7 @@
 
 #include "chem/document_to_molecule.h"
 #include "chem/molecule_to_document.h"
+#include "model/components.h"
 #include "model/graph.h"
 
 #include <GraphMol/RWMol.h>
@@ -12,32 +13,6 @@
 namespace dravone {
 
 namespace {
-
-// Component number of every atom: numbered in order of their lowest atom index.
-std::vector<int> components(const Document& doc)
-{
-    const std::vector<std::vector<int>> around = adjacencyLists(doc);
-    std::vector<int> number(doc.atoms.size(), -1);
-    int next = 0;
-    for (std::size_t first = 0; first < doc.atoms.size(); ++first) {
-        if (number[first] >= 0)
-            continue;
-        number[first] = next;
-        std::vector<int> stack{static_cast<int>(first)};
-        while (!stack.empty()) {
-            const int atom = stack.back();
-            stack.pop_back();
-            for (int other : around[atom]) {
-                if (number[other] < 0) {
-                    number[other] = next;
-                    stack.push_back(other);
-                }
-            }
-        }
-        ++next;
-    }
-    return number;
-}
 
 // Bonds RDKit never sees, which come back exactly as drawn.
 bool restoredAsDrawn(const Bond& bond)
@@ -118,7 +93,7 @@ void layOutComponent(const Document& doc, const std::vector<int>& members, Docum
 
 Document cleanLayout(const Document& doc, const std::vector<int>& atoms)
 {
-    const std::vector<int> number = components(doc);
+    const std::vector<int> number = componentNumbers(doc);
     const int count = number.empty() ? 0 : *std::max_element(number.begin(), number.end()) + 1;
     std::vector<char> selected(count, atoms.empty() ? 1 : 0);
     for (int atom : atoms) {

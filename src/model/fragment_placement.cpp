@@ -1,5 +1,6 @@
 #include "model/fragment_placement.h"
 
+#include "model/components.h"
 #include "model/graph.h"
 #include "model/label_room.h"
 
@@ -18,23 +19,12 @@ constexpr double kBareAtomRoom = 2.0; // half size of an unlabelled atom's room
 // The atoms of each connected structure, structures in order of their first atom.
 std::vector<std::vector<int>> fragmentsOf(const Document& doc)
 {
-    const auto adjacency = adjacencyLists(doc);
-    std::vector<int> seen(doc.atoms.size(), -1);
     std::vector<std::vector<int>> fragments;
-    for (std::size_t start = 0; start < doc.atoms.size(); ++start) {
-        if (seen[start] >= 0)
-            continue;
-        const int index = static_cast<int>(fragments.size());
-        fragments.push_back({static_cast<int>(start)});
-        seen[start] = index;
-        for (std::size_t k = 0; k < fragments.back().size(); ++k) {
-            for (int next : adjacency[fragments.back()[k]]) {
-                if (seen[next] < 0) {
-                    seen[next] = index;
-                    fragments.back().push_back(next);
-                }
-            }
-        }
+    const std::vector<int> number = componentNumbers(doc);
+    for (std::size_t atom = 0; atom < number.size(); ++atom) {
+        if (number[atom] == static_cast<int>(fragments.size()))
+            fragments.emplace_back();
+        fragments[number[atom]].push_back(static_cast<int>(atom));
     }
     return fragments;
 }
