@@ -67,6 +67,8 @@ run_target() {
        2>"$build/$target.log"; then
     touch "$build/$target.failed"
     echo "$target FAILED; see $build/$target.log and $build/crashes/"
+    # The check that failed comes first: the document it prints can push it out of the tail.
+    grep -m1 -A1 'fuzz check failed' "$build/$target.log" || true
     tail -n 40 "$build/$target.log"
     show_findings "$target"
   fi

@@ -36,22 +36,27 @@ std::optional<ElementText> elementOf(const QString& text)
 
 bool applyLabel(Document& doc, int atom, const QString& text, bool lenient)
 {
+    // Faces read from a file belong to the file's text, not to the label that replaces it.
     if (const std::optional<Atom> attachment = abbreviationAtom(text)) {
         Atom& target = doc.atoms[atom];
         target.z = attachment->z;
         target.charge = attachment->charge;
         target.isotope = 0;
         target.label = text;
+        target.labelFaces.clear();
         return true;
     }
     if (const std::optional<ElementText> element = elementOf(text)) {
         doc.atoms[atom].z = element->z;
         doc.atoms[atom].isotope = element->isotope;
         doc.atoms[atom].label.clear();
+        doc.atoms[atom].labelFaces.clear();
         return true;
     }
-    if (attachFragment(doc, atom, text.toStdString()))
+    if (attachFragment(doc, atom, text.toStdString())) {
+        doc.atoms[atom].labelFaces.clear();
         return true;
+    }
     const QString freeLabel = text.trimmed();
     if (lenient && !freeLabel.isEmpty()) {
         Atom& target = doc.atoms[atom];
@@ -59,6 +64,7 @@ bool applyLabel(Document& doc, int atom, const QString& text, bool lenient)
         target.charge = 0;
         target.isotope = 0;
         target.label = freeLabel;
+        target.labelFaces.clear();
         return true;
     }
     return false;

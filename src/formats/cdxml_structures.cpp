@@ -3,6 +3,7 @@
 #include "chem/cdxml_molecules.h"
 #include "formats/cdxml_text.h"
 #include "model/label_room.h"
+#include "model/text_faces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,7 @@ private:
         // A symbol the page sets bold or italic ("B" and "C" naming rings) is drawn so.
         for (int child : page_.element(n).children)
             if (page_.element(child).name == QLatin1String("t"))
-                atom.labelFaces = cdxLabelFaces(page_, child);
+                atom.labelFaces = cdxLabelFaces(page_, child, labelFaceRoom(atom));
     }
 
     // A node drawn as a label (nickname, formula fragment, generic group...): one atom carrying
@@ -123,7 +124,7 @@ private:
             if (element.name == QLatin1String("t") && atom.label.isEmpty()) {
                 atom.label = page_.plainText(child).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
                 atom.labelSize = labelSize(child);
-                atom.labelFaces = cdxLabelFaces(page_, child);
+                atom.labelFaces = cdxLabelFaces(page_, child, atom.label.size());
             }
             else if (element.name == QLatin1String("fragment") && !nested)
                 nested = child;

@@ -158,7 +158,7 @@ QString typesetRun(const QString& text, int face, bool symbol)
     return result;
 }
 
-std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t)
+std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t, qsizetype room)
 {
     QString text;
     std::vector<int> faces; // the face of each character of `text`
@@ -176,6 +176,9 @@ std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t)
     while (leading < text.size() && text[leading].isSpace())
         ++leading;
     faces.erase(faces.begin(), faces.begin() + leading);
+    // Faces beyond what the atom draws (a long text on an element node) have nothing to mark.
+    if (qsizetype(faces.size()) > room)
+        faces.resize(std::size_t(room));
     return faceRuns(faces);
 }
 

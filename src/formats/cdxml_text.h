@@ -21,8 +21,9 @@ std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
                                    const std::unordered_set<std::int64_t>& symbolFonts);
 
 // The bold and italic runs of a label's `t` element, indexed into its text as the label keeps
-// it: the runs' characters with leading white space trimmed.
-std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t);
+// it: the runs' characters with leading white space trimmed, and no further than `room`
+// characters.
+std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t, qsizetype room);
 
 // The text of a run of the given CDXML face (bit 0x20 subscript, 0x40 superscript, both the
 // formula face), with Symbol-font characters mapped when `symbol`.

@@ -4,6 +4,7 @@
 // text. There is no partial result.
 #include "io/json_names.h"
 #include "io/native_json.h"
+#include "model/text_faces.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,7 +99,7 @@ std::vector<TextFace> faces(const QJsonValue& value, qsizetype size)
         face.length = integer(run, QLatin1String("length"), 0);
         face.bold = flag(run, QLatin1String("bold"));
         face.italic = flag(run, QLatin1String("italic"));
-        if (face.start >= 0 && face.length > 0 && std::int64_t(face.start) + face.length <= size)
+        if (facesWithin({face}, size))
             runs.push_back(face);
     }
     return runs;
@@ -127,7 +128,7 @@ Atom readAtom(const QJsonObject& object)
     if (object.contains(QLatin1String("labelSize")) && std::isfinite(labelSize) && labelSize > 0.0)
         atom.labelSize = labelSize;
     // An element's faces index its symbol, at most three letters.
-    atom.labelFaces = faces(object.value(QLatin1String("labelFaces")), std::max<qsizetype>(atom.label.size(), 3));
+    atom.labelFaces = faces(object.value(QLatin1String("labelFaces")), labelFaceRoom(atom));
     return atom;
 }
 

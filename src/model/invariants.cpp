@@ -1,5 +1,7 @@
 #include "model/invariants.h"
 
+#include "model/text_faces.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,8 @@ QString atomViolation(const Atom& atom)
         return "mass number out of range";
     if (atom.hydrogens && !inRange(*atom.hydrogens, 0, kMaxFixedHydrogens))
         return "fixed hydrogen count out of range";
+    if (!facesWithin(atom.labelFaces, labelFaceRoom(atom)))
+        return "label faces outside the label";
     return {};
 }
 
@@ -75,6 +79,8 @@ QString itemViolation(const Document& doc)
             return "text position not finite";
         if (!std::isfinite(text.scale) || text.scale <= 0)
             return "text scale not finite and positive";
+        if (!facesWithin(text.faces, text.text.size()))
+            return "text faces outside the text";
     }
     for (const Fill& fill : doc.fills) {
         if (fill.atoms.size() < 3 || !allValid(fill.atoms, n))

@@ -119,6 +119,19 @@ TEST(ApplyLabel, LenientAcceptsAnyNonBlankTextAsFreeLabel)
     }
 }
 
+TEST(ApplyLabel, ANewLabelDropsTheFacesOfTheTextItReplaces)
+{
+    // A file's bold "Ti(OiPr)2" relabelled: its runs would mark letters of the new text, or lie
+    // beyond it, which a written document could not keep.
+    for (const char* text : {"OMe", "N", "CCl3", "Xx"}) {
+        Document doc = chargedEnd();
+        doc.atoms[0].label = "Ti(OiPr)2";
+        doc.atoms[0].labelFaces = {{0, 9, true, false}};
+        ASSERT_TRUE(applyLabel(doc, 0, text, true)) << text;
+        EXPECT_TRUE(doc.atoms[0].labelFaces.empty()) << text;
+    }
+}
+
 TEST(AddLabelledAtom, ReturnsTheLabelledAtomEvenWhenAFragmentFollows)
 {
     Document doc = chargedEnd();

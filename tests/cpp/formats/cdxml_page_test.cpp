@@ -4,8 +4,10 @@
 #include "formats/cdx_tree.h"
 #include "formats/cdxml.h"
 #include "formats/cdxml_text.h"
+#include "model/invariants.h"
 
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -391,6 +393,19 @@ TEST(CdxmlPage, LabelsKeepTheirBoldAndItalicRuns)
     EXPECT_EQ(doc->atoms[0].labelFaces, (std::vector<TextFace>{{4, 1, false, true}}));
     EXPECT_EQ(doc->atoms[1].labelFaces, (std::vector<TextFace>{{0, 1, true, false}}));
     EXPECT_TRUE(doc->atoms[2].labelFaces.empty());
+}
+
+TEST(CdxmlPage, FacesOfALongTextOnAnElementNodeStopAtWhatTheAtomDraws)
+{
+    // An element node draws its symbol; a long italic text on it marks no more than the three
+    // letters a symbol can have, so the document writes and reads back the same.
+    const auto doc = page("<fragment><n id=\"1\" p=\"0 0\" Element=\"8\"><t><s face=\"2\">"
+                          "O and a long note</s></t></n><n id=\"2\" p=\"30 0\" NodeType=\"Fragment\">"
+                          "<t><s face=\"1\">OMe</s><s face=\"1\">  </s></t></n><b B=\"1\" E=\"2\"/></fragment>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->atoms[0].labelFaces, (std::vector<TextFace>{{0, 3, false, true}}));
+    EXPECT_EQ(doc->atoms[1].labelFaces, (std::vector<TextFace>{{0, 3, true, false}}));
+    EXPECT_EQ(invariantViolation(*doc), QString());
 }
 
 TEST(CdxmlPage, CaptionsKeepTheirJustification)
