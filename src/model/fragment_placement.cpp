@@ -47,13 +47,14 @@ QRectF roomOf(const Document& doc, const std::vector<int>& atoms, const std::vec
 constexpr int kEndTurns = 72;     // directions tried around the neighbour
 constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a ring
 
-double segmentDistance(QPointF p, QPointF a, QPointF b)
+// The squared distance from `p` to the segment from `a` to `b`.
+double segmentDistance2(QPointF p, QPointF a, QPointF b)
 {
     const QPointF ab = b - a;
     const double length2 = QPointF::dotProduct(ab, ab);
     const double t = length2 > 0.0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
     const QPointF off = p - (a + t * ab);
-    return std::hypot(off.x(), off.y());
+    return QPointF::dotProduct(off, off);
 }
 
 QPointF at(const Document& doc, int atom)
@@ -61,37 +62,56 @@ QPointF at(const Document& doc, int atom)
     return {doc.atoms[atom].x, doc.atoms[atom].y};
 }
 
+// The atoms and bonds of one structure: an end is crowded only by its own structure, so its
+// clearance looks at nothing else.
+struct Piece {
+    std::vector<int> atoms;
+    std::vector<int> bonds;
+};
+
 // How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the distance to
-// the nearest other atom of its structure (`fragment` per atom), and 1.5 times that to the
-// nearest bond not its own or from any other atom to its own bond (a bond passing near an atom
-// crowds it as an atom would at 1.5 times).
-double endClearance(const Document& doc, const std::vector<int>& fragment, int end, int from, QPointF p,
-                    double bondLength)
+// the nearest other atom of its structure, and 1.5 times that to the nearest bond not its own or
+// from any other atom to its own bond (a bond passing near an atom crowds it as an atom would at
+// 1.5 times). Squared distances are compared and one root taken; once the clearance is at most
+// `floor` the place cannot win, and the search stops there.
+double endClearance(const Document& doc, const Piece& piece, int end, int from, QPointF p, double bondLength,
+                    double floor = -1.0)
 {
-    double least = std::numeric_limits<double>::infinity();
+    constexpr double kBondCrowding2 = 1.5 * 1.5;
+    const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
+    double least2 = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
-    for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
-        if (static_cast<int>(j) == end || static_cast<int>(j) == from || fragment[j] != fragment[end])
+    for (int j : piece.atoms) {
+        if (j == end || j == from)
             continue;
-        const QPointF q = at(doc, static_cast<int>(j));
-        least = std::min({least, std::hypot(q.x() - p.x(), q.y() - p.y()), 1.5 * segmentDistance(q, origin, p)});
+        const QPointF q = at(doc, j);
+        const QPointF d = q - p;
+        least2 = std::min({least2, QPointF::dotProduct(d, d), kBondCrowding2 * segmentDistance2(q, origin, p)});
+        if (least2 <= floor2)
+            return std::sqrt(least2) / bondLength;
     }
-    for (const Bond& bond : doc.bonds)
-        if (bond.a != end && bond.b != end && bond.a != from && bond.b != from && fragment[bond.a] == fragment[end])
-            least = std::min(least, 1.5 * segmentDistance(p, at(doc, bond.a), at(doc, bond.b)));
-    return least / bondLength;
+    for (int b : piece.bonds) {
+        const Bond& bond = doc.bonds[b];
+        if (bond.a != end && bond.b != end && bond.a != from && bond.b != from) {
+            least2 = std::min(least2, kBondCrowding2 * segmentDistance2(p, at(doc, bond.a), at(doc, bond.b)));
+            if (least2 <= floor2)
+                break;
+        }
+    }
+    return std::sqrt(least2) / bondLength;
 }
 
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths.
-bool enclosed(const Document& doc, const std::vector<int>& fragment, int end, QPointF p, double bondLength)
+bool enclosed(const Document& doc, const Piece& piece, int end, QPointF p, double bondLength)
 {
     for (int k = 0; k < kEnclosingRays; ++k) {
         const double angle = 2.0 * std::numbers::pi * k / kEnclosingRays;
         const QLineF ray(p, p + 2.0 * bondLength * QPointF(std::cos(angle), std::sin(angle)));
         bool met = false;
-        for (const Bond& bond : doc.bonds) {
-            if (bond.a == end || bond.b == end || fragment[bond.a] != fragment[end])
+        for (int b : piece.bonds) {
+            const Bond& bond = doc.bonds[b];
+            if (bond.a == end || bond.b == end)
                 continue;
             if (ray.intersects(QLineF(at(doc, bond.a), at(doc, bond.b)), nullptr) == QLineF::BoundedIntersection) {
                 met = true;
@@ -107,36 +127,32 @@ bool enclosed(const Document& doc, const std::vector<int>& fragment, int end, QP
 // Whether the end lies in line with its neighbour's one other bond, as the N of a nitrile or
 // the O of CO2 (a neighbour of two bonds, one triple or both double): turning it would bend
 // the line.
-bool inLine(const Document& doc, int from)
+bool inLine(const Document& doc, const std::vector<int>& bondsAtFrom)
 {
-    int bonds = 0;
     int doubles = 0;
     bool triple = false;
-    for (const Bond& bond : doc.bonds) {
-        if (bond.a != from && bond.b != from)
-            continue;
-        ++bonds;
-        triple = triple || bond.order == 3;
-        doubles += bond.order == 2 ? 1 : 0;
+    for (int b : bondsAtFrom) {
+        triple = triple || doc.bonds[b].order == 3;
+        doubles += doc.bonds[b].order == 2 ? 1 : 0;
     }
-    return bonds == 2 && (triple || doubles == 2);
+    return bondsAtFrom.size() == 2 && (triple || doubles == 2);
 }
 
 // Whether turning the end `end` about `from` could change a configuration the drawing states:
 // a wedge at either, or a double bond from `from` to an atom with neighbours of its own whose
 // configuration the geometry gives.
-bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& adjacency, int end, int from)
+bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& adjacency,
+                    const std::vector<std::vector<int>>& bondsAt, int end, int from)
 {
-    for (const Bond& bond : doc.bonds) {
-        const bool atEnd = bond.a == end || bond.b == end;
-        const bool atFrom = bond.a == from || bond.b == from;
-        if (!atEnd && !atFrom)
-            continue;
+    for (int b : bondsAt[end])
+        if (doc.bonds[b].stereo != BondStereo::None)
+            return true;
+    for (int b : bondsAt[from]) {
+        const Bond& bond = doc.bonds[b];
         if (bond.stereo != BondStereo::None)
             return true;
         const int other = bond.a == from ? bond.b : bond.a;
-        if (atFrom && !atEnd && bond.order == 2 && bond.config == DoubleBondConfig::Drawn &&
-            adjacency[other].size() > 1)
+        if (other != end && bond.order == 2 && bond.config == DoubleBondConfig::Drawn && adjacency[other].size() > 1)
             return true;
     }
     return false;
@@ -156,30 +172,39 @@ Document withEndsClear(const Document& doc)
     if (bondLength <= 0.0)
         return placed;
     const auto adjacency = adjacencyLists(doc);
-    std::vector<int> fragment(doc.atoms.size(), 0);
-    const std::vector<std::vector<int>> fragments = fragmentsOf(doc);
-    for (std::size_t f = 0; f < fragments.size(); ++f)
-        for (int atom : fragments[f])
-            fragment[atom] = static_cast<int>(f);
+    std::vector<std::vector<int>> bondsAt(doc.atoms.size());
+    std::vector<Piece> pieces;
+    std::vector<int> piece(doc.atoms.size(), 0);
+    for (std::vector<int>& atoms : fragmentsOf(doc)) {
+        for (int atom : atoms)
+            piece[atom] = static_cast<int>(pieces.size());
+        pieces.push_back({std::move(atoms), {}});
+    }
+    for (std::size_t b = 0; b < doc.bonds.size(); ++b) {
+        bondsAt[doc.bonds[b].a].push_back(static_cast<int>(b));
+        bondsAt[doc.bonds[b].b].push_back(static_cast<int>(b));
+        pieces[piece[doc.bonds[b].a]].bonds.push_back(static_cast<int>(b));
+    }
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         const int end = static_cast<int>(i);
         if (adjacency[i].size() != 1)
             continue;
         const int from = adjacency[i][0];
+        const Piece& own = pieces[piece[i]];
         const QPointF origin = at(placed, from);
         const QPointF now = at(placed, end);
         const double length = QLineF(origin, now).length() / bondLength;
-        const double clearance = endClearance(placed, fragment, end, from, now, bondLength);
-        if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, end, from) ||
-            inLine(placed, from))
+        const double clearance = endClearance(placed, own, end, from, now, bondLength);
+        if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, bondsAt, end, from) ||
+            inLine(placed, bondsAt[from]))
             continue;
         QPointF best = now;
         double bestClearance = std::min(clearance, length);
         for (int k = 0; k < kEndTurns; ++k) {
             const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
             const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
-            const double c = endClearance(placed, fragment, end, from, p, bondLength);
-            if (c > bestClearance + 1e-9 && !enclosed(placed, fragment, end, p, bondLength)) {
+            const double c = endClearance(placed, own, end, from, p, bondLength, bestClearance + 1e-9);
+            if (c > bestClearance + 1e-9 && !enclosed(placed, own, end, p, bondLength)) {
                 best = p;
                 bestClearance = c;
             }
