@@ -51,6 +51,14 @@ std::optional<Document> arrangeInGrid(std::vector<std::optional<Document>> recor
     const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(double(kept.size()))));
 
     Document grid;
+    std::size_t atoms = 0;
+    std::size_t bonds = 0;
+    for (const Document& doc : kept) {
+        atoms += doc.atoms.size();
+        bonds += doc.bonds.size();
+    }
+    grid.atoms.reserve(atoms); // the grid's atoms and bonds are laid down once, never moved
+    grid.bonds.reserve(bonds);
     for (std::size_t k = 0; k < kept.size(); ++k) {
         const double cellX = double(k % columns) * cellWidth;
         const double cellY = double(k / columns) * cellHeight;
