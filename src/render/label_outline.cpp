@@ -21,20 +21,45 @@ double segmentDistanceSquared(QPointF p, QPointF a, QPointF b)
     return QPointF::dotProduct(offset, offset);
 }
 
-// Whether the point lies inside a glyph or within `gap` of its edge.
-bool nearOutline(const LabelOutline& outline, QPointF point, double gap)
+// Whether the point lies inside a glyph or within `gap` of its edge. When it does not, `clear`
+// (if given) is set to a distance within which every other point is not either: the point's
+// distance to the glyph edges, less the gap, found from the edges the point is near and the boxes
+// of the others. The answer is the same as measuring every edge would give: an edge or contour is
+// passed over only when its box, widened by a little more than the gap, leaves the point outside.
+bool nearOutline(const LabelOutline& outline, QPointF point, double gap, double* clear = nullptr)
 {
     const double limit = gap * gap;
+    const double reach = gap * (1.0 + 1e-9) + 1e-12; // beyond the rounding of the exact distance
+    double nearest = std::numeric_limits<double>::infinity(); // squared, lower bound
     for (std::size_t k = 0; k < outline.contours.size(); ++k) {
         const QPolygonF& contour = outline.contours[k];
-        if (!outline.boxes[k].adjusted(-gap, -gap, gap, gap).contains(point))
+        const QRectF& box = outline.boxes[k];
+        const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+        const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+        if (dx > reach || dy > reach) {
+            nearest = std::min(nearest, dx * dx + dy * dy);
             continue;
-        for (qsizetype i = 0; i < contour.size(); ++i)
-            if (segmentDistanceSquared(point, contour[i], contour[(i + 1) % contour.size()]) < limit)
+        }
+        const qsizetype n = contour.size();
+        for (qsizetype i = 0, j = n - 1; i < n; j = i++) {
+            const QPointF a = contour[j];
+            const QPointF b = contour[i];
+            const double ex = std::max({std::min(a.x(), b.x()) - point.x(), 0.0, point.x() - std::max(a.x(), b.x())});
+            const double ey = std::max({std::min(a.y(), b.y()) - point.y(), 0.0, point.y() - std::max(a.y(), b.y())});
+            if (ex > reach || ey > reach) {
+                nearest = std::min(nearest, ex * ex + ey * ey);
+                continue;
+            }
+            const double squared = segmentDistanceSquared(point, a, b);
+            if (squared < limit)
                 return true;
+            nearest = std::min(nearest, squared);
+        }
         if (contour.containsPoint(point, Qt::OddEvenFill))
             return true;
     }
+    if (clear)
+        *clear = std::sqrt(nearest) - reach;
     return false;
 }
 
@@ -103,12 +128,20 @@ double clearFraction(const LabelOutline& outline, QPointF from, QPointF to, doub
         return 0.0;
     const auto near = [&](double t) { return nearOutline(outline, from + t * (to - from), gap); };
     // Points from the far end of the span inwards; the first one near the glyphs is where the
-    // line comes clear, found exactly between it and the point before.
+    // line comes clear, found exactly between it and the point before. A point found clear by
+    // some distance vouches for the points up to that distance inwards, which are not looked at.
     const double step = kSampleStep / length;
+    double vouched = std::numeric_limits<double>::infinity(); // points from here outwards are clear
     for (double t = last; t >= first - step; t -= step) {
         const double at = std::max(t, first);
-        if (!near(at))
+        if (at >= vouched)
             continue;
+        double clear = 0.0;
+        if (!nearOutline(outline, from + at * (to - from), gap, &clear)) {
+            if (clear > 0.0)
+                vouched = at - clear / length;
+            continue;
+        }
         if (at >= 1.0)
             return 1.0;
         double inside = at;
