@@ -33,7 +33,7 @@ bool keyBefore(const Member& member, QLatin1StringView key)
 
 Object::Object(std::initializer_list<Member> members)
 {
-    members_.reserve(members.size());
+    members_.reserve(members.size() + 3); // room for a few optional members inserted after
     for (const Member& member : members)
         insert(member.key, member.value);
 }
