@@ -1,62 +1,61 @@
 // Writer of the native format. Objects are built with every key the format always writes and
-// the optional keys whose values differ from the reader's defaults; Qt's writer then sorts the
-// keys of each object and formats the numbers.
+// the optional keys whose values differ from the reader's defaults; the objects keep their keys
+// sorted and the text comes out as Qt's JSON writer would give it (see json_text.h).
 #include "io/json_names.h"
 #include "io/native_json.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "io/json_text.h"
 
 namespace dravone {
 
 namespace {
 
 // Six-digit hexadecimal RGB; the alpha channel is dropped.
-void putColor(QJsonObject& object, const QColor& color)
+void putColor(json::Object& object, const QColor& color)
 {
     if (color.isValid())
         object.insert(QLatin1String("color"), color.name());
 }
 
-void putNonZero(QJsonObject& object, QLatin1StringView key, std::int32_t value)
+void putNonZero(json::Object& object, QLatin1StringView key, std::int32_t value)
 {
     if (value != 0)
         object.insert(key, value);
 }
 
-void putFlag(QJsonObject& object, QLatin1StringView key, bool value)
+void putFlag(json::Object& object, QLatin1StringView key, bool value)
 {
     if (value)
         object.insert(key, true);
 }
 
 // The bold and italic runs of a text, written only when it has any.
-void putFaces(QJsonObject& object, QLatin1StringView key, const std::vector<TextFace>& faces)
+void putFaces(json::Object& object, QLatin1StringView key, const std::vector<TextFace>& faces)
 {
     if (faces.empty())
         return;
-    QJsonArray runs;
+    json::Array runs;
     for (const TextFace& face : faces) {
-        QJsonObject run{{QLatin1String("start"), face.start}, {QLatin1String("length"), face.length}};
+        json::Object run{{QLatin1String("start"), face.start}, {QLatin1String("length"), face.length}};
         putFlag(run, QLatin1String("bold"), face.bold);
         putFlag(run, QLatin1String("italic"), face.italic);
-        runs.append(run);
+        runs.push_back(std::move(run));
     }
     object.insert(key, runs);
 }
 
-QJsonArray indexArray(const std::vector<std::int32_t>& indices)
+json::Array indexArray(const std::vector<std::int32_t>& indices)
 {
-    QJsonArray array;
+    json::Array array;
+    array.reserve(indices.size());
     for (std::int32_t index : indices)
-        array.append(index);
+        array.push_back(index);
     return array;
 }
 
-QJsonObject atomObject(const Atom& atom)
+json::Object atomObject(const Atom& atom)
 {
-    QJsonObject object{{QLatin1String("x"), atom.x},
+    json::Object object{{QLatin1String("x"), atom.x},
                        {QLatin1String("y"), atom.y},
                        {QLatin1String("z"), atom.z}};
     putNonZero(object, QLatin1String("charge"), atom.charge);
@@ -80,9 +79,9 @@ QJsonObject atomObject(const Atom& atom)
     return object;
 }
 
-QJsonObject bondObject(const Bond& bond)
+json::Object bondObject(const Bond& bond)
 {
-    QJsonObject object{{QLatin1String("a"), bond.a},
+    json::Object object{{QLatin1String("a"), bond.a},
                        {QLatin1String("b"), bond.b},
                        {QLatin1String("order"), bond.order}};
     if (bond.stereo != BondStereo::None)
@@ -100,9 +99,9 @@ QJsonObject bondObject(const Bond& bond)
     return object;
 }
 
-QJsonObject arrowObject(const Arrow& arrow)
+json::Object arrowObject(const Arrow& arrow)
 {
-    QJsonObject object{{QLatin1String("x1"), arrow.x1},
+    json::Object object{{QLatin1String("x1"), arrow.x1},
                        {QLatin1String("y1"), arrow.y1},
                        {QLatin1String("x2"), arrow.x2},
                        {QLatin1String("y2"), arrow.y2},
@@ -120,9 +119,9 @@ QJsonObject arrowObject(const Arrow& arrow)
     return object;
 }
 
-QJsonObject textObject(const TextNote& text)
+json::Object textObject(const TextNote& text)
 {
-    QJsonObject object{{QLatin1String("x"), text.x},
+    json::Object object{{QLatin1String("x"), text.x},
                        {QLatin1String("y"), text.y},
                        {QLatin1String("text"), text.text}};
     if (text.scale != 1.0)
@@ -137,15 +136,15 @@ QJsonObject textObject(const TextNote& text)
     return object;
 }
 
-QJsonObject fillObject(const Fill& fill)
+json::Object fillObject(const Fill& fill)
 {
     return {{QLatin1String("atoms"), indexArray(fill.atoms)},
             {QLatin1String("color"), fill.color.name()}};
 }
 
-QJsonObject bracketObject(const Bracket& bracket)
+json::Object bracketObject(const Bracket& bracket)
 {
-    QJsonObject object{{QLatin1String("atoms"), indexArray(bracket.atoms)}};
+    json::Object object{{QLatin1String("atoms"), indexArray(bracket.atoms)}};
     putFlag(object, QLatin1String("round"), !bracket.square);
     putFlag(object, QLatin1String("curly"), bracket.curly);
     if (!bracket.label.isEmpty())
@@ -155,18 +154,19 @@ QJsonObject bracketObject(const Bracket& bracket)
 
 // Adds `key` with one object per item, when there are items.
 template <typename Item, typename ToObject>
-void putItems(QJsonObject& root, QLatin1StringView key, const std::vector<Item>& items,
+void putItems(json::Object& root, QLatin1StringView key, const std::vector<Item>& items,
               ToObject toObject)
 {
     if (items.empty())
         return;
-    QJsonArray array;
+    json::Array array;
+    array.reserve(items.size());
     for (const Item& item : items)
-        array.append(toObject(item));
-    root.insert(key, array);
+        array.push_back(toObject(item));
+    root.insert(key, std::move(array));
 }
 
-void putSettings(QJsonObject& root, const DocumentSettings& settings)
+void putSettings(json::Object& root, const DocumentSettings& settings)
 {
     if (!settings.style.isEmpty())
         root.insert(QLatin1String("style"), settings.style);
@@ -180,7 +180,7 @@ void putSettings(QJsonObject& root, const DocumentSettings& settings)
     putFlag(root, QLatin1String("aromaticCircles"), settings.aromaticCircles);
     putFlag(root, QLatin1String("crossOpenDoubleBonds"), settings.crossOpenDoubleBonds);
     if (!settings.pageName.isEmpty())
-        root.insert(QLatin1String("page"), QJsonObject{{QLatin1String("name"), settings.pageName},
+        root.insert(QLatin1String("page"), json::Object{{QLatin1String("name"), settings.pageName},
                                                        {QLatin1String("x"), settings.pageOrigin.x()},
                                                        {QLatin1String("y"), settings.pageOrigin.y()}});
     putItems(root, QLatin1String("aromaticCircleOverrides"), settings.aromaticCircleOverrides,
@@ -191,23 +191,18 @@ void putSettings(QJsonObject& root, const DocumentSettings& settings)
 
 QByteArray writeDocumentJson(const Document& doc, JsonLayout layout)
 {
-    QJsonArray atoms;
-    for (const Atom& atom : doc.atoms)
-        atoms.append(atomObject(atom));
-    QJsonArray bonds;
-    for (const Bond& bond : doc.bonds)
-        bonds.append(bondObject(bond));
-    QJsonObject root{{QLatin1String("format"), QLatin1String("dravone")},
-                     {QLatin1String("version"), 1},
-                     {QLatin1String("atoms"), atoms},
-                     {QLatin1String("bonds"), bonds}};
+    json::Object root{{QLatin1String("format"), QLatin1String("dravone")},
+                      {QLatin1String("version"), 1},
+                      {QLatin1String("atoms"), json::Array()},
+                      {QLatin1String("bonds"), json::Array()}};
+    putItems(root, QLatin1String("atoms"), doc.atoms, atomObject);
+    putItems(root, QLatin1String("bonds"), doc.bonds, bondObject);
     putItems(root, QLatin1String("arrows"), doc.arrows, arrowObject);
     putItems(root, QLatin1String("texts"), doc.texts, textObject);
     putItems(root, QLatin1String("fills"), doc.fills, fillObject);
     putItems(root, QLatin1String("brackets"), doc.brackets, bracketObject);
     putSettings(root, doc.settings());
-    return QJsonDocument(root).toJson(layout == JsonLayout::Compact ? QJsonDocument::Compact
-                                                                     : QJsonDocument::Indented);
+    return json::text(root, layout);
 }
 
 } // namespace dravone

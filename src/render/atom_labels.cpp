@@ -36,8 +36,7 @@ QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, c
 {
     const TextFonts fonts = labelFonts(atom, style);
     const int face = elementLabelFace(atom);
-    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts.metrics(false, face),
-                                           fonts.metrics(true, face));
+    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts, face);
     return piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
 }
 

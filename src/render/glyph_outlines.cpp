@@ -1,5 +1,7 @@
 #include "render/glyph_outlines.h"
 
+#include <QFontMetricsF>
+
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
@@ -10,49 +12,56 @@ namespace dravone {
 namespace {
 
 // Only short texts are kept (labels, counts, charges, numbers); a longer text is a note or a
-// caption, drawn once. The number of outlines kept is bounded so that a process drawing
-// endless distinct labels does not grow without end: past the bound, outlines are made afresh.
+// caption, drawn once. The number of outlines (and of widths) kept is bounded so that a process
+// drawing endless distinct labels does not grow without end: past the bound, they are made afresh.
 constexpr qsizetype kMaxCachedText = 24;
-constexpr std::size_t kMaxCachedOutlines = 20000;
+constexpr std::size_t kMaxCachedEntries = 20000;
 
-struct OutlineKey {
-    QString font; // QFont::key(): family, size, weight, style and the rest
+// Fonts are told apart as QFont compares them: every property that changes the glyphs.
+struct FontTextKey {
+    QFont font;
     QString text;
-    bool operator==(const OutlineKey&) const = default;
+    bool operator==(const FontTextKey&) const = default;
 };
 
-struct OutlineKeyHash {
-    std::size_t operator()(const OutlineKey& key) const { return qHashMulti(0, key.font, key.text); }
+struct FontTextKeyHash {
+    std::size_t operator()(const FontTextKey& key) const { return qHashMulti(0, key.font, key.text); }
 };
 
-class OutlineCache {
+// What the font engine makes of a short text in a font, made once and then shared.
+template <typename Value>
+class FontTextCache {
 public:
-    QPainterPath atOrigin(const QFont& font, const QString& text)
+    template <typename Make>
+    Value get(const QFont& font, const QString& text, Make make)
     {
-        OutlineKey key{font.key(), text};
+        FontTextKey key{font, text};
         {
             const std::shared_lock lock(mutex_);
-            const auto found = outlines_.find(key);
-            if (found != outlines_.end())
+            const auto found = values_.find(key);
+            if (found != values_.end())
                 return found->second;
         }
-        QPainterPath outline;
-        outline.addText(QPointF(0.0, 0.0), font, text);
+        Value value = make();
         const std::unique_lock lock(mutex_);
-        if (outlines_.size() < kMaxCachedOutlines)
-            outlines_.emplace(std::move(key), outline);
-        return outline;
+        if (values_.size() < kMaxCachedEntries)
+            values_.emplace(std::move(key), value);
+        return value;
     }
 
 private:
     std::shared_mutex mutex_;
-    std::unordered_map<OutlineKey, QPainterPath, OutlineKeyHash> outlines_;
+    std::unordered_map<FontTextKey, Value, FontTextKeyHash> values_;
 };
 
-OutlineCache& outlineCache()
+QPainterPath outlineAtOrigin(const QFont& font, const QString& text)
 {
-    static OutlineCache cache;
-    return cache;
+    static FontTextCache<QPainterPath> cache;
+    return cache.get(font, text, [&] {
+        QPainterPath outline;
+        outline.addText(QPointF(0.0, 0.0), font, text);
+        return outline;
+    });
 }
 
 // The font engine places text at its origin cut to whole 1/64 of a unit toward zero (its
@@ -71,7 +80,7 @@ QPainterPath glyphOutline(QPointF origin, const QFont& font, const QString& text
         path.addText(origin, font, text);
         return path;
     }
-    return outlineCache().atOrigin(font, text).translated(fontUnitPoint(origin));
+    return outlineAtOrigin(font, text).translated(fontUnitPoint(origin));
 }
 
 void addGlyphOutline(QPainterPath& path, QPointF origin, const QFont& font, const QString& text)
@@ -80,6 +89,15 @@ void addGlyphOutline(QPainterPath& path, QPointF origin, const QFont& font, cons
         path = glyphOutline(origin, font, text);
     else
         path.addPath(glyphOutline(origin, font, text));
+}
+
+double textAdvance(const QFont& font, const QString& text)
+{
+    const auto measure = [&] { return QFontMetricsF(font).horizontalAdvance(text); };
+    if (text.size() > kMaxCachedText)
+        return measure();
+    static FontTextCache<double> cache;
+    return cache.get(font, text, measure);
 }
 
 } // namespace dravone

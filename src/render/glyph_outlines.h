@@ -1,6 +1,7 @@
-// Glyph outlines of short texts, extracted from the font once per process: every label of a
-// drawing ("O", "NH2", "+") is the same outline at another place, and asking the font engine
-// for it again costs more than drawing it.
+// Glyph outlines and advance widths of short texts, asked of the font once per process: every
+// label of a drawing ("O", "NH2", "+") is the same outline at another place and the same width,
+// and asking the font engine again (shaping the text, extracting the glyphs) costs more than
+// drawing it.
 #pragma once
 
 #include <QFont>
@@ -16,5 +17,9 @@ QPainterPath glyphOutline(QPointF origin, const QFont& font, const QString& text
 
 // Adds that outline to `path`.
 void addGlyphOutline(QPainterPath& path, QPointF origin, const QFont& font, const QString& text);
+
+// The advance width of `text` in `font`, as QFontMetricsF(font).horizontalAdvance(text) gives
+// it. Safe to call from several threads at once.
+double textAdvance(const QFont& font, const QString& text);
 
 } // namespace dravone

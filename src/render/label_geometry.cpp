@@ -90,11 +90,12 @@ QString chargeText(int charge)
 }
 
 std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbol, int hCount,
-                                          HydrogenSide side, const QFontMetricsF& big,
-                                          const QFontMetricsF& small)
+                                          HydrogenSide side, const TextFonts& fonts, int face)
 {
-    const double w = big.horizontalAdvance(symbol);
-    const double c = big.capHeight();
+    const auto big = [&](const QString& text) { return fonts.advance(false, face, text); };
+    const auto small = [&](const QString& text) { return fonts.advance(true, face, text); };
+    const double w = big(symbol);
+    const double c = fonts.metrics(false, face).capHeight();
     const double baseline = atom.y + c / 2.0;
     std::vector<TextPiece> pieces{{symbol, {atom.x - w / 2.0, baseline}, false}};
     double right = atom.x + w / 2.0;
@@ -102,14 +103,14 @@ std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbo
     double left = atom.x - w / 2.0;
     if (atom.isotope > 0) {
         const QString mass = QString::number(atom.isotope);
-        left -= small.horizontalAdvance(mass);
+        left -= small(mass);
         pieces.push_back({mass, {left, baseline - 0.7 * c}, true});
     }
 
     if (hCount > 0) {
         const QString count = hCount >= 2 ? QString::number(hCount) : QString();
-        const double h = big.horizontalAdvance(QStringLiteral("H"));
-        const double k = count.isEmpty() ? 0.0 : small.horizontalAdvance(count);
+        const double h = big(QStringLiteral("H"));
+        const double k = count.isEmpty() ? 0.0 : small(count);
         QPointF start;
         switch (side) {
         case HydrogenSide::below:

@@ -33,10 +33,9 @@ QString chargeText(int charge);
 
 // The pieces of an element label centred on `atom`: the symbol, its mass number, then "H" and
 // its count on the given side when hCount > 0. The charge is placed apart, where there is room.
-// `big` and `small` are the metrics of the label font and the small font.
+// `fonts` are the label font and the small font; `face` their bold and italic bits.
 std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbol, int hCount,
-                                          HydrogenSide side, const QFontMetricsF& big,
-                                          const QFontMetricsF& small);
+                                          HydrogenSide side, const TextFonts& fonts, int face);
 
 // Radius of the circle that marks a valence error on an atom without a label.
 inline constexpr double kWarningCircleRadius = 3.0;

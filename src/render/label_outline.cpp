@@ -21,21 +21,115 @@ double segmentDistanceSquared(QPointF p, QPointF a, QPointF b)
     return QPointF::dotProduct(offset, offset);
 }
 
-// Whether the point lies inside a glyph or within `gap` of its edge.
-bool nearOutline(const LabelOutline& outline, QPointF point, double gap)
+// A little more than the gap: beyond the rounding of any distance measured against the gap.
+double reachOf(double gap)
+{
+    return gap * (1.0 + 1e-9) + 1e-12;
+}
+
+// How far the point is outside the box along each axis, 0 along an axis the box spans.
+QPointF outsideBy(QPointF point, double left, double top, double right, double bottom)
+{
+    return {std::max({left - point.x(), 0.0, point.x() - right}), std::max({top - point.y(), 0.0, point.y() - bottom})};
+}
+
+// Whether the point lies within `gap` of an edge of the contour or inside it. When it does not,
+// `nearest` is lowered to the squared distance of the nearest edge (a lower bound of it where
+// the edge's box is already out of reach).
+bool nearContour(const LabelOutline& outline, std::size_t k, QPointF point, double gap, double& nearest)
 {
     const double limit = gap * gap;
-    for (std::size_t k = 0; k < outline.contours.size(); ++k) {
-        const QPolygonF& contour = outline.contours[k];
-        if (!outline.boxes[k].adjusted(-gap, -gap, gap, gap).contains(point))
-            continue;
-        for (qsizetype i = 0; i < contour.size(); ++i)
-            if (segmentDistanceSquared(point, contour[i], contour[(i + 1) % contour.size()]) < limit)
-                return true;
-        if (contour.containsPoint(point, Qt::OddEvenFill))
-            return true;
+    const double reach = reachOf(gap);
+    const QRectF& box = outline.boxes[k];
+    const QPointF boxOff = outsideBy(point, box.left(), box.top(), box.right(), box.bottom());
+    if (boxOff.x() > reach || boxOff.y() > reach) {
+        nearest = std::min(nearest, QPointF::dotProduct(boxOff, boxOff));
+        return false;
     }
+    const QPolygonF& contour = outline.contours[k];
+    const qsizetype n = contour.size();
+    for (qsizetype i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF a = contour[j];
+        const QPointF b = contour[i];
+        const QPointF off = outsideBy(point, std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                                      std::max(a.y(), b.y()));
+        if (off.x() > reach || off.y() > reach) {
+            nearest = std::min(nearest, QPointF::dotProduct(off, off));
+            continue;
+        }
+        const double squared = segmentDistanceSquared(point, a, b);
+        if (squared < limit)
+            return true;
+        nearest = std::min(nearest, squared);
+    }
+    return contour.containsPoint(point, Qt::OddEvenFill);
+}
+
+// Whether the point lies inside a glyph or within `gap` of its edge. When it does not, `clear`
+// (if given) is set to a distance within which every other point is not either: the point's
+// distance to the glyph edges, less the gap, found from the edges the point is near and the boxes
+// of the others. The answer is the same as measuring every edge would give: an edge or contour is
+// passed over only when its box, widened by a little more than the gap, leaves the point outside.
+bool nearOutline(const LabelOutline& outline, QPointF point, double gap, double* clear = nullptr)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < outline.contours.size(); ++k)
+        if (nearContour(outline, k, point, gap, nearest))
+            return true;
+    if (clear)
+        *clear = std::sqrt(nearest) - reachOf(gap);
     return false;
+}
+
+// The edges within reach of a box, by contour: for the points of a line in the box whose one
+// end is clear of the glyphs, only these edges can be near, and only their contours can hold the
+// point (the others have no edge near enough to cross the line, so the whole line is outside
+// them, as its clear end is).
+struct EdgesNear {
+    const QPolygonF* contour;
+    std::vector<QLineF> edges;
+};
+
+std::vector<EdgesNear> edgesNear(const LabelOutline& outline, const QRectF& box, double gap)
+{
+    const QRectF reach = box.adjusted(-reachOf(gap), -reachOf(gap), reachOf(gap), reachOf(gap));
+    // Whether the span [left, right] by [top, bottom] meets the widened box; a span without width
+    // or height counts (QRectF::intersects would pass over it).
+    const auto meets = [&](double left, double right, double top, double bottom) {
+        return right >= reach.left() && left <= reach.right() && bottom >= reach.top() && top <= reach.bottom();
+    };
+    std::vector<EdgesNear> found;
+    for (std::size_t k = 0; k < outline.contours.size(); ++k) {
+        const QRectF& own = outline.boxes[k];
+        if (!meets(own.left(), own.right(), own.top(), own.bottom()))
+            continue;
+        const QPolygonF& contour = outline.contours[k];
+        EdgesNear near{&contour, {}};
+        for (qsizetype i = 0, j = contour.size() - 1; i < contour.size(); j = i++) {
+            const QPointF a = contour[j];
+            const QPointF b = contour[i];
+            if (meets(std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+                near.edges.emplace_back(a, b);
+        }
+        if (!near.edges.empty())
+            found.push_back(std::move(near));
+    }
+    return found;
+}
+
+// nearOutline for a point of such a line. On a line shorter than the gap, a point inside a
+// contour is within the gap of the edge the line crosses to leave it, so only the edges need
+// measuring (`shortLine`).
+bool nearEdges(const std::vector<EdgesNear>& candidates, QPointF point, double gap, bool shortLine)
+{
+    const double limit = gap * gap;
+    for (const EdgesNear& near : candidates)
+        for (const QLineF& edge : near.edges)
+            if (segmentDistanceSquared(point, edge.p1(), edge.p2()) < limit)
+                return true;
+    return !shortLine && std::any_of(candidates.begin(), candidates.end(), [&](const EdgesNear& near) {
+        return near.contour->containsPoint(point, Qt::OddEvenFill);
+    });
 }
 
 // The part [t0, t1] of the line from `from` to `to` (t from 0 to 1) inside the box; false when
@@ -103,21 +197,33 @@ double clearFraction(const LabelOutline& outline, QPointF from, QPointF to, doub
         return 0.0;
     const auto near = [&](double t) { return nearOutline(outline, from + t * (to - from), gap); };
     // Points from the far end of the span inwards; the first one near the glyphs is where the
-    // line comes clear, found exactly between it and the point before.
+    // line comes clear, found exactly between it and the point before. A point found clear by
+    // some distance vouches for the points up to that distance inwards, which are not looked at.
     const double step = kSampleStep / length;
+    double vouched = std::numeric_limits<double>::infinity(); // points from here outwards are clear
     for (double t = last; t >= first - step; t -= step) {
         const double at = std::max(t, first);
-        if (!near(at))
+        if (at >= vouched)
             continue;
+        double clear = 0.0;
+        if (!nearOutline(outline, from + at * (to - from), gap, &clear)) {
+            if (clear > 0.0)
+                vouched = at - clear / length;
+            continue;
+        }
         if (at >= 1.0)
             return 1.0;
         double inside = at;
         double outside = std::min(1.0, at + step);
         if (near(outside))
             return outside;
+        const QPointF a = from + inside * (to - from);
+        const QPointF b = from + outside * (to - from);
+        const std::vector<EdgesNear> candidates = edgesNear(outline, QRectF(a, b).normalized(), gap);
+        const bool shortLine = QLineF(a, b).length() < gap * (1.0 - 1e-6);
         for (int k = 0; k < kRefineSteps; ++k) {
             const double middle = (inside + outside) / 2.0;
-            (near(middle) ? inside : outside) = middle;
+            (nearEdges(candidates, from + middle * (to - from), gap, shortLine) ? inside : outside) = middle;
         }
         return outside;
     }

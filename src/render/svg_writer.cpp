@@ -4,7 +4,6 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -26,19 +25,21 @@ Step toSteps(double value)
 // A number of steps as a decimal with at most two places and no trailing zeros.
 void appendSteps(std::string& out, Step value)
 {
+    char text[32];
+    char* end = text;
     if (value < 0) {
-        out += '-';
+        *end++ = '-';
         value = -value;
     }
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value / 100).ptr);
+    end = std::to_chars(end, text + 24, value / 100).ptr;
     const int fraction = static_cast<int>(value % 100);
-    if (fraction == 0)
-        return;
-    out += '.';
-    out += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0)
-        out += static_cast<char>('0' + fraction % 10);
+    if (fraction != 0) {
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            *end++ = static_cast<char>('0' + fraction % 10);
+    }
+    out.append(text, end);
 }
 
 void appendNumber(std::string& out, double value)
@@ -88,6 +89,7 @@ std::string relativeBody(const QPainterPath& path)
     const int count = path.elementCount();
     if (count == 0)
         return body;
+    body.reserve(static_cast<std::size_t>(count) * 10);
     const QPointF origin = path.elementAt(0);
     const auto steps = [&](int i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -131,12 +133,17 @@ std::string relativeBody(const QPainterPath& path)
 
 void appendColour(std::string& out, const char* name, const QColor& colour)
 {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red(), colour.green(), colour.blue());
+    static constexpr char kHex[] = "0123456789abcdef";
+    const int channels[] = {colour.red(), colour.green(), colour.blue()};
+    char hex[7] = {'#'};
+    for (int i = 0; i < 3; ++i) {
+        hex[1 + 2 * i] = kHex[channels[i] >> 4 & 0xf];
+        hex[2 + 2 * i] = kHex[channels[i] & 0xf];
+    }
     out += ' ';
     out += name;
     out += "=\"";
-    out += hex;
+    out.append(hex, sizeof hex);
     out += '"';
     if (colour.alpha() == 255)
         return;
@@ -192,6 +199,12 @@ std::string styleOf(const DrawnItem& item)
         style += '"';
     }
     return style;
+}
+
+// Whether two items have the same presentation attributes (styleOf gives the same text).
+bool sameLook(const DrawnItem& a, const DrawnItem& b)
+{
+    return a.pen == b.pen && a.brush == b.brush && a.path.fillRule() == b.path.fillRule();
 }
 
 void appendEscaped(std::string& out, const QString& text)
@@ -333,17 +346,21 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
             out += "\"/>\n";
         pathOpen = false;
     };
+    const DrawnItem* styled = nullptr; // the last item whose style was written out as `group`
     for (std::size_t i = 0; i < scene.items.size(); ++i) {
         const DrawnItem& item = scene.items[i];
-        std::string style = styleOf(item);
-        if (!open || style != group) {
-            closePath();
-            if (open)
-                out += "</g>\n";
-            out += "<g" + style + ">\n";
-            group = std::move(style);
-            open = true;
+        if (!styled || !sameLook(*styled, item)) {
+            std::string style = styleOf(item);
+            if (!open || style != group) {
+                closePath();
+                if (open)
+                    out += "</g>\n";
+                out += "<g" + style + ">\n";
+                group = std::move(style);
+                open = true;
+            }
         }
+        styled = &item;
         if (item.text) {
             closePath();
             appendText(out, *item.text);

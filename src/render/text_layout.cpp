@@ -104,6 +104,11 @@ const QFontMetricsF& TextFonts::metrics(bool small, int face) const
     return *metrics_[index];
 }
 
+double TextFonts::advance(bool small, int face, const QString& text) const
+{
+    return textAdvance(font(small, face), text);
+}
+
 std::vector<int> characterFaces(const std::vector<TextFace>& faces, qsizetype size)
 {
     std::vector<int> faceOf;
@@ -131,7 +136,7 @@ std::vector<TextPiece> textPieces(double x, double y, const QString& text, const
                                   const std::vector<TextFace>& faces, bool lowerDigits)
 {
     auto advance = [&](const QString& run, bool isSmall, int face) {
-        return fonts.metrics(isSmall, face).horizontalAdvance(run);
+        return fonts.advance(isSmall, face, run);
     };
     return setPieces(x, y, text, fonts.metrics(false, 0), characterFaces(faces, text.size()), advance, lowerDigits);
 }
@@ -160,7 +165,7 @@ QPainterPath layoutText(double x, double y, const QString& text, double scale, c
     if (alignment > 0.0 && !pieces.empty()) {
         std::vector<double> widths(std::size_t(pieces.back().line) + 1, 0.0);
         for (const TextPiece& piece : pieces) {
-            const double advance = fonts.metrics(piece.small, piece.face).horizontalAdvance(piece.text);
+            const double advance = fonts.advance(piece.small, piece.face, piece.text);
             double& width = widths[std::size_t(piece.line)];
             width = std::max(width, piece.baseline.x() - x + advance);
         }

@@ -37,6 +37,8 @@ public:
     TextFonts(const QFont& big, const QFont& small);
     const QFont& font(bool small, int face) const;
     const QFontMetricsF& metrics(bool small, int face) const;
+    // The advance width of `text` in one of the fonts, as its metrics give it.
+    double advance(bool small, int face, const QString& text) const;
 
 private:
     mutable std::array<std::optional<QFont>, 8> fonts_;

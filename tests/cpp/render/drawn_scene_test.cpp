@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -157,6 +158,27 @@ TEST(GlyphOutline, SameAsTheFontsOutlineFromEveryThread)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// A width from the cache is the font's own, for fonts that differ only in size, weight or slant
+// asked one after the other.
+TEST(TextAdvance, SameAsTheFontsWidthForEveryFace)
+{
+    const QString texts[] = {QStringLiteral("W"), QStringLiteral("NH"), QStringLiteral("2"), QStringLiteral("CO2Me"),
+                             QStringLiteral("a long text note that is not kept")};
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const double factor : {1.0, 0.7}) {
+            for (int face = 0; face < 4; ++face) {
+                QFont font = styleFont(style, factor);
+                font.setBold(face & 1);
+                font.setItalic(face & 2);
+                for (const QString& text : texts)
+                    for (int again = 0; again < 2; ++again)
+                        EXPECT_EQ(textAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text))
+                            << text.toStdString() << " face " << face << " factor " << factor;
+            }
+        }
+    }
 }
 
 // The writer's paths: two decimals without trailing zeros, relative after the first point, a

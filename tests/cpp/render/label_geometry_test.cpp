@@ -175,7 +175,7 @@ TEST(ElementLabel, PiecesAroundTheSymbol)
         {"above", HydrogenSide::above, {50 - (h + k) / 2, 20 + c / 2 - 1.35 * c}},
     };
     for (const Case& cs : cases) {
-        const auto pieces = elementLabelPieces(atom, "N", 2, cs.side, big, small);
+        const auto pieces = elementLabelPieces(atom, "N", 2, cs.side, TextFonts(pixelFont(10), pixelFont(7)), 0);
         ASSERT_EQ(pieces.size(), 3u) << cs.name;
         EXPECT_EQ(pieces[0].text, "N");
         EXPECT_NEAR(pieces[0].baseline.x(), 50 - w / 2, 1e-9) << "symbol centred";
@@ -193,13 +193,12 @@ TEST(ElementLabel, PiecesAroundTheSymbol)
 TEST(ElementLabel, ChargeIsNoPartOfTheLabel)
 {
     // The charge is placed apart, where there is room: the pieces are those of the neutral atom.
-    const QFontMetricsF big(pixelFont(10));
-    const QFontMetricsF small(pixelFont(7));
+    const TextFonts fonts(pixelFont(10), pixelFont(7));
     Atom atom;
     atom.z = 7;
-    const auto neutral = elementLabelPieces(atom, "N", 3, HydrogenSide::right, big, small);
+    const auto neutral = elementLabelPieces(atom, "N", 3, HydrogenSide::right, fonts, 0);
     atom.charge = 1;
-    const auto charged = elementLabelPieces(atom, "N", 3, HydrogenSide::right, big, small);
+    const auto charged = elementLabelPieces(atom, "N", 3, HydrogenSide::right, fonts, 0);
     ASSERT_EQ(charged.size(), neutral.size());
     for (std::size_t i = 0; i < charged.size(); ++i)
         EXPECT_EQ(charged[i].text, neutral[i].text);

@@ -74,3 +74,27 @@ TEST(LabelOutline, ClipCutsBothLabelledEndsAndMeetsInTheMiddleWithoutRoom)
     const QLineF none = clipToLabels(QLineF(0, 0, 8, 0), &glyph, &near, 1.4);
     EXPECT_NEAR(none.length(), 0.0, 1e-9);
 }
+
+// Labels whose contours lie apart: the line is cut where it comes clear of the contour nearest
+// its far end, however much clear room lies between the contours.
+TEST(LabelOutline, LinesAreCutAtTheContourNearestTheirFarEnd)
+{
+    const double gap = 1.4;
+    const struct {
+        const char* name;
+        std::vector<QRectF> contours;
+        double clearAt; // x where the line from the origin along +x comes clear
+    } cases[] = {
+        {"a far contour widens the box", {{-1, -1, 2, 2}, {20, -30, 2, 2}}, 1 + gap},
+        {"a dot on the line", {{-1, -1, 2, 2}, {10, -0.05, 0.1, 0.1}, {20, -30, 2, 2}}, 10.1 + gap},
+        {"a dot just off the line", {{-1, -1, 2, 2}, {10, 1.3, 0.1, 0.1}}, 10.1 + std::sqrt(gap * gap - 1.3 * 1.3)},
+        {"a dot out of reach", {{-1, -1, 2, 2}, {10, 1.5, 0.1, 0.1}}, 1 + gap},
+    };
+    for (const auto& c : cases) {
+        QPainterPath path;
+        for (const QRectF& rect : c.contours)
+            path.addRect(rect);
+        const double t = clearFraction(labelOutline(path), {0, 0}, {30, 0}, gap);
+        EXPECT_NEAR(t * 30, c.clearAt, 0.01) << c.name;
+    }
+}

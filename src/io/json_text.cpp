@@ -1,0 +1,297 @@
+#include "io/json_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace dravone::json {
+
+Value::Value(bool value) : kind_(Kind::Bool), flag_(value) {}
+Value::Value(int value) : kind_(Kind::Integer), integer_(value) {}
+Value::Value(std::int64_t value) : kind_(Kind::Integer), integer_(value) {}
+Value::Value(double value) : kind_(Kind::Double), double_(value) {}
+Value::Value(const QString& value) : kind_(Kind::String), string_(value) {}
+Value::Value(QLatin1StringView value) : kind_(Kind::Latin1), latin1_(value) {}
+Value::Value(std::vector<Value> items) : kind_(Kind::Array), items_(std::move(items)) {}
+Value::Value(std::vector<Member> members) : kind_(Kind::Object), members_(std::move(members)) {}
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
+namespace {
+
+bool keyBefore(const Member& member, QLatin1StringView key)
+{
+    return member.key < key;
+}
+
+} // namespace
+
+Object::Object(std::initializer_list<Member> members)
+{
+    members_.reserve(members.size() + 3); // room for a few optional members inserted after
+    for (const Member& member : members)
+        insert(member.key, member.value);
+}
+
+void Object::insert(QLatin1StringView key, Value value)
+{
+    const auto at = std::lower_bound(members_.begin(), members_.end(), key, keyBefore);
+    if (at != members_.end() && at->key == key)
+        at->value = std::move(value);
+    else
+        members_.insert(at, Member{key, std::move(value)});
+}
+
+namespace {
+
+void appendInteger(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+char hexDigit(unsigned value)
+{
+    return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+void appendUnicodeEscape(std::string& out, char16_t unit)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hexDigit((unit >> shift) & 0xf);
+}
+
+void appendAscii(std::string& out, char16_t unit)
+{
+    if (unit >= 0x20 && unit != '"' && unit != '\\') {
+        out += static_cast<char>(unit);
+        return;
+    }
+    switch (unit) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default: appendUnicodeEscape(out, unit);
+    }
+}
+
+void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x800) {
+        out += static_cast<char>(0xc0 | code >> 6);
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xe0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3f));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3f));
+    }
+    out += static_cast<char>(0x80 | (code & 0x3f));
+}
+
+// The string between quotes: control characters, quote and backslash escaped, the rest in
+// UTF-8; a surrogate without its partner becomes a \u escape of itself.
+void appendString(std::string& out, const char16_t* unit, const char16_t* end)
+{
+    out += '"';
+    while (unit != end) {
+        const char16_t u = *unit++;
+        if (u < 0x80) {
+            appendAscii(out, u);
+        } else if (!QChar::isSurrogate(u)) {
+            appendUtf8(out, u);
+        } else if (QChar::isHighSurrogate(u) && unit != end && QChar::isLowSurrogate(*unit)) {
+            appendUtf8(out, QChar::surrogateToUcs4(u, *unit++));
+        } else {
+            appendUnicodeEscape(out, u);
+        }
+    }
+    out += '"';
+}
+
+void appendString(std::string& out, const QString& text)
+{
+    const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
+    appendString(out, begin, begin + text.size());
+}
+
+void appendLatin1(std::string& out, QLatin1StringView text)
+{
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80)
+            appendAscii(out, u);
+        else
+            appendUtf8(out, u);
+    }
+    out += '"';
+}
+
+} // namespace
+
+void appendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    constexpr double kExactWhole = 9007199254740992.0; // 2^53: every whole number up to it is exact
+    if (std::abs(value) <= kExactWhole && value == std::trunc(value)) {
+        appendInteger(out, static_cast<std::int64_t>(value));
+        return;
+    }
+    // The shortest digits that read back as the value, and where the decimal point goes.
+    char scientific[32];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                    std::chars_format::scientific).ptr;
+    const char* p = scientific;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    char digitBuffer[24];
+    int count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digitBuffer[count++] = *p;
+    const std::string_view digits(digitBuffer, static_cast<std::size_t>(count));
+    int exponent = 0;
+    std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exponent);
+    const int decimalPoint = exponent + 1;
+
+    // The shorter form; on a tie the decimal one. The exponent form adds "e", a sign and at
+    // least two digits; the decimal form pads with zeros up to the point or after "0.".
+    int bias = 4;
+    if (count <= decimalPoint && count > 1)
+        ++bias; // the exponent form has a point where the decimal form has none
+    else if (count == 1 && decimalPoint <= 0)
+        --bias; // the decimal form has a point where the exponent form has none
+    const bool decimal = decimalPoint <= 0       ? 1 - decimalPoint <= bias
+                         : decimalPoint <= count ? true
+                                                 : decimalPoint <= count + bias;
+    if (decimal) {
+        if (decimalPoint <= 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-decimalPoint), '0');
+            out += digits;
+        } else if (decimalPoint < count) {
+            out += digits.substr(0, static_cast<std::size_t>(decimalPoint));
+            out += '.';
+            out += digits.substr(static_cast<std::size_t>(decimalPoint));
+        } else {
+            out += digits;
+            out.append(static_cast<std::size_t>(decimalPoint - count), '0');
+        }
+        return;
+    }
+    out += digits[0];
+    if (count > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    if (std::abs(exponent) < 10)
+        out += '0';
+    appendInteger(out, std::abs(exponent));
+}
+
+// Writes values in Qt's layouts: compact has no white space; indented puts each member and
+// element on its own line, four spaces deeper per level, and ends the document with a newline.
+class Writer {
+public:
+    Writer(std::string& out, bool compact) : out_(out), compact_(compact) {}
+
+    void document(const Object& root)
+    {
+        object(root.members(), 0);
+        if (!compact_)
+            out_ += '\n';
+    }
+
+private:
+    void value(const Value& v, int indent)
+    {
+        switch (v.kind_) {
+        case Value::Kind::Bool: out_ += v.flag_ ? "true" : "false"; break;
+        case Value::Kind::Integer: appendInteger(out_, v.integer_); break;
+        case Value::Kind::Double: appendNumber(out_, v.double_); break;
+        case Value::Kind::String: appendString(out_, v.string_); break;
+        case Value::Kind::Latin1: appendLatin1(out_, v.latin1_); break;
+        case Value::Kind::Array: array(v.items_, indent); break;
+        case Value::Kind::Object: object(v.members_, indent); break;
+        }
+    }
+
+    void array(const std::vector<Value>& items, int indent)
+    {
+        open('[');
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            pad(indent + 1);
+            value(items[i], indent + 1);
+            separate(i + 1 == items.size());
+        }
+        close(']', indent);
+    }
+
+    void object(const std::vector<Member>& members, int indent)
+    {
+        open('{');
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            pad(indent + 1);
+            appendLatin1(out_, members[i].key);
+            out_ += compact_ ? ":" : ": ";
+            value(members[i].value, indent + 1);
+            separate(i + 1 == members.size());
+        }
+        close('}', indent);
+    }
+
+    void open(char bracket)
+    {
+        out_ += bracket;
+        if (!compact_)
+            out_ += '\n';
+    }
+    void separate(bool last)
+    {
+        if (!last)
+            out_ += ',';
+        if (!compact_)
+            out_ += '\n';
+    }
+    void close(char bracket, int indent)
+    {
+        pad(indent);
+        out_ += bracket;
+    }
+    void pad(int indent)
+    {
+        if (!compact_)
+            out_.append(static_cast<std::size_t>(4 * indent), ' ');
+    }
+
+    std::string& out_;
+    bool compact_;
+};
+
+QByteArray text(const Object& root, JsonLayout layout)
+{
+    std::string out;
+    out.reserve(1024);
+    Writer(out, layout == JsonLayout::Compact).document(root);
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+} // namespace dravone::json

@@ -1,0 +1,88 @@
+// A small JSON tree for writing, and its text in the two layouts of Qt's QJsonDocument (compact,
+// and indented by four spaces) byte for byte: the keys of each object in ascending order, whole
+// numbers as integers, other numbers in their shortest exact form ('g' style, two-digit
+// exponent), strings in UTF-8 with Qt's escapes. Qt's own writer converts every key to UTF-16,
+// copies containers on insertion and formats each number through its locale code; this tree
+// holds keys as the literals they are and writes the text in one pass.
+#pragma once
+
+#include "io/native_json.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace dravone::json {
+
+struct Member;
+
+// One JSON value: true/false, a number, a string, an array or an object.
+class Value {
+public:
+    enum class Kind : unsigned char { Bool, Integer, Double, String, Latin1, Array, Object };
+
+    Value(bool value);
+    Value(int value);
+    Value(std::int64_t value);
+    Value(double value);
+    Value(const QString& value);
+    Value(QLatin1StringView value);
+    Value(const char*) = delete; // would silently become a bool
+    Value(std::vector<Value> items);
+    Value(std::vector<Member> members);
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
+    Kind kind() const { return kind_; }
+
+private:
+    friend class Writer;
+    Kind kind_;
+    bool flag_ = false;
+    std::int64_t integer_ = 0;
+    double double_ = 0.0;
+    QString string_;
+    QLatin1StringView latin1_;
+    std::vector<Value> items_;
+    std::vector<Member> members_;
+};
+
+using Array = std::vector<Value>;
+
+struct Member {
+    QLatin1StringView key;
+    Value value;
+};
+
+// An object whose members stay in ascending key order; inserting a key that is there already
+// replaces its value, as QJsonObject does.
+class Object {
+public:
+    Object() = default;
+    Object(std::initializer_list<Member> members);
+
+    void insert(QLatin1StringView key, Value value);
+    const std::vector<Member>& members() const { return members_; }
+    operator Value() const& { return Value(members_); }
+    operator Value() && { return Value(std::move(members_)); }
+
+private:
+    std::vector<Member> members_;
+};
+
+// The object's JSON text in the given layout: what QJsonDocument(object).toJson(layout) gives.
+QByteArray text(const Object& root, JsonLayout layout);
+
+// A finite number as Qt's JSON writer writes it: whole numbers up to 2^53 in magnitude as
+// integers ("0" for -0), others in the shorter of decimal and exponent form ("1e-07", "1e+300").
+// Non-finite numbers are "null".
+void appendNumber(std::string& out, double value);
+
+} // namespace dravone::json
