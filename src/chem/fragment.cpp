@@ -5,6 +5,7 @@
 #include "model/graph.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace dravone {
@@ -37,7 +38,71 @@ double growthRotation(const Document& doc, int atom, const Document& fragment)
     return std::atan2(grow.y(), grow.x()) - std::atan2(toRest.y(), toRest.x());
 }
 
+// The atom each numbered dummy ([*:k], one bond) of a group is bonded to, by number.
+std::map<int, int> attachmentAtoms(const Document& group)
+{
+    std::map<int, int> attached;
+    for (const Bond& bond : group.bonds) {
+        for (const auto& [dummy, other] : {std::pair(bond.a, bond.b), std::pair(bond.b, bond.a)}) {
+            const Atom& atom = group.atoms[std::size_t(dummy)];
+            if (atom.z == 0 && atom.map > 0 && group.atoms[std::size_t(other)].map == 0)
+                attached.emplace(atom.map, other);
+        }
+    }
+    return attached;
+}
+
+bool isNumberedDummy(const Atom& atom) { return atom.z == 0 && atom.map > 0; }
+
 } // namespace
+
+bool attachGroupAtPoints(Document& doc, int atom, const std::string& smiles)
+{
+    const std::optional<Document> group = documentFromSmiles(smiles);
+    if (!group)
+        return false;
+    const std::map<int, int> attached = attachmentAtoms(*group);
+    const auto first = attached.find(1);
+    if (first == attached.end())
+        return false;
+    const int root = first->second;
+    const Atom& rootAtom = group->atoms[std::size_t(root)];
+    const QPointF shift = QPointF(doc.atoms[atom].x, doc.atoms[atom].y) - QPointF(rootAtom.x, rootAtom.y);
+    Atom& label = doc.atoms[atom];
+    label.z = rootAtom.z;
+    label.charge = rootAtom.charge;
+    label.isotope = rootAtom.isotope;
+    label.label.clear();
+    label.group.clear();
+    std::vector<int> placed(group->atoms.size(), -1); // group atom to document atom
+    placed[std::size_t(root)] = atom;
+    for (std::size_t k = 0; k < group->atoms.size(); ++k) {
+        if (int(k) == root || isNumberedDummy(group->atoms[k]))
+            continue;
+        Atom copy = group->atoms[k];
+        copy.x += shift.x();
+        copy.y += shift.y();
+        placed[k] = int(doc.atoms.size());
+        doc.atoms.push_back(copy);
+    }
+    // The label's own bonds, in the drawing's order, before the group's are appended.
+    int nth = 0;
+    for (Bond& bond : doc.bonds) {
+        if (bond.a != atom && bond.b != atom)
+            continue;
+        const auto target = attached.find(++nth);
+        if (target == attached.end())
+            continue;
+        (bond.a == atom ? bond.a : bond.b) = placed[std::size_t(target->second)];
+    }
+    for (Bond bond : group->bonds) {
+        bond.a = placed[std::size_t(bond.a)];
+        bond.b = placed[std::size_t(bond.b)];
+        if (bond.a >= 0 && bond.b >= 0)
+            doc.bonds.push_back(bond);
+    }
+    return true;
+}
 
 bool attachFragment(Document& doc, int atom, const std::string& text)
 {

@@ -191,8 +191,17 @@ Document normalizeProjections(const Document& doc)
         if (!doc.atoms[atom].laidOut)
             normalizeFischerCentre(copy, doc, atom, bondsAt[atom]);
     }
-    for (const Bond& bond : doc.bonds) {
-        if (bond.stereo == BondStereo::Bold)
+    for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+        const Bond& bond = doc.bonds[i];
+        if (bond.stereo != BondStereo::Bold)
+            continue;
+        // A single bold bond in no ring points its far end toward the viewer, as a wedge from its
+        // first atom does (ChemDraw reads it so); a bold ring edge is a Haworth ring's front.
+        if (smallestRing(doc, bond.a, bond.b).empty()) {
+            if (bond.order == 1 && !bond.dative)
+                copy.bonds[i].stereo = BondStereo::Wedge;
+        }
+        else
             normalizeHaworthRing(copy, doc, bond);
     }
     return copy;

@@ -90,6 +90,29 @@ std::optional<std::pair<QPointF, QPointF>> boxPoints(const CdxPage& page, int gr
     return std::pair(points[0], points[1]);
 }
 
+// The failed-reaction mark of an arrow's NoGo property (a word or the CDX number), or of a line
+// graphic's ArrowType bits, which name no mark: a cross then.
+ArrowNoGo noGoOf(QStringView noGo, QStringView arrowType)
+{
+    if (noGo == QLatin1String("Cross") || noGo == QLatin1String("2"))
+        return ArrowNoGo::Cross;
+    if (noGo == QLatin1String("Hash") || noGo == QLatin1String("3"))
+        return ArrowNoGo::Hash;
+    return contains(arrowType, "NoGo") ? ArrowNoGo::Cross : ArrowNoGo::None;
+}
+
+// The marks on an arrow's shaft: the failed-reaction mark and the dipole bar, from the element's
+// own properties or the ArrowType of the line graphic it supersedes (or is).
+void setMarks(const CdxPage& page, int element, QStringView arrowType, Arrow& arrow)
+{
+    if (arrow.kind == ArrowKind::Line)
+        return;
+    arrow.noGo = noGoOf(page.value(element, "NoGo"), arrowType);
+    const QStringView dipole = page.value(element, "Dipole");
+    arrow.dipole = (page.has(element, "Dipole") && dipole != QLatin1String("no") && dipole != QLatin1String("0")) ||
+                   contains(arrowType, "Dipole");
+}
+
 void setLineStyle(const CdxPage& page, int element, Arrow& arrow)
 {
     const QStringView type = page.value(element, "LineType");
@@ -172,6 +195,10 @@ std::optional<Arrow> cdxArrow(const CdxPage& page, int element, QStringView grap
         arrow.kind = ArrowKind::Retro;
     arrow.hollow = arrow.kind == ArrowKind::Reaction &&
                    (headType == QLatin1String("Hollow") || contains(graphicType, "Hollow"));
+    // A retrosynthetic arrow's head is open by its kind.
+    arrow.openHead = arrow.kind != ArrowKind::Retro && arrow.kind != ArrowKind::Line &&
+                     headType == QLatin1String("Angle");
+    setMarks(page, element, graphicType, arrow);
     setLineStyle(page, element, arrow);
     if (arrow.kind != ArrowKind::Line && (headEnd.isEmpty() || headEnd == QLatin1String("None")))
         std::swap(tail, head); // the head is always the end that carries the arrowhead
@@ -213,6 +240,7 @@ std::optional<Arrow> cdxShape(const CdxPage& page, int graphic)
         else
             line.kind = ArrowKind::Reaction;
         line.hollow = line.kind == ArrowKind::Reaction && contains(arrowType, "Hollow");
+        setMarks(page, graphic, arrowType, line);
         shape = line;
     } else if (type == QLatin1String("Rectangle")) {
         const auto points = boxPoints(page, graphic);
@@ -305,6 +333,9 @@ std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
     arrow.x2 = head.x();
     arrow.y2 = head.y();
     arrow.bend = bend;
+    arrow.openHead = arrow.kind != ArrowKind::Line &&
+                     page.value(curve, "ArrowheadType") == QLatin1String("Angle");
+    setMarks(page, curve, {}, arrow);
     setLineStyle(page, curve, arrow);
     arrow.dashed = arrow.dashed || (type & 2);
     return checked(page, curve, arrow);

@@ -26,8 +26,18 @@ bool is(QStringView value, const char* word)
 // bond (ChemDraw keeps a wedge to a label on the bond inside the label's group).
 struct FragmentRead {
     std::vector<int> attachments;
+    std::vector<std::int64_t> points; // the connection point of each attachment
     QString attachmentDisplay;
     bool displayBeginsOutside = false; // the styled bond begins at the connection point
+};
+
+// A label whose group attaches at several atoms, waiting for the fragment's bonds: its group
+// and, for each outside bond id (the node's BondOrdering), the group atom it attaches to.
+struct PendingGroup {
+    int atom = 0;
+    Document group;
+    std::vector<std::pair<std::int64_t, int>> bondTargets;
+    std::vector<int> attachments; // in the group's bond order, for bonds the ordering misses
 };
 
 // The style a label passes to the outside bond that reaches it.
@@ -68,6 +78,8 @@ public:
         fixDelocalisedHydrogens();
         circleDelocalisedRings();
         dropUnfitHydrogens();
+        for (PendingGroup& pending : pendingGroups_)
+            numberAttachments(pending);
         return std::move(result_);
     }
 
@@ -141,8 +153,12 @@ private:
         const bool oneAttachmentAtom =
             std::all_of(read.attachments.begin(), read.attachments.end(),
                         [&](int attached) { return attached == read.attachments.front(); });
-        if (group.atoms.empty() || !oneAttachmentAtom)
+        if (group.atoms.empty())
             return;
+        if (!oneAttachmentAtom) {
+            pendingGroups_.push_back(severalAttachments(n, *nested, std::move(group), read));
+            return;
+        }
         const int root = read.attachments.empty() ? 0 : read.attachments.front();
         atom.group = groupSmiles(group, root).value_or(QString());
         if (atom.group.isEmpty())
@@ -156,6 +172,58 @@ private:
         atom.isotope = first.isotope;
         if (!read.attachmentDisplay.isEmpty() && read.attachments.size() == 1)
             labelStyles_[int(doc_.atoms.size())] = {read.attachmentDisplay, read.displayBeginsOutside};
+    }
+
+    // A group attached at several atoms: each outside bond the node orders (BondOrdering) goes
+    // to the atom of the connection point in the same place of the group's ConnectionOrder.
+    PendingGroup severalAttachments(int n, int nested, Document group, const FragmentRead& read) const
+    {
+        PendingGroup pending;
+        pending.atom = int(doc_.atoms.size());
+        pending.group = std::move(group);
+        pending.attachments = read.attachments;
+        const std::vector<double> bonds = page_.numbers(n, "BondOrdering");
+        const std::vector<double> points = page_.numbers(nested, "ConnectionOrder");
+        for (std::size_t k = 0; k < bonds.size() && k < points.size(); ++k) {
+            const auto point = std::find(read.points.begin(), read.points.end(), std::int64_t(points[k]));
+            if (point != read.points.end())
+                pending.bondTargets.emplace_back(std::int64_t(bonds[k]),
+                                                 read.attachments[std::size_t(point - read.points.begin())]);
+        }
+        return pending;
+    }
+
+    // Writes the group of a label attached at several atoms, with a numbered dummy atom on the
+    // group atom that each of the label's bonds (in the drawing's order) attaches to.
+    void numberAttachments(PendingGroup& pending)
+    {
+        Document& group = pending.group;
+        const std::size_t groupAtoms = group.atoms.size();
+        std::size_t unordered = 0; // bonds the ordering misses take the attachments in turn
+        for (std::size_t i = firstBond_; i < doc_.bonds.size(); ++i) {
+            const Bond& bond = doc_.bonds[i];
+            if (bond.a != pending.atom && bond.b != pending.atom)
+                continue;
+            const auto ordered = std::find_if(pending.bondTargets.begin(), pending.bondTargets.end(),
+                                              [&](const auto& target) { return target.first == bondIds_[i - firstBond_]; });
+            std::optional<int> target;
+            if (ordered != pending.bondTargets.end())
+                target = ordered->second;
+            else if (unordered < pending.attachments.size())
+                target = pending.attachments[unordered++];
+            if (!target)
+                break;
+            Atom dummy;
+            dummy.z = 0;
+            dummy.map = int(group.atoms.size() - groupAtoms) + 1;
+            group.atoms.push_back(dummy);
+            Bond toDummy;
+            toDummy.a = *target;
+            toDummy.b = int(group.atoms.size()) - 1;
+            group.bonds.push_back(toDummy);
+        }
+        if (group.atoms.size() > groupAtoms)
+            doc_.atoms[std::size_t(pending.atom)].group = groupSmiles(group, int(groupAtoms)).value_or(QString());
     }
 
     // The size of a label's first style run against the page's own label size, as the drawing's
@@ -199,9 +267,9 @@ private:
         const std::optional<int> begin = atomOf(beginId);
         const std::optional<int> end = atomOf(endId);
         if (begin && !end && isConnectionPoint(endId))
-            attachment(*begin, b, false);
+            attachment(*begin, *endId, b, false);
         if (end && !begin && isConnectionPoint(beginId))
-            attachment(*end, b, true);
+            attachment(*end, *beginId, b, true);
         if (!begin || !end || *begin == *end)
             return;
         Bond bond;
@@ -227,6 +295,7 @@ private:
                 bond.position = BondPosition::Left;
         }
         doc_.bonds.push_back(bond);
+        bondIds_.push_back(page_.integer(b, "id").value_or(-1));
     }
 
     // The drawn bond orders summed on each atom of this fragment, aromatic bonds as 1.5 and
@@ -332,8 +401,9 @@ private:
         }
     }
 
-    void attachment(int atom, int b, bool beginsOutside)
+    void attachment(int atom, std::int64_t point, int b, bool beginsOutside)
     {
+        result_.points.push_back(point);
         if (result_.attachments.empty() && page_.has(b, "Display")) {
             result_.attachmentDisplay = page_.value(b, "Display").toString();
             result_.displayBeginsOutside = beginsOutside;
@@ -401,6 +471,8 @@ private:
     std::unordered_map<int, InnerStyle> labelStyles_; // label atom to its group's bond style
     std::size_t firstBond_ = 0;                       // the first bond this fragment adds
     std::vector<std::pair<int, int>> fixedLabels_;    // label atom, its group's attachment count
+    std::vector<std::int64_t> bondIds_;               // the file's id of each bond added, in order
+    std::vector<PendingGroup> pendingGroups_;
     FragmentRead result_;
 };
 

@@ -25,6 +25,10 @@ inline constexpr std::array<QLatin1StringView, 10> kArrowKind{
     QLatin1StringView("brace"),
 };
 
+inline constexpr std::array<QLatin1StringView, 3> kArrowNoGo{
+    QLatin1StringView("none"), QLatin1StringView("cross"), QLatin1StringView("hash"),
+};
+
 inline constexpr std::array<QLatin1StringView, 4> kDoubleBondConfig{
     QLatin1StringView("drawn"), QLatin1StringView("open"), QLatin1StringView("cis"),
     QLatin1StringView("trans"),

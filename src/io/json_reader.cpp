@@ -171,6 +171,10 @@ std::optional<Arrow> readArrow(const QJsonObject& object)
     arrow.bold = flag(object, QLatin1String("bold"));
     arrow.wavy = flag(object, QLatin1String("wavy"));
     arrow.hollow = flag(object, QLatin1String("hollow"));
+    arrow.openHead = flag(object, QLatin1String("openHead"));
+    arrow.dipole = flag(object, QLatin1String("dipole"));
+    const QString noGo = text(object, QLatin1String("noGo"));
+    arrow.noGo = ArrowNoGo(json_names::find(json_names::kArrowNoGo, noGo).value_or(0));
     if (!kind || !finite({arrow.x1, arrow.y1, arrow.x2, arrow.y2, arrow.bend}))
         return std::nullopt;
     arrow.kind = ArrowKind(*kind);

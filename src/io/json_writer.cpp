@@ -116,6 +116,10 @@ json::Object arrowObject(const Arrow& arrow)
     putFlag(object, QLatin1String("bold"), arrow.bold);
     putFlag(object, QLatin1String("wavy"), arrow.wavy);
     putFlag(object, QLatin1String("hollow"), arrow.hollow);
+    putFlag(object, QLatin1String("openHead"), arrow.openHead);
+    putFlag(object, QLatin1String("dipole"), arrow.dipole);
+    if (arrow.noGo != ArrowNoGo::None)
+        object.insert(QLatin1String("noGo"), json_names::nameOf(json_names::kArrowNoGo, int(arrow.noGo)));
     return object;
 }
 

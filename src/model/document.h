@@ -37,6 +37,9 @@ enum class ArrowKind : std::int32_t {
     Brace = 9, // a curly brace from P1 to P2, its tips to the right of P1->P2 on the page
 };
 
+// The mark a failed-reaction arrow carries on the middle of its shaft.
+enum class ArrowNoGo : std::int32_t { None = 0, Cross = 1, Hash = 2 };
+
 // What a double bond's configuration is, beside what its drawing shows.
 //  Drawn: read from the 2D geometry, as for any double bond a person draws.
 //  Open: left unspecified by the input (SMILES without / or \, MOL stereo 3, InChI without a
@@ -128,6 +131,9 @@ struct Arrow {
     bool bold = false;   // drawn with a heavy line
     bool wavy = false;   // drawn as a wavy line
     bool hollow = false; // reaction arrows: a broad outlined arrow, shaft and head drawn hollow
+    bool openHead = false; // arrow kinds: each head drawn as two open lines, not a filled triangle
+    bool dipole = false;   // arrow kinds: a bar across the shaft near its tail (a dipole arrow)
+    ArrowNoGo noGo = ArrowNoGo::None; // arrow kinds: a failed reaction, marked on the shaft
 
     bool operator==(const Arrow&) const = default;
 };

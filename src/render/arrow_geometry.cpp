@@ -33,15 +33,17 @@ QPolygonF polyline(const std::vector<QPointF>& points)
 
 bool isShape(ArrowKind kind) { return static_cast<int>(kind) >= static_cast<int>(ArrowKind::Line); }
 
-// Two offset straight lines, each with one barb on its outer side, pointing opposite ways.
-ArrowStrokes equilibriumStrokes(QPointF p1, QPointF p2)
+// Two offset straight lines, each with one barb on its outer side, pointing opposite ways. The
+// lines stop at the heads' notches, or run to the tips of open heads.
+ArrowStrokes equilibriumStrokes(QPointF p1, QPointF p2, bool openHead)
 {
     const QPointF d = unit(p2 - p1);
     const QPointF p = rightOf(d);
+    const double notch = openHead ? 0.0 : kArrowHeadNotch;
     ArrowStrokes strokes;
-    strokes.lines.push_back(QPolygonF{p1 - kArrowLineOffset * p, p2 - kArrowLineOffset * p - kArrowHeadNotch * d});
+    strokes.lines.push_back(QPolygonF{p1 - kArrowLineOffset * p, p2 - kArrowLineOffset * p - notch * d});
     strokes.heads.push_back({p2 - kArrowLineOffset * p, d, -1});
-    strokes.lines.push_back(QPolygonF{p2 + kArrowLineOffset * p, p1 + kArrowLineOffset * p + kArrowHeadNotch * d});
+    strokes.lines.push_back(QPolygonF{p2 + kArrowLineOffset * p, p1 + kArrowLineOffset * p + notch * d});
     strokes.heads.push_back({p1 + kArrowLineOffset * p, -d, -1});
     return strokes;
 }
@@ -75,20 +77,21 @@ ArrowStrokes hollowStrokes(QPointF p1, QPointF p2)
 }
 
 // Reaction, resonance and fishhook arrows: a straight or curved shaft pulled back from its
-// head (from both heads for resonance).
+// head (from both heads for resonance), or run to the tip of an open head.
 ArrowStrokes curvedStrokes(const Arrow& arrow)
 {
     std::vector<QPointF> points = arrowPathPoints(arrow);
     const QPointF headDirection = points[points.size() - 1] - points[points.size() - 2];
     const QPointF startDirection = points[0] - points[1];
-    shortenPolylineEnd(points, kArrowPullBack);
+    const double pullBack = arrow.openHead ? 0.0 : kArrowPullBack;
+    shortenPolylineEnd(points, pullBack);
     ArrowStrokes strokes;
     const QPointF p1(arrow.x1, arrow.y1);
     const QPointF p2(arrow.x2, arrow.y2);
     switch (arrow.kind) {
     case ArrowKind::Resonance:
         std::reverse(points.begin(), points.end());
-        shortenPolylineEnd(points, kArrowPullBack);
+        shortenPolylineEnd(points, pullBack);
         strokes.heads.push_back({p2, unit(headDirection), 0});
         strokes.heads.push_back({p1, unit(startDirection), 0});
         break;
@@ -101,6 +104,74 @@ ArrowStrokes curvedStrokes(const Arrow& arrow)
     }
     strokes.lines.push_back(polyline(points));
     return strokes;
+}
+
+// An open head: the lines from its back corners to its tip (one line for a half head).
+QPolygonF openHeadLines(const ArrowHead& head)
+{
+    const QPointF d = unit(head.direction);
+    const QPointF p = rightOf(d);
+    const QPointF back = head.tip - kArrowHeadLength * d;
+    QPolygonF lines;
+    if (head.side >= 0)
+        lines << back + kArrowHeadHalfWidth * p;
+    lines << head.tip;
+    if (head.side <= 0)
+        lines << back - kArrowHeadHalfWidth * p;
+    return lines;
+}
+
+// The point `distance` along the polyline from its start (clamped to its ends) and the unit
+// direction of the segment it lies on.
+std::pair<QPointF, QPointF> pointAlong(const std::vector<QPointF>& points, double distance)
+{
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double segment = length(points[i] - points[i - 1]);
+        if (distance <= segment || i + 1 == points.size()) {
+            const double t = segment < 1e-9 ? 0.0 : std::clamp(distance / segment, 0.0, 1.0);
+            return {points[i - 1] + t * (points[i] - points[i - 1]), unit(points[i] - points[i - 1])};
+        }
+        distance -= segment;
+    }
+    return {points.front(), QPointF(1.0, 0.0)};
+}
+
+double polylineLength(const std::vector<QPointF>& points)
+{
+    double total = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += length(points[i] - points[i - 1]);
+    return total;
+}
+
+// A stroke through `centre` along the unit vector `along`, kNoGoHalfSize to either side.
+QPolygonF strokeThrough(QPointF centre, QPointF along)
+{
+    return QPolygonF{centre - kNoGoHalfSize * along, centre + kNoGoHalfSize * along};
+}
+
+// The dipole bar near the tail and the failed-reaction mark on the middle of the path.
+void addMarks(const Arrow& arrow, ArrowStrokes& strokes)
+{
+    if (!arrow.dipole && arrow.noGo == ArrowNoGo::None)
+        return;
+    const std::vector<QPointF> path = arrowPathPoints(arrow);
+    if (arrow.dipole) {
+        const auto [at, d] = pointAlong(path, kDipoleBarOffset);
+        const QPointF p = rightOf(d);
+        strokes.lines.push_back(QPolygonF{at - kDipoleBarHalfWidth * p, at + kDipoleBarHalfWidth * p});
+    }
+    const auto [middle, d] = pointAlong(path, polylineLength(path) / 2.0);
+    const QPointF p = rightOf(d);
+    const QPointF diagonal = (d + p) / std::numbers::sqrt2;   // 45 degrees right of the shaft
+    const QPointF antidiagonal = (d - p) / std::numbers::sqrt2; // 45 degrees left of it
+    if (arrow.noGo == ArrowNoGo::Cross) {
+        strokes.lines.push_back(strokeThrough(middle, diagonal));
+        strokes.lines.push_back(strokeThrough(middle, antidiagonal));
+    } else if (arrow.noGo == ArrowNoGo::Hash) {
+        strokes.lines.push_back(strokeThrough(middle - kNoGoHashGap / 2.0 * d, antidiagonal));
+        strokes.lines.push_back(strokeThrough(middle + kNoGoHashGap / 2.0 * d, antidiagonal));
+    }
 }
 
 } // namespace
@@ -212,14 +283,17 @@ QPolygonF wavyPolyline(const QPolygonF& line)
     return waved;
 }
 
-ArrowStrokes arrowStrokes(const Arrow& arrow)
+namespace {
+
+// The shafts and heads of an arrow kind, before open heads and marks.
+ArrowStrokes shaftsAndHeads(const Arrow& arrow)
 {
     const QPointF p1(arrow.x1, arrow.y1);
     const QPointF p2(arrow.x2, arrow.y2);
     ArrowStrokes strokes;
     switch (arrow.kind) {
     case ArrowKind::Equilibrium:
-        strokes = equilibriumStrokes(p1, p2);
+        strokes = equilibriumStrokes(p1, p2, arrow.openHead);
         break;
     case ArrowKind::Retro:
         strokes = retroStrokes(p1, p2);
@@ -242,6 +316,22 @@ ArrowStrokes arrowStrokes(const Arrow& arrow)
     if (arrow.wavy)
         for (QPolygonF& line : strokes.lines)
             line = wavyPolyline(line);
+    return strokes;
+}
+
+} // namespace
+
+ArrowStrokes arrowStrokes(const Arrow& arrow)
+{
+    if (isShape(arrow.kind))
+        return {};
+    ArrowStrokes strokes = shaftsAndHeads(arrow);
+    if (arrow.openHead) {
+        for (const ArrowHead& head : strokes.heads)
+            strokes.lines.push_back(openHeadLines(head));
+        strokes.heads.clear();
+    }
+    addMarks(arrow, strokes);
     return strokes;
 }
 

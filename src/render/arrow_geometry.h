@@ -28,6 +28,10 @@ inline constexpr double kHollowHeadLength = 8.0;      // tip to the back of its 
 inline constexpr double kWaveAmplitude = 1.5;         // axis to each crest of a wavy line
 inline constexpr double kWaveLength = 6.0;            // target length of one full wave
 inline constexpr double kBraceDepth = 4.0;            // a brace's end tips and middle point off its line
+inline constexpr double kDipoleBarOffset = 4.0;       // tail to the bar across a dipole arrow's shaft
+inline constexpr double kDipoleBarHalfWidth = 2.2;    // axis to each end of that bar
+inline constexpr double kNoGoHalfSize = 4.0;          // middle to each end of a failed-reaction stroke
+inline constexpr double kNoGoHashGap = 2.4;           // distance along the shaft between hash strokes
 
 // A filled head: its tip, the direction it points in and which barbs it has (0 both, -1 only
 // the corner on the -p side, +1 only the one on the +p side, p being d turned to the right
@@ -66,7 +70,10 @@ QPolygonF wavyPolyline(const QPolygonF& line);
 
 // The shafts and heads of the arrow kinds (reaction to fishhook); empty for the shapes. A hollow
 // straight reaction arrow is one closed outline (broad shaft and head) without filled heads; the
-// shafts of a wavy arrow are waved.
+// shafts of a wavy arrow are waved. Open heads are two lines each (the shafts then run to the
+// tips) and no filled head; a dipole adds a bar across the shaft near its tail; a failed
+// reaction adds a cross (two strokes at 45 degrees) or a hash (two parallel slanted strokes) on
+// the middle of the arrow's path.
 ArrowStrokes arrowStrokes(const Arrow& arrow);
 
 // The outline of the arrow: the polyline of arrowPathPoints for the arrow kinds and "line" (waved

@@ -429,6 +429,10 @@ def _file_kinds(path):
             kinds["hollow"] += 1
         else:
             kinds["arrows"] += 1
+            kinds["open heads"] += 1 if arrow.get("ArrowheadType") == "Angle" and any(heads) else 0
+        if any(heads):
+            kinds["dipoles"] += 1 if arrow.get("Dipole", "no") != "no" or "Dipole" in drawn else 0
+            kinds["failed"] += 1 if arrow.get("NoGo", "None") != "None" or "NoGo" in drawn else 0
     kinds["arrows"] += sum(1 for _ in root.iter("curve"))
     for graphic in root.iter("graphic"):
         kind = graphic.get("GraphicType")
@@ -466,6 +470,9 @@ def _document_kinds(doc):
         kinds["shapes" if kind in ("box", "roundedbox", "ellipse") else
               "retro" if kind == "retro" else "braces" if kind == "brace" else
               "hollow" if arrow.get("hollow") else "arrows"] += 1
+        kinds["open heads"] += 1 if arrow.get("openHead") else 0
+        kinds["dipoles"] += 1 if arrow.get("dipole") else 0
+        kinds["failed"] += 1 if arrow.get("noGo") else 0
     kinds["faced labels"] = sum(1 for atom in data.get("atoms", []) if atom.get("labelFaces"))
     kinds["texts"] = len(data.get("texts", []))
     return kinds
@@ -474,6 +481,55 @@ def _document_kinds(doc):
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").glob("*.cdxml")), ids=lambda p: p.name)
 def test_cdxml_pages_keep_every_kind_the_file_draws(path):
     assert _document_kinds(_dravone.read(str(path))) == _file_kinds(path)
+
+
+def _cdx_arrow_marks(path):
+    """Counts of the heads and marks of a binary CDX file's arrow objects, read with a walk of
+    its tagged objects: open (angle) heads on one shaft, dipoles, and failed-reaction marks by
+    their NoGo value (2 cross, 3 hash)."""
+    import struct
+    data = path.read_bytes()
+    position, stack, arrows = 28, [{}], []  # the header ends inside the document object
+    while position + 2 <= len(data):
+        (tag,) = struct.unpack_from("<H", data, position)
+        position += 2
+        if tag == 0:
+            if stack:
+                stack.pop()
+        elif tag & 0x8000:
+            position += 4
+            stack.append({})
+            if tag == 0x8021:
+                arrows.append(stack[-1])
+        else:
+            (length,) = struct.unpack_from("<H", data, position)
+            position += 2
+            if length == 0xFFFF:
+                (length,) = struct.unpack_from("<I", data, position)
+                position += 4
+            stack[-1][tag] = int.from_bytes(data[position:position + length], "little")
+            position += length
+    kinds = collections.Counter()
+    for arrow in arrows:
+        if not {0x0A35, 0x0A36} & arrow.keys():
+            continue  # a line: no head to open or mark
+        kinds["open heads"] += arrow.get(0x0A2F) == 3 and 0x0A33 not in arrow
+        kinds["dipoles"] += 0x0A3A in arrow
+        kinds["cross"] += arrow.get(0x0A3B) == 2
+        kinds["hash"] += arrow.get(0x0A3B) == 3
+    return +kinds
+
+
+@pytest.mark.parametrize("path", sorted(p for p in (SHARED_DATA / "cdxml").iterdir() if p.suffix.lower() == ".cdx"),
+                         ids=lambda p: p.name)
+def test_cdx_arrows_keep_their_open_heads_dipoles_and_failed_reaction_marks(path):
+    kinds = collections.Counter()
+    for arrow in json.loads(_dravone.read(str(path)).to_json()).get("arrows", []):
+        kinds["open heads"] += bool(arrow.get("openHead"))
+        kinds["dipoles"] += bool(arrow.get("dipole"))
+        kinds["cross"] += arrow.get("noGo") == "cross"
+        kinds["hash"] += arrow.get("noGo") == "hash"
+    assert +kinds == _cdx_arrow_marks(path)
 
 
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").iterdir()), ids=lambda p: p.name)
@@ -531,3 +587,28 @@ def test_real_files_render(path):
     root = ElementTree.fromstring(doc.to_svg())
     assert root.tag.endswith("svg")
     assert doc.to_png().startswith(b"\x89PNG")
+
+
+def test_contracted_peptide_keeps_the_structure_of_its_residues():
+    # ChemDraw draws the cyclic peptide as four residue labels, each group attached at its
+    # nitrogen and its carbonyl carbon. The labels alone, taken out of the page, expand to what
+    # the page's expanded drawings of the same peptide hold, with the formula of its InChI caption.
+    import xml.etree.ElementTree as ElementTree
+    from rdkit.Chem import rdMolDescriptors
+    path = SHARED_DATA / "cdxml" / "indigo_test-multi.cdxml"
+    doc = _dravone.read(str(path))
+    data = json.loads(doc.to_json())
+    residues = [i for i, atom in enumerate(data["atoms"]) if "[*:" in atom.get("group", "")]
+    assert [data["atoms"][i]["label"] for i in residues] == ["bAla", "D-Trp", "Trp", "PAThr"]
+    index = {old: new for new, old in enumerate(residues)}
+    data["atoms"] = [data["atoms"][i] for i in residues]
+    data["bonds"] = [dict(b, a=index[b["a"]], b=index[b["b"]]) for b in data["bonds"]
+                     if b["a"] in index and b["b"] in index]
+    for key in ("arrows", "texts", "brackets", "fills"):
+        data.pop(key, None)
+    contracted = Chem.MolFromSmiles(_dravone.from_json(json.dumps(data)).to_smiles())
+    captions = ["".join(s.text or "" for s in t.iter("s")) for t in ElementTree.parse(str(path)).iter("t")]
+    inchi = next(c for c in captions if c.startswith("InChI="))
+    assert rdMolDescriptors.CalcMolFormula(contracted) == inchi.split("/")[1]
+    page = [Chem.CanonSmiles(s) for s in doc.to_smiles().split(".")]
+    assert page.count(Chem.MolToSmiles(contracted)) >= 2  # itself and an expanded drawing

@@ -1,5 +1,7 @@
 #include "chem/fragment.h"
 
+#include "chem/identifiers.h"
+
 #include "chem/molecule_to_document.h"
 #include "chem/abbreviations.h"
 #include "model/graph.h"
@@ -232,5 +234,48 @@ TEST(AttachFragment, RefusedTextChangesNothing)
         const Document before = doc;
         EXPECT_FALSE(attachFragment(doc, 0, text)) << '"' << text << '"';
         EXPECT_EQ(doc, before) << '"' << text << '"';
+    }
+}
+
+TEST(AttachGroupAtPoints, EachBondOfTheLabelMovesToItsNumberedPoint)
+{
+    // A methyl, the label, a chlorine: the label's first bond goes to the methyl, its second to
+    // the chlorine.
+    Document doc;
+    for (const auto& [x, z] : {std::pair(0.0, 6), std::pair(14.4, 0), std::pair(28.8, 17)}) {
+        Atom atom;
+        atom.x = x;
+        atom.z = z;
+        doc.atoms.push_back(atom);
+    }
+    doc.atoms[1].label = "L";
+    doc.bonds.resize(2);
+    doc.bonds[0].b = 1;
+    doc.bonds[1].a = 1;
+    doc.bonds[1].b = 2;
+    struct Case {
+        const char* group;
+        const char* smiles; // empty: refused, nothing changes
+    };
+    const Case cases[] = {
+        {"[*:1]NCC(=O)[*:2]", "CNCC(=O)Cl"},
+        {"[*:2]NCC(=O)[*:1]", "CC(=O)CNCl"},
+        {"O=C([*:2])CN[*:1]", "CNCC(=O)Cl"},
+        // Bonds past the last point stay on the atom of the first.
+        {"[*:1]NCC=O", "CN(Cl)CC=O"},
+        {"NCC(=O)[*:2]", ""},
+        {"[*:1]N(", ""},
+    };
+    for (const Case& c : cases) {
+        Document copy = doc;
+        const bool attached = attachGroupAtPoints(copy, 1, c.group);
+        EXPECT_EQ(attached, *c.smiles != 0) << c.group;
+        if (!attached) {
+            EXPECT_EQ(copy, doc) << c.group;
+            continue;
+        }
+        EXPECT_EQ(smilesOf(copy), c.smiles) << c.group;
+        EXPECT_TRUE(copy.atoms[1].label.isEmpty()) << c.group;
+        EXPECT_EQ(position(copy.atoms[1]), position(doc.atoms[1])) << c.group; // it keeps its place
     }
 }

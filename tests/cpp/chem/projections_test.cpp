@@ -1,5 +1,7 @@
 #include "chem/projections.h"
 
+#include "chem/identifiers.h"
+
 #include "model/graph.h"
 
 #include <gtest/gtest.h>
@@ -162,14 +164,6 @@ TEST(HaworthRing, DrawingsThatAreNoHaworthRingAreLeftAlone)
     addSubstituent(plain, 3, 0, -kBondLength);
     cases.push_back({"no bold bond", plain});
 
-    Document chain;
-    for (int i = 0; i < 3; ++i)
-        addAtom(chain, 14.4 * i, 0, 6);
-    addBond(chain, 0, 1, 1, BondStereo::Bold);
-    addBond(chain, 1, 2, 1);
-    addSubstituent(chain, 1, 0, -kBondLength);
-    cases.push_back({"bold bond in no ring", chain});
-
     for (int size : {4, 7}) {
         Document ring;
         for (int i = 0; i < size; ++i) {
@@ -202,4 +196,26 @@ TEST(HaworthRing, BoldBondOfAFusedSystemUsesItsSmallestRing)
     const int oh = addSubstituent(doc, 1, 0, -kBondLength);
     const Document result = normalizeProjections(doc);
     EXPECT_EQ(result.bonds[bondBetween(result, 1, oh)].stereo, BondStereo::Wedge);
+}
+
+TEST(BoldBond, InNoRingItIsAWedgeFromItsFirstAtom)
+{
+    // A carbon 1 with a bold bond to a methyl, an oxygen, a fluorine and a chlorine (no Fischer
+    // cross): the centre is read as the same drawing with a wedge, and nothing else changes.
+    Document bold;
+    for (int i = 0; i < 3; ++i)
+        addAtom(bold, 14.4 * i, 0, i == 2 ? 8 : 6);
+    addBond(bold, 1, 0, 1, BondStereo::Bold);
+    addBond(bold, 1, 2, 1);
+    addSubstituent(bold, 1, -7.2, -12.5, 9);
+    addSubstituent(bold, 1, 7.2, 12.5, 17);
+    Document wedge = bold;
+    wedge.bonds[0].stereo = BondStereo::Wedge;
+    EXPECT_EQ(normalizeProjections(bold), wedge);
+    const std::string smiles = smilesOf(bold);
+    EXPECT_NE(smiles.find('@'), std::string::npos) << smiles;
+    EXPECT_EQ(smiles, smilesOf(wedge));
+    // Drawn from the methyl, the wedge starts there and the centre states nothing.
+    std::swap(bold.bonds[0].a, bold.bonds[0].b);
+    EXPECT_EQ(smilesOf(bold).find('@'), std::string::npos);
 }

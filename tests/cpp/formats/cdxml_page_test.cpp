@@ -33,6 +33,15 @@ QString pair(const QString& bondAttributes, const QString& secondNode = QString(
            bondAttributes + "/></fragment>";
 }
 
+// The one arrow a page of `element` holds, or nothing when it holds another number.
+std::optional<Arrow> onlyArrow(const QString& element)
+{
+    const auto doc = page(element);
+    if (!doc || doc->arrows.size() != 1)
+        return std::nullopt;
+    return doc->arrows[0];
+}
+
 QByteArray shared(const char* name)
 {
     QFile file(test::sharedData() + "/cdxml/" + QLatin1String(name));
@@ -209,6 +218,46 @@ TEST(CdxmlPage, LabelGroupsKeepTheirAttachmentStyleHydrogensAndSharedAttachment)
     }
 }
 
+// A residue label "L" (N-C-C=O) bonded to a methyl (bond 20) and a chlorine (bond 21) through
+// connection points on its nitrogen (8) and its carbonyl carbon (9); `node` and `fragment` hold
+// the label's BondOrdering and its group's ConnectionOrder.
+static QString residue(const QString& node, const QString& fragment)
+{
+    return "<fragment><n id=\"1\" p=\"0 0\"/><n id=\"3\" p=\"60 0\" Element=\"17\"/>"
+           "<n id=\"2\" p=\"30 0\" NodeType=\"Fragment\" " + node + "><fragment " + fragment + ">"
+           "<n id=\"8\" p=\"0 0\" NodeType=\"ExternalConnectionPoint\"/>"
+           "<n id=\"9\" p=\"90 0\" NodeType=\"ExternalConnectionPoint\"/>"
+           "<n id=\"10\" p=\"20 0\" Element=\"7\" NumHydrogens=\"1\"/><n id=\"11\" p=\"45 15\"/>"
+           "<n id=\"12\" p=\"70 0\"/><n id=\"13\" p=\"70 -30\" Element=\"8\"/>"
+           "<b B=\"8\" E=\"10\"/><b B=\"10\" E=\"11\"/><b B=\"11\" E=\"12\"/>"
+           "<b B=\"12\" E=\"13\" Order=\"2\"/><b B=\"12\" E=\"9\"/></fragment>"
+           "<t p=\"28 4\"><s>L</s></t></n><b id=\"20\" B=\"1\" E=\"2\"/><b id=\"21\" B=\"2\" E=\"3\"/></fragment>";
+}
+
+TEST(CdxmlPage, LabelGroupsAttachedAtSeveralAtomsKeepWhichBondGoesWhere)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        const char* smiles;
+    };
+    const Case cases[] = {
+        {"bond order matches the points' order",
+         residue("BondOrdering=\"20 21\"", "ConnectionOrder=\"8 9\""), "CNCC(=O)Cl"},
+        {"the points in the other order", residue("BondOrdering=\"20 21\"", "ConnectionOrder=\"9 8\""), "CC(=O)CNCl"},
+        {"the bonds in the other order", residue("BondOrdering=\"21 20\"", "ConnectionOrder=\"8 9\""), "CC(=O)CNCl"},
+        // Without orderings the bonds take the points as the group's bonds reach them.
+        {"no ordering", residue("", ""), "CNCC(=O)Cl"},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(c.body);
+        ASSERT_TRUE(doc) << c.name;
+        ASSERT_EQ(doc->atoms.size(), 3u) << c.name; // drawn as the file draws it: one label
+        EXPECT_EQ(doc->atoms[2].label, "L") << c.name;
+        EXPECT_EQ(smilesOf(*doc), c.smiles) << c.name;
+    }
+}
+
 TEST(CdxmlPage, BracketedGroupsKeepTheirAtomsLabelAndShape)
 {
     const auto doc = page(
@@ -269,10 +318,9 @@ TEST(CdxmlPage, ArrowsShapesAndCurvesKeepTheirKindAndStyle)
          ArrowKind::Reaction, false, false, false, true},
     };
     for (const Case& c : cases) {
-        const auto doc = page(c.element);
-        ASSERT_TRUE(doc) << c.element;
-        ASSERT_EQ(doc->arrows.size(), 1u) << c.element;
-        const Arrow& a = doc->arrows[0];
+        const auto arrow = onlyArrow(c.element);
+        ASSERT_TRUE(arrow) << c.element;
+        const Arrow& a = *arrow;
         EXPECT_EQ(a.kind, c.kind) << c.element;
         EXPECT_EQ(a.dashed, c.dashed) << c.element;
         EXPECT_EQ(a.filled, c.filled) << c.element;
@@ -449,6 +497,36 @@ TEST(CdxBinary, AcetateReadsAsItsCdxmlWould)
     EXPECT_EQ(smilesOf(*doc), "CC(=O)[O-]");
 }
 
+TEST(CdxmlPage, ArrowsKeepOpenHeadsDipolesAndFailedReactionMarks)
+{
+    struct Case {
+        const char* element;
+        bool openHead;
+        bool dipole;
+        ArrowNoGo noGo;
+    };
+    const Case cases[] = {
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\"/>", true, false, ArrowNoGo::None},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Solid\" Dipole=\"yes\"/>", false, true, ArrowNoGo::None},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" NoGo=\"Cross\"/>", false, false, ArrowNoGo::Cross},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" ArrowheadType=\"Angle\" NoGo=\"Hash\"/>", true, false, ArrowNoGo::Hash},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" NoGo=\"None\" Dipole=\"no\"/>", false, false, ArrowNoGo::None},
+        // A retrosynthetic head is open by its kind; a line has no head to open or mark.
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" ArrowShaftSpacing=\"600\"/>", false, false, ArrowNoGo::None},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadType=\"Angle\" NoGo=\"Cross\" Dipole=\"yes\"/>", false, false, ArrowNoGo::None},
+        // A line graphic names its marks in its ArrowType bits.
+        {"<graphic BoundingBox=\"60 0 0 0\" GraphicType=\"Line\" ArrowType=\"FullHead NoGo Dipole\"/>", false, true, ArrowNoGo::Cross},
+        {"<curve ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" CurvePoints=\"0 0 0 0 30 -20 60 0 60 0\"/>", true, false, ArrowNoGo::None},
+    };
+    for (const Case& c : cases) {
+        const auto a = onlyArrow(c.element);
+        ASSERT_TRUE(a) << c.element;
+        EXPECT_EQ(a->openHead, c.openHead) << c.element;
+        EXPECT_EQ(a->dipole, c.dipole) << c.element;
+        EXPECT_EQ(a->noGo, c.noGo) << c.element;
+    }
+}
+
 TEST(CdxBinary, SampleFilesHoldTheObjectsTheirDescriptionCounts)
 {
     struct Case {
@@ -457,9 +535,12 @@ TEST(CdxBinary, SampleFilesHoldTheObjectsTheirDescriptionCounts)
         std::size_t bonds;
         std::size_t arrows; // arrows, lines and shapes
         std::size_t brackets;
+        // Arrows with open (angle) heads, dipole arrows, and failed reactions marked by a cross
+        // and by a hash.
+        std::size_t openHeads = 0, dipoles = 0, crosses = 0, hashes = 0;
     };
     const Case cases[] = {
-        {"indigo_arrows.cdx", 657, 657, 73, 0},
+        {"indigo_arrows.cdx", 657, 657, 73, 0, 25, 17, 18, 18},
         {"rdkit_US08278238-20121002-C00034.CDX", 24, 24, 1, 2},
     };
     for (const Case& c : cases) {
@@ -469,6 +550,11 @@ TEST(CdxBinary, SampleFilesHoldTheObjectsTheirDescriptionCounts)
         EXPECT_EQ(doc->bonds.size(), c.bonds) << c.name;
         EXPECT_EQ(doc->arrows.size(), c.arrows) << c.name;
         EXPECT_EQ(doc->brackets.size(), c.brackets) << c.name;
+        const auto count = [&](auto holds) { return std::size_t(std::count_if(doc->arrows.begin(), doc->arrows.end(), holds)); };
+        EXPECT_EQ(count([](const Arrow& a) { return a.openHead; }), c.openHeads) << c.name;
+        EXPECT_EQ(count([](const Arrow& a) { return a.dipole; }), c.dipoles) << c.name;
+        EXPECT_EQ(count([](const Arrow& a) { return a.noGo == ArrowNoGo::Cross; }), c.crosses) << c.name;
+        EXPECT_EQ(count([](const Arrow& a) { return a.noGo == ArrowNoGo::Hash; }), c.hashes) << c.name;
     }
 }
 

@@ -378,3 +378,100 @@ TEST(ArrowOutline, BraceTipsPointRightOfItsDirectionAndItsMiddleLeft)
     EXPECT_NEAR(reversed.left(), 10 - kBraceDepth, 1e-9);
     expectNear(arrowOutline(arrow(ArrowKind::Brace, {10, 100}, {10, 0})).pointAtPercent(0.0), {10 + kBraceDepth, 100});
 }
+
+TEST(ArrowStrokes, OpenHeadsAreLinesAndTheShaftsRunToTheirTips)
+{
+    struct Case {
+        ArrowKind kind;
+        double bend;
+        std::size_t headLines; // lines added by the open heads
+        std::size_t headPoints; // points of each: 3 for a full head, 2 for a half
+    };
+    const Case cases[] = {
+        {ArrowKind::Reaction, 0.0, 1, 3},
+        {ArrowKind::Reaction, 20.0, 1, 3},
+        {ArrowKind::Resonance, 0.0, 2, 3},
+        {ArrowKind::Equilibrium, 0.0, 2, 2},
+        {ArrowKind::Fishhook, 10.0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        Arrow a = arrow(c.kind, {0, 0}, {100, 0}, c.bend);
+        const ArrowStrokes solid = arrowStrokes(a);
+        a.openHead = true;
+        const ArrowStrokes open = arrowStrokes(a);
+        const int kind = int(c.kind);
+        EXPECT_TRUE(open.heads.empty()) << kind;
+        ASSERT_EQ(open.lines.size(), solid.lines.size() + c.headLines) << kind;
+        for (std::size_t i = 0; i < solid.heads.size(); ++i) {
+            const QPolygonF& head = open.lines[solid.lines.size() + i];
+            ASSERT_EQ(std::size_t(head.size()), c.headPoints) << kind;
+            // The head's lines meet at its tip, where a shaft now ends.
+            const QPointF tip = solid.heads[i].tip;
+            EXPECT_TRUE(std::any_of(head.begin(), head.end(), [&](QPointF q) { return distance(q, tip) < 1e-9; })) << kind;
+            EXPECT_TRUE(std::any_of(open.lines.begin(), open.lines.begin() + solid.lines.size(), [&](const QPolygonF& shaft) {
+                return distance(shaft.first(), tip) < 1e-6 || distance(shaft.last(), tip) < 1e-6;
+            })) << kind;
+            for (QPointF q : head)
+                EXPECT_LE(distance(q, tip), std::hypot(kArrowHeadLength, kArrowHeadHalfWidth) + 1e-9) << kind;
+        }
+    }
+}
+
+TEST(ArrowStrokes, DipoleBarCrossesTheShaftNearTheTail)
+{
+    for (const double bend : {0.0, 15.0}) {
+        Arrow a = arrow(ArrowKind::Reaction, {0, 0}, {100, 0}, bend);
+        const std::size_t plain = arrowStrokes(a).lines.size();
+        a.dipole = true;
+        const ArrowStrokes s = arrowStrokes(a);
+        ASSERT_EQ(s.lines.size(), plain + 1) << bend;
+        EXPECT_EQ(s.heads.size(), 1u) << bend; // the head stays
+        const QPolygonF& bar = s.lines.back();
+        ASSERT_EQ(bar.size(), 2);
+        EXPECT_NEAR(distance((bar[0] + bar[1]) / 2.0, QPointF(0, 0)), kDipoleBarOffset, 0.05) << bend;
+        EXPECT_NEAR(distance(bar[0], bar[1]), 2 * kDipoleBarHalfWidth, 1e-9) << bend;
+        // Across the shaft: square to the path's segment at the bar's middle, which lies on it.
+        const auto path = arrowPathPoints(a);
+        const QPointF middle = (bar[0] + bar[1]) / 2.0;
+        bool square = false;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const QPointF d = path[i] - path[i - 1];
+            const double along = QPointF::dotProduct(middle - path[i - 1], d) / QPointF::dotProduct(d, d);
+            if (along < -1e-9 || along > 1 + 1e-9 || distance(path[i - 1] + along * d, middle) > 1e-6)
+                continue;
+            square = std::abs(QPointF::dotProduct(bar[1] - bar[0], d)) < 1e-6;
+        }
+        EXPECT_TRUE(square) << bend;
+    }
+}
+
+TEST(ArrowStrokes, FailedReactionMarksCrossTheMiddleOfTheShaft)
+{
+    struct Case {
+        ArrowNoGo mark;
+        bool crossing; // the two strokes cross each other (a cross) or run parallel (a hash)
+    };
+    for (const Case c : {Case{ArrowNoGo::Cross, true}, Case{ArrowNoGo::Hash, false}}) {
+        Arrow a = arrow(ArrowKind::Reaction, {0, 0}, {100, 0});
+        const std::size_t plain = arrowStrokes(a).lines.size();
+        a.noGo = c.mark;
+        const ArrowStrokes s = arrowStrokes(a);
+        ASSERT_EQ(s.lines.size(), plain + 2);
+        const QPolygonF first = s.lines[plain];
+        const QPolygonF second = s.lines[plain + 1];
+        const QPointF u = first[1] - first[0];
+        const QPointF v = second[1] - second[0];
+        const double cross = u.x() * v.y() - u.y() * v.x();
+        EXPECT_EQ(std::abs(cross) > 1.0, c.crossing) << int(c.mark);
+        for (const QPolygonF& stroke : {first, second}) {
+            EXPECT_NEAR(distance(stroke[0], stroke[1]), 2 * kNoGoHalfSize, 1e-9);
+            EXPECT_LT(stroke[0].y() * stroke[1].y(), 0.0); // each stroke crosses the shaft
+            EXPECT_NEAR((stroke[0].x() + stroke[1].x()) / 2.0, 50.0, kNoGoHashGap);
+        }
+    }
+    // On a bent arrow the mark sits on the arc's middle, not on the chord.
+    Arrow bent = arrow(ArrowKind::Reaction, {0, 0}, {100, 0}, 20.0);
+    bent.noGo = ArrowNoGo::Cross;
+    const QPolygonF stroke = arrowStrokes(bent).lines.back();
+    expectNear((stroke[0] + stroke[1]) / 2.0, QPointF(50, -20), 0.2);
+}
