@@ -46,6 +46,7 @@ QRectF roomOf(const Document& doc, const std::vector<int>& atoms, const std::vec
 
 constexpr int kEndTurns = 72;     // directions tried around the neighbour
 constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a ring
+constexpr int kEndSweeps = 3;     // passes over the free ends, each after the turns of the last
 
 double segmentDistance(QPointF p, QPointF a, QPointF b)
 {
@@ -161,31 +162,42 @@ Document withEndsClear(const Document& doc)
     for (std::size_t f = 0; f < fragments.size(); ++f)
         for (int atom : fragments[f])
             fragment[atom] = static_cast<int>(f);
-    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        const int end = static_cast<int>(i);
-        if (adjacency[i].size() != 1)
-            continue;
-        const int from = adjacency[i][0];
-        const QPointF origin = at(placed, from);
-        const QPointF now = at(placed, end);
-        const double length = QLineF(origin, now).length() / bondLength;
-        const double clearance = endClearance(placed, fragment, end, from, now, bondLength);
-        if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, end, from) ||
-            inLine(placed, from))
-            continue;
-        QPointF best = now;
-        double bestClearance = std::min(clearance, length);
-        for (int k = 0; k < kEndTurns; ++k) {
-            const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
-            const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
-            const double c = endClearance(placed, fragment, end, from, p, bondLength);
-            if (c > bestClearance + 1e-9 && !enclosed(placed, fragment, end, p, bondLength)) {
-                best = p;
-                bestClearance = c;
+    // An end turned early may leave a later one no room, and a later turn may free room for an
+    // earlier end: sweep again while any end moves, turning an end on a later sweep only where
+    // that clears it.
+    for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
+        bool moved = false;
+        for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+            const int end = static_cast<int>(i);
+            if (adjacency[i].size() != 1)
+                continue;
+            const int from = adjacency[i][0];
+            const QPointF origin = at(placed, from);
+            const QPointF now = at(placed, end);
+            const double length = QLineF(origin, now).length() / bondLength;
+            const double clearance = endClearance(placed, fragment, end, from, now, bondLength);
+            if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, end, from) ||
+                inLine(placed, from))
+                continue;
+            QPointF best = now;
+            double bestClearance = std::min(clearance, length);
+            for (int k = 0; k < kEndTurns; ++k) {
+                const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
+                const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
+                const double c = endClearance(placed, fragment, end, from, p, bondLength);
+                if (c > bestClearance + 1e-9 && !enclosed(placed, fragment, end, p, bondLength)) {
+                    best = p;
+                    bestClearance = c;
+                }
             }
+            if (sweep > 0 && bestClearance < kCrowdedEnd)
+                continue;
+            moved = moved || best != now;
+            placed.atoms[i].x = best.x();
+            placed.atoms[i].y = best.y();
         }
-        placed.atoms[i].x = best.x();
-        placed.atoms[i].y = best.y();
+        if (!moved)
+            break;
     }
     return placed;
 }
