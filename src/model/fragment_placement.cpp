@@ -46,6 +46,7 @@ QRectF roomOf(const Document& doc, const std::vector<int>& atoms, const std::vec
 
 constexpr int kEndTurns = 72;     // directions tried around the neighbour
 constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a ring
+constexpr double kLabelsCrowd = 1.3; // how much nearer two labelled atoms crowd than bare ones
 constexpr int kEndSweeps = 3;     // passes over the free ends, each after the turns of the last
 
 double segmentDistance(QPointF p, QPointF a, QPointF b)
@@ -66,8 +67,8 @@ QPointF at(const Document& doc, int atom)
 // the nearest other atom of its structure (`fragment` per atom), and 1.5 times that to the
 // nearest bond not its own or from any other atom to its own bond (a bond passing near an atom
 // crowds it as an atom would at 1.5 times).
-double endClearance(const Document& doc, const std::vector<int>& fragment, int end, int from, QPointF p,
-                    double bondLength)
+double endClearance(const Document& doc, const std::vector<int>& fragment, const std::vector<bool>& shown, int end,
+                    int from, QPointF p, double bondLength)
 {
     double least = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
@@ -75,7 +76,9 @@ double endClearance(const Document& doc, const std::vector<int>& fragment, int e
         if (static_cast<int>(j) == end || static_cast<int>(j) == from || fragment[j] != fragment[end])
             continue;
         const QPointF q = at(doc, static_cast<int>(j));
-        least = std::min({least, std::hypot(q.x() - p.x(), q.y() - p.y()), 1.5 * segmentDistance(q, origin, p)});
+        // Two labels need more room between their atoms than a label and a bare atom.
+        const double apart = std::hypot(q.x() - p.x(), q.y() - p.y()) / (shown[end] && shown[j] ? kLabelsCrowd : 1.0);
+        least = std::min({least, apart, 1.5 * segmentDistance(q, origin, p)});
     }
     for (const Bond& bond : doc.bonds)
         if (bond.a != end && bond.b != end && bond.a != from && bond.b != from && fragment[bond.a] == fragment[end])
@@ -157,6 +160,7 @@ Document withEndsClear(const Document& doc)
     if (bondLength <= 0.0)
         return placed;
     const auto adjacency = adjacencyLists(doc);
+    const std::vector<bool> shown = shownLabels(doc);
     std::vector<int> fragment(doc.atoms.size(), 0);
     const std::vector<std::vector<int>> fragments = fragmentsOf(doc);
     for (std::size_t f = 0; f < fragments.size(); ++f)
@@ -175,7 +179,7 @@ Document withEndsClear(const Document& doc)
             const QPointF origin = at(placed, from);
             const QPointF now = at(placed, end);
             const double length = QLineF(origin, now).length() / bondLength;
-            const double clearance = endClearance(placed, fragment, end, from, now, bondLength);
+            const double clearance = endClearance(placed, fragment, shown, end, from, now, bondLength);
             if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, end, from) ||
                 inLine(placed, from))
                 continue;
@@ -184,7 +188,7 @@ Document withEndsClear(const Document& doc)
             for (int k = 0; k < kEndTurns; ++k) {
                 const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
                 const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
-                const double c = endClearance(placed, fragment, end, from, p, bondLength);
+                const double c = endClearance(placed, fragment, shown, end, from, p, bondLength);
                 if (c > bestClearance + 1e-9 && !enclosed(placed, fragment, end, p, bondLength)) {
                     best = p;
                     bestClearance = c;
