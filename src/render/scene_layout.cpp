@@ -9,6 +9,7 @@
 #include "render/style.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -370,14 +371,19 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
 
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
-// then below and above; where none is clear, the side that runs into the fewest.
+// then below and above, then right; where none is clear, the side that runs into the fewest.
 void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
 {
     const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
     HydrogenSide best = first;
     std::optional<Crowding> fewest;
-    for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
+    // Every side once: a first side above or below leaves the right for last.
+    std::vector<HydrogenSide> sides;
+    for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above, HydrogenSide::right})
+        if (std::find(sides.begin(), sides.end(), side) == sides.end())
+            sides.push_back(side);
+    for (HydrogenSide side : sides) {
         const Crowding count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
                                                layout, scene.labelShown, scene.style);
         if (!fewest || fewerForHydrogens(count, *fewest)) {

@@ -200,9 +200,14 @@ TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
          {QLineF(6, -4, 6, 4), QLineF(9, -4, 9, 4), QLineF(-3, -9, 3, -9), QLineF(-3, -11, 3, -11),
           QLineF(-7, -4, -7, 4)},
          {HydrogenSide::left}},
+        {"bonds below on both sides, other bonds above, left and below", -1,
+         {QLineF(-3, -9, 3, -9), QLineF(-3, -11, 3, -11), QLineF(-7, -4, -7, 4), QLineF(-9, -4, -9, 4),
+          QLineF(-3, 9, 3, 9), QLineF(-3, 11, 3, 11)},
+         {HydrogenSide::right}},
     };
     for (const auto& c : cases) {
-        Document doc = star(8, {c.ownBond});
+        // An own bond of -1 degrees stands for two, below on the left and on the right.
+        Document doc = c.ownBond < 0 ? star(7, {30, 150}) : star(8, {c.ownBond});
         for (const QLineF& line : c.passing)
             addBond(doc, addAtom(doc, line.x1(), line.y1(), 6), addAtom(doc, line.x2(), line.y2(), 6), 1);
         const SceneLayout layout = layoutOf(doc);
