@@ -257,15 +257,15 @@ TEST(SceneLayout, TextLabelsGrowAwayFromOtherLabels)
     } cases[] = {
         {"chain from the left, nothing in the way", "(CH2)2", 180, 0},
         {"chain from the left, a label on the right", "(CH2)2", 180, 22},
-        {"attached on its right, nothing in the way", "CO2Me", 0, 0},
-        {"attached on its right, a label on the left", "CO2Me", 0, -24},
+        {"attached up on its right, nothing in the way", "CO2Me", -45, 0},
+        {"attached up on its right, a label on the left", "CO2Me", -45, -24},
     };
     for (const DrawingStyle& style : drawingStyleTable()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
             Document doc = star(6, {c.bond}, style.name);
             doc.atoms[0].label = c.label;
-            const QPainterPath given = textLabelPath(doc.atoms[0], c.bond == 0, style);
+            const QPainterPath given = textLabelPath(doc.atoms[0], c.bond != 180, style);
             int fluorine = -1;
             if (c.blocker != 0) {
                 fluorine = addAtom(doc, c.blocker, 0, 9);
