@@ -46,6 +46,8 @@ QRectF roomOf(const Document& doc, const std::vector<int>& atoms, const std::vec
 
 constexpr int kEndTurns = 72;     // directions tried around the neighbour
 constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a ring
+constexpr double kLabelsCrowd = 1.3; // how much nearer two labelled atoms crowd than bare ones
+constexpr int kEndSweeps = 3;     // passes over the free ends, each after the turns of the last
 
 // The squared distance from `p` to the segment from `a` to `b`.
 double segmentDistance2(QPointF p, QPointF a, QPointF b)
@@ -74,10 +76,11 @@ struct Piece {
 // from any other atom to its own bond (a bond passing near an atom crowds it as an atom would at
 // 1.5 times). Squared distances are compared and one root taken; once the clearance is at most
 // `floor` the place cannot win, and the search stops there.
-double endClearance(const Document& doc, const Piece& piece, int end, int from, QPointF p, double bondLength,
-                    double floor = -1.0)
+double endClearance(const Document& doc, const Piece& piece, const std::vector<bool>& shown, int end, int from,
+                    QPointF p, double bondLength, double floor = -1.0)
 {
     constexpr double kBondCrowding2 = 1.5 * 1.5;
+    constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
     const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
     double least2 = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
@@ -86,7 +89,9 @@ double endClearance(const Document& doc, const Piece& piece, int end, int from, 
             continue;
         const QPointF q = at(doc, j);
         const QPointF d = q - p;
-        least2 = std::min({least2, QPointF::dotProduct(d, d), kBondCrowding2 * segmentDistance2(q, origin, p)});
+        // Two labels need more room between their atoms than a label and a bare atom.
+        const double apart2 = QPointF::dotProduct(d, d) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
+        least2 = std::min({least2, apart2, kBondCrowding2 * segmentDistance2(q, origin, p)});
         if (least2 <= floor2)
             return std::sqrt(least2) / bondLength;
     }
@@ -172,6 +177,7 @@ Document withEndsClear(const Document& doc)
     if (bondLength <= 0.0)
         return placed;
     const auto adjacency = adjacencyLists(doc);
+    const std::vector<bool> shown = shownLabels(doc);
     std::vector<std::vector<int>> bondsAt(doc.atoms.size());
     std::vector<Piece> pieces;
     std::vector<int> piece(doc.atoms.size(), 0);
@@ -185,32 +191,43 @@ Document withEndsClear(const Document& doc)
         bondsAt[doc.bonds[b].b].push_back(static_cast<int>(b));
         pieces[piece[doc.bonds[b].a]].bonds.push_back(static_cast<int>(b));
     }
-    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        const int end = static_cast<int>(i);
-        if (adjacency[i].size() != 1)
-            continue;
-        const int from = adjacency[i][0];
-        const Piece& own = pieces[piece[i]];
-        const QPointF origin = at(placed, from);
-        const QPointF now = at(placed, end);
-        const double length = QLineF(origin, now).length() / bondLength;
-        const double clearance = endClearance(placed, own, end, from, now, bondLength);
-        if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) || endHoldsStereo(placed, adjacency, bondsAt, end, from) ||
-            inLine(placed, bondsAt[from]))
-            continue;
-        QPointF best = now;
-        double bestClearance = std::min(clearance, length);
-        for (int k = 0; k < kEndTurns; ++k) {
-            const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
-            const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
-            const double c = endClearance(placed, own, end, from, p, bondLength, bestClearance + 1e-9);
-            if (c > bestClearance + 1e-9 && !enclosed(placed, own, end, p, bondLength)) {
-                best = p;
-                bestClearance = c;
+    // An end turned early may leave a later one no room, and a later turn may free room for an
+    // earlier end: sweep again while any end moves, turning an end on a later sweep only where
+    // that clears it.
+    for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
+        bool moved = false;
+        for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+            const int end = static_cast<int>(i);
+            if (adjacency[i].size() != 1)
+                continue;
+            const int from = adjacency[i][0];
+            const Piece& own = pieces[piece[i]];
+            const QPointF origin = at(placed, from);
+            const QPointF now = at(placed, end);
+            const double length = QLineF(origin, now).length() / bondLength;
+            const double clearance = endClearance(placed, own, shown, end, from, now, bondLength);
+            if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) ||
+                endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
+                continue;
+            QPointF best = now;
+            double bestClearance = std::min(clearance, length);
+            for (int k = 0; k < kEndTurns; ++k) {
+                const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
+                const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
+                const double c = endClearance(placed, own, shown, end, from, p, bondLength, bestClearance + 1e-9);
+                if (c > bestClearance + 1e-9 && !enclosed(placed, own, end, p, bondLength)) {
+                    best = p;
+                    bestClearance = c;
+                }
             }
+            if (sweep > 0 && bestClearance < kCrowdedEnd)
+                continue;
+            moved = moved || best != now;
+            placed.atoms[i].x = best.x();
+            placed.atoms[i].y = best.y();
         }
-        placed.atoms[i].x = best.x();
-        placed.atoms[i].y = best.y();
+        if (!moved)
+            break;
     }
     return placed;
 }

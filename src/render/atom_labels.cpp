@@ -30,6 +30,16 @@ double letterCentre(const std::vector<TextPiece>& pieces, qsizetype index, const
     return 0.0;
 }
 
+// The last letter of a text, so that a label growing left from its atom ends on a letter
+// rather than on a count or a bracket; the last character when it has no letter.
+qsizetype lastLetter(const QString& text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i)
+        if (text[i].isLetter())
+            return i;
+    return text.size() - 1;
+}
+
 } // namespace
 
 QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style)
@@ -40,8 +50,9 @@ QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, c
     return piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
 }
 
-QPainterPath textLabelPath(const Atom& atom, bool reversed, const DrawingStyle& style)
+QPainterPath textLabelPath(const Atom& atom, TextAnchor anchor, const DrawingStyle& style)
 {
+    const bool reversed = anchor == TextAnchor::mirrored;
     const QString text = reversed ? reversedLabel(atom.label) : atom.label;
     const TextFonts fonts = labelFonts(atom, style);
     const auto pieces = textPieces(0.0, atom.y + fonts.metrics(false, 0).capHeight() / 2.0, text, fonts,
@@ -49,8 +60,16 @@ QPainterPath textLabelPath(const Atom& atom, bool reversed, const DrawingStyle& 
     QPainterPath path = piecesPath(pieces, fonts);
     if (text.isEmpty())
         return path;
-    const qsizetype anchor = reversed ? attachingLetter(text) : 0;
-    path.translate(atom.x - letterCentre(pieces, anchor, fonts), 0.0);
+    if (anchor == TextAnchor::middle) {
+        path.translate(atom.x - path.boundingRect().center().x(), 0.0);
+        return path;
+    }
+    qsizetype letter = 0;
+    if (reversed)
+        letter = attachingLetter(text);
+    else if (anchor == TextAnchor::last)
+        letter = lastLetter(text);
+    path.translate(atom.x - letterCentre(pieces, letter, fonts), 0.0);
     return path;
 }
 

@@ -16,9 +16,21 @@ struct DrawingStyle;
 // The outline of an element label (symbol, hydrogens on `side`) centred on the atom.
 QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style);
 
+// Which part of a text label sits on its atom, and so which way the text grows from it: its
+// first character (growing right); the mirror spelling's attaching letter (attachingLetter,
+// growing left); its last letter, spelling kept (growing left, as a group between two bonds may
+// where its right runs into other ink); or its middle.
+enum class TextAnchor { first, mirrored, last, middle };
+
+// The outline of a text label placed on its atom by `anchor`.
+QPainterPath textLabelPath(const Atom& atom, TextAnchor anchor, const DrawingStyle& style);
+
 // The outline of a text label: its first character centred on the atom, or, reversed, the
 // mirror spelling with its attaching letter (attachingLetter) centred on the atom.
-QPainterPath textLabelPath(const Atom& atom, bool reversed, const DrawingStyle& style);
+inline QPainterPath textLabelPath(const Atom& atom, bool reversed, const DrawingStyle& style)
+{
+    return textLabelPath(atom, reversed ? TextAnchor::mirrored : TextAnchor::first, style);
+}
 
 // The label of an atom that shows one: its text label (reversed when the hydrogens would go
 // left), else its element label with `hCount` hydrogens.

@@ -3,6 +3,7 @@
 #include "model/graph.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace dravone {
 
@@ -69,7 +70,14 @@ HydrogenSide hydrogenSide(const Document& doc, int atom)
 
 QString reversedLabel(const QString& label)
 {
-    return reversedLabelTable().value(label, label);
+    const auto found = reversedLabelTable().constFind(label);
+    if (found != reversedLabelTable().constEnd())
+        return *found;
+    // An element carrying bracketed groups, "Ti(OiPr)2" or "Si(CH3)3": the groups first, then the
+    // element, "(OiPr)2Ti", "(CH3)3Si".
+    static const QRegularExpression centreWithGroups(QStringLiteral("^([A-Z][a-z]?)((?:\\([^()]+\\)\\d*)+)$"));
+    const QRegularExpressionMatch match = centreWithGroups.match(label);
+    return match.hasMatch() ? match.captured(2) + match.captured(1) : label;
 }
 
 qsizetype attachingLetter(const QString& reversed)

@@ -9,9 +9,12 @@
 #include "render/style.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <tuple>
 #include <set>
 
 namespace dravone {
@@ -244,24 +247,67 @@ void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& plac
     }
 }
 
-// Whether any of the first boxes comes within `gap` of any of the second.
-bool boxesMeet(const std::vector<QRectF>& first, const std::vector<QRectF>& second, double gap)
+// How many pairs of the first boxes and the second come within `gap` of each other.
+int boxesMeeting(const std::vector<QRectF>& first, const std::vector<QRectF>& second, double gap)
 {
+    int pairs = 0;
     for (const QRectF& a : first) {
         const QRectF grown = a.adjusted(-gap, -gap, gap, gap);
         for (const QRectF& b : second)
-            if (grown.intersects(b))
-                return true;
+            pairs += grown.intersects(b) ? 1 : 0;
     }
-    return false;
+    return pairs;
 }
 
 // How many bonds and labels the hydrogens of a label (its glyphs beyond those of its bare symbol,
 // which sit where they sit whatever the side) run into: bonds (its own beyond its symbol), the
 // glyphs of labels laid out before it within the label gap, and the symbols of those still to
 // come (atoms with hydrogens of their own, laid out after every label of a fixed shape).
-int labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
-                    const std::vector<bool>& shown, const DrawingStyle& style)
+// What a label would run into, counted for choosing among its shapes.
+struct Crowding {
+    int other = 0;    // other bonds and other labels come within the gap
+    int glyphs = 0;   // how deep: meetings of a glyph with another bond or another label's glyph
+    int own = 0;      // own bonds met beyond the symbol
+    int ownGlyphs = 0; // meetings of a glyph with an own bond
+    int touching = 0; // other bonds and labels that reach into the glyphs themselves
+    int crossed = 0;  // own bonds that run through the glyphs themselves
+
+    int total() const { return other + own; }
+};
+
+// Which hydrogens side is better: fewer bonds and labels drawn through (its own bonds included,
+// since written hydrogens would hide them), then fewer within the gap, then shallower.
+bool fewerForHydrogens(const Crowding& a, const Crowding& b)
+{
+    return std::make_tuple(a.touching + a.crossed, a.total(), a.glyphs + a.ownGlyphs) <
+           std::make_tuple(b.touching + b.crossed, b.total(), b.glyphs + b.ownGlyphs);
+}
+
+// Which anchor of a text label is better: fewer other bonds and labels drawn through, then
+// within the gap, then shallower; a text running along its own bond only hides part of that
+// bond, which still shows where it leaves.
+bool fewerForText(const Crowding& a, const Crowding& b)
+{
+    return std::tie(a.touching, a.other, a.glyphs, a.own) < std::tie(b.touching, b.other, b.glyphs, b.own);
+}
+
+// Adds a bond or label whose meetings with the glyphs are `near` within the gap, `through` of
+// them into the glyphs themselves.
+void addMeetings(Crowding& count, bool own, int near, int through)
+{
+    if (own) {
+        count.own += near > 0 ? 1 : 0;
+        count.ownGlyphs += near;
+        count.crossed += through > 0 ? 1 : 0;
+        return;
+    }
+    count.other += near > 0 ? 1 : 0;
+    count.glyphs += near;
+    count.touching += through > 0 ? 1 : 0;
+}
+
+Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                         const std::vector<bool>& shown, const DrawingStyle& style)
 {
     const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
     LabelOutline outline;
@@ -271,16 +317,18 @@ int labelCollisions(const Document& doc, int atom, const LabelOutline& labelled,
         outline.boxes.push_back(labelled.boxes[k]);
         outline.box = outline.box.isNull() ? labelled.boxes[k] : outline.box.united(labelled.boxes[k]);
     }
-    int count = 0;
+    Crowding count;
     const double reach = style.lineWidth;
-    const QRectF area = outline.box.adjusted(-reach, -reach, reach, reach);
+    const double widest = reach + std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0;
+    const QRectF area = outline.box.adjusted(-widest, -widest, widest, widest);
     for (const Bond& bond : doc.bonds) {
         QLineF line(doc.atoms[bond.a].x, doc.atoms[bond.a].y, doc.atoms[bond.b].x, doc.atoms[bond.b].y);
         // The atom's own bonds leave through its symbol: only beyond the symbol may they meet
         // the label's hydrogens.
         if (bond.b == atom)
             line = QLineF(line.p2(), line.p1());
-        if (bond.a == atom || bond.b == atom) {
+        const bool own = bond.a == atom || bond.b == atom;
+        if (own) {
             if (line.length() <= kOwnBondStart * style.fontSize)
                 continue;
             line.setP1(line.pointAt(kOwnBondStart * style.fontSize / line.length()));
@@ -289,51 +337,88 @@ int labelCollisions(const Document& doc, int atom, const LabelOutline& labelled,
         if (std::max(line.x1(), line.x2()) < area.left() || std::min(line.x1(), line.x2()) > area.right() ||
             std::max(line.y1(), line.y2()) < area.top() || std::min(line.y1(), line.y2()) > area.bottom())
             continue;
-        for (const QRectF& glyph : outline.contourBoxes())
-            if (segmentRectDistance(line, glyph) < reach) {
-                ++count;
-                break;
-            }
+        // A wedge is as wide as its wide end where it may meet the label.
+        const bool wedge = bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash;
+        const double wider = wedge ? std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0 : 0.0;
+        int near = 0;
+        int through = 0;
+        for (const QRectF& glyph : outline.contourBoxes()) {
+            const double distance = segmentRectDistance(line, glyph) - wider;
+            near += distance < reach ? 1 : 0;
+            through += distance < style.lineWidth / 2.0 ? 1 : 0;
+        }
+        addMeetings(count, own, near, through);
     }
     const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
     for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
         if (static_cast<int>(j) == atom || !shown[j])
             continue;
         if (!layout.outlines[j].empty()) {
-            count += boxesMeet(outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style)) ? 1 : 0;
+            const std::vector<QRectF>& theirs = layout.outlines[j].contourBoxes();
+            addMeetings(count, false, boxesMeeting(outline.contourBoxes(), theirs, labelGap(style)),
+                        boxesMeeting(outline.contourBoxes(), theirs, 0.0));
             continue;
         }
         const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
         if (!QRectF(centre - symbol, centre + symbol).intersects(area))
             continue;
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
-        count += boxesMeet(outline.contourBoxes(), own.contourBoxes(), labelGap(style)) ? 1 : 0;
+        addMeetings(count, false, boxesMeeting(outline.contourBoxes(), own.contourBoxes(), labelGap(style)),
+                    boxesMeeting(outline.contourBoxes(), own.contourBoxes(), 0.0));
     }
     return count;
 }
 
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
-// then below and above; where none is clear, the side that runs into the fewest.
+// then below and above, then right; where none is clear, the side that runs into the fewest.
 void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
 {
     const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
     HydrogenSide best = first;
-    int fewest = std::numeric_limits<int>::max();
-    for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above}) {
-        const int count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
-                                          layout, scene.labelShown, scene.style);
-        if (count < fewest) {
+    std::optional<Crowding> fewest;
+    // Every side once: a first side above or below leaves the right for last.
+    std::vector<HydrogenSide> sides;
+    for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above, HydrogenSide::right})
+        if (std::find(sides.begin(), sides.end(), side) == sides.end())
+            sides.push_back(side);
+    for (HydrogenSide side : sides) {
+        const Crowding count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
+                                               layout, scene.labelShown, scene.style);
+        if (!fewest || fewerForHydrogens(count, *fewest)) {
             best = side;
             fewest = count;
         }
-        if (count == 0)
+        if (count.total() == 0)
             break;
     }
     layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
     layout.outlines[atom] = labelOutline(layout.labels[atom]);
     layout.hydrogenSides[atom] = best;
+}
+
+// A text label stays as its side places it (by its first letter, or by its mirror spelling's
+// attaching letter) unless that runs into other bonds or labels; then it takes whichever other
+// anchor meets the fewest, the shallowest. The file's coordinates stay the chemist's: only the
+// way the text grows from its atom changes.
+void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayout& layout)
+{
+    Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style);
+    const bool mirrored = scene.hydrogenSides[atom] == HydrogenSide::left;
+    const TextAnchor across = mirrored ? TextAnchor::first : TextAnchor::mirrored;
+    for (TextAnchor anchor : {across, TextAnchor::last, TextAnchor::middle}) {
+        if (fewest.other == 0)
+            return;
+        QPainterPath path = textLabelPath(doc.atoms[atom], anchor, scene.style);
+        LabelOutline outline = labelOutline(path);
+        const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style);
+        if (fewerForText(count, fewest)) {
+            fewest = count;
+            layout.labels[atom] = std::move(path);
+            layout.outlines[atom] = std::move(outline);
+        }
+    }
 }
 
 void addOutlineInk(InkMap& ink, const LabelOutline& outline)
@@ -419,6 +504,11 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
         layout.labels[i] = atomLabelPath(doc.atoms[i], hCount, scene.hydrogenSides[i], style);
         layout.outlines[i] = labelOutline(layout.labels[i]);
     }
+    // Text labels grow another way where theirs runs into ink, each seeing the others as they
+    // stand.
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
+            layOutText(doc, scene, static_cast<int>(i), layout);
     for (const auto& [atom, hCount] : withHydrogens)
         layOutHydrogens(doc, scene, atom, hCount, layout);
 

@@ -13,7 +13,10 @@ import audit_pictures  # noqa: E402
 
 SAMPLE = ROOT / "scripts" / "lists" / "audit_sample.smi"
 FILES = ["mol/openbabel_alias.mol", "mol/rdkit_AtomProps1.mol", "rxn/rdkit_AmideBond.rxn",
-         "cdxml/rdkit_protecting-groups.cdxml", "cdxml/rdkit_github7501-dative.cdxml"]
+         "cdxml/rdkit_protecting-groups.cdxml", "cdxml/rdkit_github7501-dative.cdxml",
+         # Long text labels in the files' own coordinates: "bAla-Cys" beside "Lys", a "Me" above
+         # another "Me".
+         "cdxml/rdkit_US20140238939A1-20140828-C00021.CDX", "cdxml/rdkit_chemdraw_template1.cdxml"]
 
 
 def file_drawings():

@@ -125,3 +125,33 @@ TEST(FragmentPlacement, CrowdedFreeEndsTurnClearUnlessTheyHoldStereo)
             EXPECT_GE(QLineF(e, QPointF(placed.atoms[i].x, placed.atoms[i].y)).length(), kCrowdedEnd * mean);
     }
 }
+
+TEST(FragmentPlacement, TwoLabelsCrowdAtAGreaterDistanceThanALabelAndABareAtom)
+{
+    // C0-C1 with an oxygen end E below C0 and X, bonded on from C1, 0.8 bond lengths beside E:
+    // room enough beside a bare carbon, too little beside a nitrogen whose label meets E's.
+    const struct {
+        const char* name;
+        std::int32_t z;
+        bool moves;
+    } cases[] = {
+        {"bare carbon beside", 6, false},
+        {"labelled nitrogen beside", 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        addAtom(doc, 0, 0, 6);
+        addAtom(doc, 14.4, 0, 6);
+        addBond(doc, 0, 1, 1);
+        const int end = addAtom(doc, 0, 14.4, 8);
+        addBond(doc, 0, end, 1);
+        const int x = addAtom(doc, 0.8 * 14.4, 14.4, c.z);
+        addBond(doc, 1, x, 1);
+        addBond(doc, x, addAtom(doc, 0.8 * 14.4, 28.8, 6), 1);
+        const Document placed = withEndsClear(doc);
+        const QLineF toX(placed.atoms[end].x, placed.atoms[end].y, placed.atoms[x].x, placed.atoms[x].y);
+        EXPECT_EQ(placed.atoms[end].x != doc.atoms[end].x || placed.atoms[end].y != doc.atoms[end].y, c.moves);
+        EXPECT_GE(toX.length(), 0.8 * 14.4 - 1e-9);
+    }
+}

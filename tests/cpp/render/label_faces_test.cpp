@@ -67,7 +67,7 @@ TEST(LabelFaces, BoldElementAndItalicRunOfATextLabel)
     EXPECT_NEAR(faced.boundingRect().left(), plain.boundingRect().left(), 1e-9);
 }
 
-TEST(LabelFaces, MirrorSpellingKeepsOnlyAWholeLabelsFace)
+TEST(LabelFaces, MirrorSpellingKeepsAWholeLabelsFaceOrTurnsItsCharacters)
 {
     struct Case {
         QString label;
@@ -78,7 +78,9 @@ TEST(LabelFaces, MirrorSpellingKeepsOnlyAWholeLabelsFace)
         {"CO2Me", "CO2Me", {{0, 2, true, false}}, {{0, 2, true, false}}},
         {"CO2Me", "MeO2C", {{0, 5, true, false}}, {{0, 5, true, false}}},
         {"CO2Me", "MeO2C", {{0, 2, true, false}}, {}},
-        {"OiPr", "iPrO", {{1, 1, false, true}}, {}},
+        // A spelling that moves the label's start to its end keeps each character's face.
+        {"OiPr", "iPrO", {{1, 1, false, true}}, {{0, 1, false, true}}},
+        {"Ti(OiPr)2", "(OiPr)2Ti", {{4, 1, false, true}}, {{2, 1, false, true}}},
         {"OMe", "MeO", {}, {}},
     };
     for (const Case& c : cases) {

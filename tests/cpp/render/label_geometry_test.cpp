@@ -140,6 +140,11 @@ TEST(ReversedLabel, TableAndPassThrough)
     EXPECT_EQ(reversedLabel("CN"), "NC");
     EXPECT_EQ(reversedLabel("Boc"), "Boc");
     EXPECT_EQ(reversedLabel("ome"), "ome");
+    // An element carrying bracketed groups is written after them.
+    EXPECT_EQ(reversedLabel("Ti(OiPr)2"), "(OiPr)2Ti");
+    EXPECT_EQ(reversedLabel("Si(CH3)3"), "(CH3)3Si");
+    EXPECT_EQ(reversedLabel("Pd(OAc)(PPh3)"), "(OAc)(PPh3)Pd");
+    EXPECT_EQ(reversedLabel("(CH2)2"), "(CH2)2");
 }
 
 TEST(ChargeText, SignAndMagnitude)

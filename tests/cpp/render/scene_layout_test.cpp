@@ -1,6 +1,7 @@
 #include "render/scene_layout.h"
 
 #include "model/graph.h"
+#include "render/atom_labels.h"
 #include "render/scene.h"
 #include "render/style.h"
 
@@ -199,14 +200,85 @@ TEST(SceneLayout, HydrogensGoWhereTheyMeetNoOtherInk)
          {QLineF(6, -4, 6, 4), QLineF(9, -4, 9, 4), QLineF(-3, -9, 3, -9), QLineF(-3, -11, 3, -11),
           QLineF(-7, -4, -7, 4)},
          {HydrogenSide::left}},
+        {"bonds below on both sides, other bonds above, left and below", -1,
+         {QLineF(-3, -9, 3, -9), QLineF(-3, -11, 3, -11), QLineF(-7, -4, -7, 4), QLineF(-9, -4, -9, 4),
+          QLineF(-3, 9, 3, 9), QLineF(-3, 11, 3, 11)},
+         {HydrogenSide::right}},
     };
     for (const auto& c : cases) {
-        Document doc = star(8, {c.ownBond});
+        // An own bond of -1 degrees stands for two, below on the left and on the right.
+        Document doc = c.ownBond < 0 ? star(7, {30, 150}) : star(8, {c.ownBond});
         for (const QLineF& line : c.passing)
             addBond(doc, addAtom(doc, line.x1(), line.y1(), 6), addAtom(doc, line.x2(), line.y2(), 6), 1);
         const SceneLayout layout = layoutOf(doc);
         const HydrogenSide side = layout.hydrogenSides[0];
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), side), c.allowed.end()) << c.name;
+    }
+}
+
+TEST(SceneLayout, HydrogensTakeASideNearInkOverOneDrawnThroughIt)
+{
+    // An OH with its bond below and no side clear: a bond runs through the hydrogen written on
+    // the right, another through the one written above; on the left a bond passes within the
+    // gap but clear of the glyph. The hydrogen goes left, where nothing is drawn through it.
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        SCOPED_TRACE(style.name.toStdString());
+        Document doc = star(8, {90}, style.name);
+        const auto hydrogen = [&](HydrogenSide side) {
+            const LabelOutline outline = labelOutline(atomLabelPath(doc.atoms[0], 1, side, style));
+            QRectF far = outline.boxes.front();
+            for (const QRectF& box : outline.boxes)
+                if (std::hypot(box.center().x(), box.center().y()) > std::hypot(far.center().x(), far.center().y()))
+                    far = box;
+            return far;
+        };
+        const QRectF right = hydrogen(HydrogenSide::right);
+        const QRectF above = hydrogen(HydrogenSide::above);
+        const double beside = hydrogen(HydrogenSide::left).left() - 0.75 * style.lineWidth;
+        const std::vector<QLineF> passing{QLineF(right.center().x(), -12, right.center().x(), 12),
+                                          QLineF(-12, above.center().y(), 12, above.center().y()),
+                                          QLineF(beside, -12, beside, 12)};
+        for (const QLineF& line : passing)
+            addBond(doc, addAtom(doc, line.x1(), line.y1(), 6), addAtom(doc, line.x2(), line.y2(), 6), 1);
+        EXPECT_EQ(layoutOf(doc).hydrogenSides[0], HydrogenSide::left);
+    }
+}
+
+TEST(SceneLayout, TextLabelsGrowAwayFromOtherLabels)
+{
+    // A text label keeps the way its bond gives it (by its first letter, or mirrored when the
+    // bond leaves on its right) while nothing is in the way; where another label stands there,
+    // it grows another way from its atom, clear of that label.
+    const struct {
+        const char* name;
+        const char* label;
+        double bond;    // degrees
+        double blocker; // x of a fluorine on the label's line, 0 for none
+    } cases[] = {
+        {"chain from the left, nothing in the way", "(CH2)2", 180, 0},
+        {"chain from the left, a label on the right", "(CH2)2", 180, 22},
+        {"attached up on its right, nothing in the way", "CO2Me", -45, 0},
+        {"attached up on its right, a label on the left", "CO2Me", -45, -24},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
+            Document doc = star(6, {c.bond}, style.name);
+            doc.atoms[0].label = c.label;
+            const QPainterPath given = textLabelPath(doc.atoms[0], c.bond != 180, style);
+            int fluorine = -1;
+            if (c.blocker != 0) {
+                fluorine = addAtom(doc, c.blocker, 0, 9);
+                addBond(doc, fluorine, addAtom(doc, c.blocker, 14.4, 6), 1);
+            }
+            const SceneLayout layout = layoutOf(doc);
+            EXPECT_EQ(layout.labels[0] == given, fluorine < 0);
+            if (fluorine < 0)
+                continue;
+            for (const QRectF& glyph : layout.outlines[0].contourBoxes())
+                for (const QRectF& other : layout.outlines[fluorine].contourBoxes())
+                    EXPECT_GE(boxDistance(glyph, other), labelGap(style) - 1e-6);
+        }
     }
 }
 
