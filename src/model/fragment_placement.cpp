@@ -71,12 +71,46 @@ struct Piece {
     std::vector<int> bonds;
 };
 
+// What may crowd an end: the other atoms of its structure, and its bonds that touch neither the
+// end nor its neighbour, each with its distance from the neighbour. Listed nearest first, they
+// let a clearance stop at the first that cannot come nearer than what was already found.
+struct Crowd {
+    std::vector<std::pair<double, int>> atoms;
+    std::vector<std::pair<double, int>> bonds;
+};
+
+Crowd crowdOf(const Document& doc, const Piece& piece, int end, int from, bool nearestFirst)
+{
+    // Unsorted, every distance is left at 0, which stops nothing.
+    Crowd crowd;
+    const QPointF origin = at(doc, from);
+    crowd.atoms.reserve(piece.atoms.size());
+    for (int j : piece.atoms)
+        if (j != end && j != from)
+            crowd.atoms.emplace_back(nearestFirst ? QLineF(origin, at(doc, j)).length() : 0.0, j);
+    crowd.bonds.reserve(piece.bonds.size());
+    for (int b : piece.bonds) {
+        const Bond& bond = doc.bonds[b];
+        if (bond.a != end && bond.b != end && bond.a != from && bond.b != from)
+            crowd.bonds.emplace_back(
+                nearestFirst ? std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))) : 0.0, b);
+    }
+    if (nearestFirst) {
+        std::sort(crowd.atoms.begin(), crowd.atoms.end());
+        std::sort(crowd.bonds.begin(), crowd.bonds.end());
+    }
+    return crowd;
+}
+
 // How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the distance to
 // the nearest other atom of its structure, and 1.5 times that to the nearest bond not its own or
 // from any other atom to its own bond (a bond passing near an atom crowds it as an atom would at
 // 1.5 times). Squared distances are compared and one root taken; once the clearance is at most
-// `floor` the place cannot win, and the search stops there.
-double endClearance(const Document& doc, const Piece& piece, const std::vector<bool>& shown, int end, int from,
+// `floor` the place cannot win, and the search stops there. With the crowd nearest first, the
+// search also stops where the rest lie too far from the neighbour to come nearer than the least
+// found: an atom at `reach` from the neighbour, with `p` at `r` from it, counts at least
+// (reach - r) / kLabelsCrowd, and a bond 1.5 (reach - r).
+double endClearance(const Document& doc, const Crowd& crowd, const std::vector<bool>& shown, int end, int from,
                     QPointF p, double bondLength, double floor = -1.0)
 {
     constexpr double kBondCrowding2 = 1.5 * 1.5;
@@ -84,9 +118,11 @@ double endClearance(const Document& doc, const Piece& piece, const std::vector<b
     const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
     double least2 = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
-    for (int j : piece.atoms) {
-        if (j == end || j == from)
-            continue;
+    const double r = QLineF(origin, p).length();
+    for (const auto& [reach, j] : crowd.atoms) {
+        const double beyond = std::max(0.0, reach - r);
+        if (beyond * beyond >= least2 * kLabelsCrowd2)
+            break;
         const QPointF q = at(doc, j);
         const QPointF d = q - p;
         // Two labels need more room between their atoms than a label and a bare atom.
@@ -95,34 +131,48 @@ double endClearance(const Document& doc, const Piece& piece, const std::vector<b
         if (least2 <= floor2)
             return std::sqrt(least2) / bondLength;
     }
-    for (int b : piece.bonds) {
+    for (const auto& [reach, b] : crowd.bonds) {
+        const double beyond = std::max(0.0, reach - r);
+        if (kBondCrowding2 * beyond * beyond >= least2)
+            break;
         const Bond& bond = doc.bonds[b];
-        if (bond.a != end && bond.b != end && bond.a != from && bond.b != from) {
-            least2 = std::min(least2, kBondCrowding2 * segmentDistance2(p, at(doc, bond.a), at(doc, bond.b)));
-            if (least2 <= floor2)
-                break;
-        }
+        least2 = std::min(least2, kBondCrowding2 * segmentDistance2(p, at(doc, bond.a), at(doc, bond.b)));
+        if (least2 <= floor2)
+            break;
     }
     return std::sqrt(least2) / bondLength;
 }
 
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
-// kEnclosingRays rays from it meets one of those bonds within two bond lengths.
-bool enclosed(const Document& doc, const Piece& piece, int end, QPointF p, double bondLength)
+// kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
+// come within two bond lengths of `p` can meet a ray: those of the crowd near enough to the
+// neighbour, and the neighbour's own other bonds.
+bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& bondsAtFrom, int end, int from,
+              QPointF p, double bondLength)
 {
+    const double rayLength = 2.0 * bondLength;
+    const double r = QLineF(at(doc, from), p).length();
+    std::vector<QLineF> near;
+    const auto consider = [&](int b) {
+        const QPointF a = at(doc, doc.bonds[b].a);
+        const QPointF z = at(doc, doc.bonds[b].b);
+        if (segmentDistance2(p, a, z) <= rayLength * rayLength)
+            near.emplace_back(a, z);
+    };
+    for (int b : bondsAtFrom)
+        if (doc.bonds[b].a != end && doc.bonds[b].b != end)
+            consider(b);
+    for (const auto& [reach, b] : crowd.bonds) {
+        if (reach > r + rayLength)
+            break;
+        consider(b);
+    }
     for (int k = 0; k < kEnclosingRays; ++k) {
         const double angle = 2.0 * std::numbers::pi * k / kEnclosingRays;
-        const QLineF ray(p, p + 2.0 * bondLength * QPointF(std::cos(angle), std::sin(angle)));
-        bool met = false;
-        for (int b : piece.bonds) {
-            const Bond& bond = doc.bonds[b];
-            if (bond.a == end || bond.b == end)
-                continue;
-            if (ray.intersects(QLineF(at(doc, bond.a), at(doc, bond.b)), nullptr) == QLineF::BoundedIntersection) {
-                met = true;
-                break;
-            }
-        }
+        const QLineF ray(p, p + rayLength * QPointF(std::cos(angle), std::sin(angle)));
+        const bool met = std::any_of(near.begin(), near.end(), [&ray](const QLineF& bond) {
+            return ray.intersects(bond, nullptr) == QLineF::BoundedIntersection;
+        });
         if (!met)
             return false;
     }
@@ -205,17 +255,22 @@ Document withEndsClear(const Document& doc)
             const QPointF origin = at(placed, from);
             const QPointF now = at(placed, end);
             const double length = QLineF(origin, now).length() / bondLength;
-            const double clearance = endClearance(placed, own, shown, end, from, now, bondLength);
+            const double clearance =
+                endClearance(placed, crowdOf(placed, own, end, from, false), shown, end, from, now, bondLength);
             if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) ||
                 endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
                 continue;
+            const Crowd crowd = crowdOf(placed, own, end, from, true);
             QPointF best = now;
             double bestClearance = std::min(clearance, length);
+            // A later sweep turns the end only to a clear place, so no place short of clear can win.
+            const double least = sweep > 0 ? std::max(bestClearance, kCrowdedEnd - 1e-9) : bestClearance;
             for (int k = 0; k < kEndTurns; ++k) {
                 const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
                 const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
-                const double c = endClearance(placed, own, shown, end, from, p, bondLength, bestClearance + 1e-9);
-                if (c > bestClearance + 1e-9 && !enclosed(placed, own, end, p, bondLength)) {
+                const double floor = std::max(least, bestClearance) + 1e-9;
+                const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor);
+                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength)) {
                     best = p;
                     bestClearance = c;
                 }
