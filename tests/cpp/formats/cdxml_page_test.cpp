@@ -504,12 +504,18 @@ TEST(CdxmlPage, ArrowsKeepOpenHeadsDipolesAndFailedReactionMarks)
         bool openHead;
         bool dipole;
         ArrowNoGo noGo;
+        int headHalf = 0; // the side of a half head at the arrow's head and tail ends
+        int tailHalf = 0;
     };
     const Case cases[] = {
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfRight\"/>", false, false, ArrowNoGo::None, 1, 0},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"HalfLeft\"/>", false, false, ArrowNoGo::None, 0, -1},
+        // Only the tail carries a head: it becomes the arrow's head, with its side.
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadTail=\"HalfRight\"/>", false, false, ArrowNoGo::None, 1, 0},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\"/>", true, false, ArrowNoGo::None},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Solid\" Dipole=\"yes\"/>", false, true, ArrowNoGo::None},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" NoGo=\"Cross\"/>", false, false, ArrowNoGo::Cross},
-        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" ArrowheadType=\"Angle\" NoGo=\"Hash\"/>", true, false, ArrowNoGo::Hash},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" ArrowheadType=\"Angle\" NoGo=\"Hash\"/>", true, false, ArrowNoGo::Hash, -1},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" NoGo=\"None\" Dipole=\"no\"/>", false, false, ArrowNoGo::None},
         // A retrosynthetic head is open by its kind; a line has no head to open or mark.
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" ArrowShaftSpacing=\"600\"/>", false, false, ArrowNoGo::None},
@@ -524,6 +530,8 @@ TEST(CdxmlPage, ArrowsKeepOpenHeadsDipolesAndFailedReactionMarks)
         EXPECT_EQ(a->openHead, c.openHead) << c.element;
         EXPECT_EQ(a->dipole, c.dipole) << c.element;
         EXPECT_EQ(a->noGo, c.noGo) << c.element;
+        EXPECT_EQ(a->headHalf, c.headHalf) << c.element;
+        EXPECT_EQ(a->tailHalf, c.tailHalf) << c.element;
     }
 }
 
