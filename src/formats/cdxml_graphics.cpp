@@ -341,11 +341,10 @@ std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
         arrow.kind = ArrowKind::Resonance;
     QPointF tail = onCurve.front();
     QPointF head = onCurve.back();
-    const bool swapped = arrow.kind != ArrowKind::Line && headEnd.isEmpty();
-    if (swapped)
+    // A curve's half head follows its bend: which side a curve's named half head takes is not
+    // settled by the samples (their curves name both sides on arcs bent alike).
+    if (arrow.kind != ArrowKind::Line && headEnd.isEmpty())
         std::swap(tail, head);
-    // Only heads the curve names have a side; those of its CurveType bits follow the bend.
-    setHalves(arrow, page.value(curve, "ArrowheadHead"), page.value(curve, "ArrowheadTail"), swapped);
     double bend = 0.0;
     for (QPointF q : onCurve) {
         const double side = sideOf(q, tail, head);
