@@ -220,8 +220,8 @@ TEST(CdxmlPage, LabelGroupsKeepTheirAttachmentStyleHydrogensAndSharedAttachment)
 
 // A residue label "L" (N-C-C=O) bonded to a methyl (bond 20) and a chlorine (bond 21) through
 // connection points on its nitrogen (8) and its carbonyl carbon (9); `node` and `fragment` hold
-// the label's BondOrdering and its group's ConnectionOrder.
-static QString residue(const QString& node, const QString& fragment)
+// the label's BondOrdering and its group's ConnectionOrder; `extra` adds to the outside fragment.
+static QString residue(const QString& node, const QString& fragment, const QString& extra = QString())
 {
     return "<fragment><n id=\"1\" p=\"0 0\"/><n id=\"3\" p=\"60 0\" Element=\"17\"/>"
            "<n id=\"2\" p=\"30 0\" NodeType=\"Fragment\" " + node + "><fragment " + fragment + ">"
@@ -231,7 +231,7 @@ static QString residue(const QString& node, const QString& fragment)
            "<n id=\"12\" p=\"70 0\"/><n id=\"13\" p=\"70 -30\" Element=\"8\"/>"
            "<b B=\"8\" E=\"10\"/><b B=\"10\" E=\"11\"/><b B=\"11\" E=\"12\"/>"
            "<b B=\"12\" E=\"13\" Order=\"2\"/><b B=\"12\" E=\"9\"/></fragment>"
-           "<t p=\"28 4\"><s>L</s></t></n><b id=\"20\" B=\"1\" E=\"2\"/><b id=\"21\" B=\"2\" E=\"3\"/></fragment>";
+           "<t p=\"28 4\"><s>L</s></t></n><b id=\"20\" B=\"1\" E=\"2\"/><b id=\"21\" B=\"2\" E=\"3\"/>" + extra + "</fragment>";
 }
 
 TEST(CdxmlPage, LabelGroupsAttachedAtSeveralAtomsKeepWhichBondGoesWhere)
@@ -248,12 +248,15 @@ TEST(CdxmlPage, LabelGroupsAttachedAtSeveralAtomsKeepWhichBondGoesWhere)
         {"the bonds in the other order", residue("BondOrdering=\"21 20\"", "ConnectionOrder=\"8 9\""), "CC(=O)CNCl"},
         // Without orderings the bonds take the points as the group's bonds reach them.
         {"no ordering", residue("", ""), "CNCC(=O)Cl"},
+        // A third bond has no point to go to: the group no longer fits and the label stays a point.
+        {"more bonds than points", residue("", "", "<n id=\"4\" p=\"30 30\" Element=\"8\"/><b id=\"22\" B=\"2\" E=\"4\"/>"), "C*(O)Cl"},
     };
     for (const Case& c : cases) {
         const auto doc = page(c.body);
         ASSERT_TRUE(doc) << c.name;
-        ASSERT_EQ(doc->atoms.size(), 3u) << c.name; // drawn as the file draws it: one label
-        EXPECT_EQ(doc->atoms[2].label, "L") << c.name;
+        ASSERT_GE(doc->atoms.size(), 3u) << c.name;
+        EXPECT_EQ(doc->atoms[2].label, "L") << c.name; // drawn as the file draws it: one label
+        EXPECT_EQ(std::count_if(doc->atoms.begin(), doc->atoms.end(), [](const Atom& a) { return a.z == 7; }), 0) << c.name;
         EXPECT_EQ(smilesOf(*doc), c.smiles) << c.name;
     }
 }
