@@ -131,11 +131,11 @@ Document expandLabels(const Document& doc)
         if (label.isEmpty())
             continue;
         const QString& group = doc.atoms[i].group.isEmpty() ? label : doc.atoms[i].group;
-        // A group attached at several atoms numbers its attachment points as [*:1], [*:2]...
-        if (group.contains(QLatin1String("[*:1]")) &&
-            attachGroupAtPoints(copy, static_cast<int>(i), group.toStdString()))
-            continue;
-        if (!attachFragment(copy, static_cast<int>(i), group.toStdString()))
+        // A group attached at several atoms numbers its attachment points as [*:1], [*:2]...;
+        // one that no longer fits the label's bonds leaves the label a plain point.
+        const bool several = group.contains(QLatin1String("[*:1]"));
+        if (several ? !attachGroupAtPoints(copy, static_cast<int>(i), group.toStdString())
+                    : !attachFragment(copy, static_cast<int>(i), group.toStdString()))
             copy.atoms[i].label.clear();
     }
     return copy;

@@ -4,6 +4,7 @@
 #include "chem/abbreviations.h"
 #include "model/graph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -63,7 +64,11 @@ bool attachGroupAtPoints(Document& doc, int atom, const std::string& smiles)
         return false;
     const std::map<int, int> attached = attachmentAtoms(*group);
     const auto first = attached.find(1);
-    if (first == attached.end())
+    const auto bonds = std::count_if(doc.bonds.begin(), doc.bonds.end(),
+                                     [&](const Bond& bond) { return bond.a == atom || bond.b == atom; });
+    // The points are numbered 1 to n, one for each bond of the label.
+    if (first == attached.end() || std::size_t(bonds) != attached.size() ||
+        attached.rbegin()->first != int(attached.size()))
         return false;
     const int root = first->second;
     const Atom& rootAtom = group->atoms[std::size_t(root)];
@@ -90,10 +95,8 @@ bool attachGroupAtPoints(Document& doc, int atom, const std::string& smiles)
     for (Bond& bond : doc.bonds) {
         if (bond.a != atom && bond.b != atom)
             continue;
-        const auto target = attached.find(++nth);
-        if (target == attached.end())
-            continue;
-        (bond.a == atom ? bond.a : bond.b) = placed[std::size_t(target->second)];
+        const int target = attached.at(++nth);
+        (bond.a == atom ? bond.a : bond.b) = placed[std::size_t(target)];
     }
     for (Bond bond : group->bonds) {
         bond.a = placed[std::size_t(bond.a)];

@@ -17,8 +17,9 @@ bool attachFragment(Document& doc, int atom, const std::string& text);
 // [*:2]..., each bonded to the atom where the label's first, second... bond (in the drawing's
 // bond order) attaches. Atom `atom` becomes the atom of [*:1] and keeps its place; the rest of
 // the group is appended around it as SMILES lays it out, the dummies are dropped and each bond of
-// the label moves to its attachment atom (bonds past the last dummy stay on the label atom).
-// Returns false, with the document unchanged, when the SMILES does not read or holds no [*:1].
+// the label moves to its attachment atom. Returns false, with the document unchanged, when the
+// SMILES does not read, holds no [*:1], or numbers another count of points than the label has
+// bonds (the group no longer fits the drawing).
 bool attachGroupAtPoints(Document& doc, int atom, const std::string& smiles);
 
 } // namespace dravone

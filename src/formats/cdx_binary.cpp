@@ -140,6 +140,7 @@ const Property kProperties[] = {
     {0x0421, "Charge", Kind::Charge},
     {0x0422, "Radical", Kind::Enum, kRadicals},
     {0x042B, "NumHydrogens", Kind::Integer},
+    {0x0431, "BondOrdering", Kind::IdArray},
     {0x0432, "Attachments", Kind::IdArrayCounted},
     {0x0433, "GenericNickname", Kind::String},
     {0x0505, "ConnectionOrder", Kind::IdArray},

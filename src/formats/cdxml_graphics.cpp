@@ -113,6 +113,25 @@ void setMarks(const CdxPage& page, int element, QStringView arrowType, Arrow& ar
                    contains(arrowType, "Dipole");
 }
 
+// The side of a half head named at one end ("HalfLeft" -1, "HalfRight" +1), 0 for a full head
+// or none.
+std::int32_t halfOf(QStringView end)
+{
+    if (end == QLatin1String("HalfLeft"))
+        return -1;
+    return end == QLatin1String("HalfRight") ? 1 : 0;
+}
+
+// The half heads of an arrow from its two ends' heads; `swapped` when the file's tail end
+// became the arrow's head.
+void setHalves(Arrow& arrow, QStringView headEnd, QStringView tailEnd, bool swapped)
+{
+    if (arrow.kind != ArrowKind::Reaction && arrow.kind != ArrowKind::Fishhook && arrow.kind != ArrowKind::Resonance)
+        return;
+    arrow.headHalf = halfOf(swapped ? tailEnd : headEnd);
+    arrow.tailHalf = swapped ? 0 : halfOf(tailEnd);
+}
+
 void setLineStyle(const CdxPage& page, int element, Arrow& arrow)
 {
     const QStringView type = page.value(element, "LineType");
@@ -200,8 +219,10 @@ std::optional<Arrow> cdxArrow(const CdxPage& page, int element, QStringView grap
                      headType == QLatin1String("Angle");
     setMarks(page, element, graphicType, arrow);
     setLineStyle(page, element, arrow);
-    if (arrow.kind != ArrowKind::Line && (headEnd.isEmpty() || headEnd == QLatin1String("None")))
+    const bool swapped = arrow.kind != ArrowKind::Line && (headEnd.isEmpty() || headEnd == QLatin1String("None"));
+    if (swapped)
         std::swap(tail, head); // the head is always the end that carries the arrowhead
+    setHalves(arrow, headEnd, tailEnd, swapped);
     const double angularSize = std::abs(page.number(element, "AngularSize"));
     if (angularSize > 1.0 && arrow.kind != ArrowKind::Equilibrium && arrow.kind != ArrowKind::Retro)
         arrow.bend = arcBend(page, element, tail, head, angularSize);
@@ -320,6 +341,8 @@ std::optional<Arrow> cdxCurve(const CdxPage& page, int curve)
         arrow.kind = ArrowKind::Resonance;
     QPointF tail = onCurve.front();
     QPointF head = onCurve.back();
+    // A curve's half head follows its bend: which side a curve's named half head takes is not
+    // settled by the samples (their curves name both sides on arcs bent alike).
     if (arrow.kind != ArrowKind::Line && headEnd.isEmpty())
         std::swap(tail, head);
     double bend = 0.0;

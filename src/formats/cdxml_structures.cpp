@@ -200,10 +200,12 @@ private:
         Document& group = pending.group;
         const std::size_t groupAtoms = group.atoms.size();
         std::size_t unordered = 0; // bonds the ordering misses take the attachments in turn
+        std::size_t bonds = 0;
         for (std::size_t i = firstBond_; i < doc_.bonds.size(); ++i) {
             const Bond& bond = doc_.bonds[i];
             if (bond.a != pending.atom && bond.b != pending.atom)
                 continue;
+            ++bonds;
             const auto ordered = std::find_if(pending.bondTargets.begin(), pending.bondTargets.end(),
                                               [&](const auto& target) { return target.first == bondIds_[i - firstBond_]; });
             std::optional<int> target;
@@ -222,7 +224,8 @@ private:
             toDummy.b = int(group.atoms.size()) - 1;
             group.bonds.push_back(toDummy);
         }
-        if (group.atoms.size() > groupAtoms)
+        // Drawn with other bonds than its group's points, the label stays a plain point.
+        if (bonds == pending.attachments.size() && group.atoms.size() == groupAtoms + bonds)
             doc_.atoms[std::size_t(pending.atom)].group = groupSmiles(group, int(groupAtoms)).value_or(QString());
     }
 

@@ -25,6 +25,11 @@ inline constexpr std::array<QLatin1StringView, 10> kArrowKind{
     QLatin1StringView("brace"),
 };
 
+// A half head's side, -1 and +1 at indexes 0 and 2.
+inline constexpr std::array<QLatin1StringView, 3> kHalfHead{
+    QLatin1StringView("left"), QLatin1StringView("full"), QLatin1StringView("right"),
+};
+
 inline constexpr std::array<QLatin1StringView, 3> kArrowNoGo{
     QLatin1StringView("none"), QLatin1StringView("cross"), QLatin1StringView("hash"),
 };

@@ -175,6 +175,11 @@ std::optional<Arrow> readArrow(const QJsonObject& object)
     arrow.dipole = flag(object, QLatin1String("dipole"));
     const QString noGo = text(object, QLatin1String("noGo"));
     arrow.noGo = ArrowNoGo(json_names::find(json_names::kArrowNoGo, noGo).value_or(0));
+    const auto half = [&](const char* key) {
+        return json_names::find(json_names::kHalfHead, text(object, QLatin1String(key))).value_or(1) - 1;
+    };
+    arrow.headHalf = half("headHalf");
+    arrow.tailHalf = half("tailHalf");
     if (!kind || !finite({arrow.x1, arrow.y1, arrow.x2, arrow.y2, arrow.bend}))
         return std::nullopt;
     arrow.kind = ArrowKind(*kind);

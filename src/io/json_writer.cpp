@@ -120,6 +120,10 @@ json::Object arrowObject(const Arrow& arrow)
     putFlag(object, QLatin1String("dipole"), arrow.dipole);
     if (arrow.noGo != ArrowNoGo::None)
         object.insert(QLatin1String("noGo"), json_names::nameOf(json_names::kArrowNoGo, int(arrow.noGo)));
+    for (const auto& [key, half] : {std::pair(QLatin1String("headHalf"), arrow.headHalf),
+                                    std::pair(QLatin1String("tailHalf"), arrow.tailHalf)})
+        if (half != 0)
+            object.insert(key, json_names::nameOf(json_names::kHalfHead, half + 1));
     return object;
 }
 

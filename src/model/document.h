@@ -134,6 +134,11 @@ struct Arrow {
     bool openHead = false; // arrow kinds: each head drawn as two open lines, not a filled triangle
     bool dipole = false;   // arrow kinds: a bar across the shaft near its tail (a dipole arrow)
     ArrowNoGo noGo = ArrowNoGo::None; // arrow kinds: a failed reaction, marked on the shaft
+    // A half head the input names at the head (P2) or tail (P1) end: -1 its barb on the left of
+    // the way that head points on the page, +1 on the right; 0 a full head (a fishhook's half
+    // head then follows its bend).
+    std::int32_t headHalf = 0;
+    std::int32_t tailHalf = 0;
 
     bool operator==(const Arrow&) const = default;
 };

@@ -92,11 +92,11 @@ ArrowStrokes curvedStrokes(const Arrow& arrow)
     case ArrowKind::Resonance:
         std::reverse(points.begin(), points.end());
         shortenPolylineEnd(points, pullBack);
-        strokes.heads.push_back({p2, unit(headDirection), 0});
-        strokes.heads.push_back({p1, unit(startDirection), 0});
+        strokes.heads.push_back({p2, unit(headDirection), arrow.headHalf});
+        strokes.heads.push_back({p1, unit(startDirection), arrow.tailHalf});
         break;
     case ArrowKind::Fishhook:
-        strokes.heads.push_back({p2, unit(headDirection), arrow.bend >= 0.0 ? -1 : 1});
+        strokes.heads.push_back({p2, unit(headDirection), arrow.headHalf != 0 ? arrow.headHalf : arrow.bend >= 0.0 ? -1 : 1});
         break;
     default:
         strokes.heads.push_back({p2, unit(headDirection), 0});

@@ -73,7 +73,8 @@ QPolygonF wavyPolyline(const QPolygonF& line);
 // shafts of a wavy arrow are waved. Open heads are two lines each (the shafts then run to the
 // tips) and no filled head; a dipole adds a bar across the shaft near its tail; a failed
 // reaction adds a cross (two strokes at 45 degrees) or a hash (two parallel slanted strokes) on
-// the middle of the arrow's path.
+// the middle of the arrow's path. A head the arrow names half (headHalf, tailHalf) keeps only the
+// barb on that side.
 ArrowStrokes arrowStrokes(const Arrow& arrow);
 
 // The outline of the arrow: the polyline of arrowPathPoints for the arrow kinds and "line" (waved

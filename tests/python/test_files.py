@@ -517,18 +517,20 @@ def _cdx_arrow_marks(path):
         kinds["dipoles"] += 0x0A3A in arrow
         kinds["cross"] += arrow.get(0x0A3B) == 2
         kinds["hash"] += arrow.get(0x0A3B) == 3
+        kinds["half heads"] += (arrow.get(0x0A35) in (3, 4)) + (arrow.get(0x0A36) in (3, 4))
     return +kinds
 
 
 @pytest.mark.parametrize("path", sorted(p for p in (SHARED_DATA / "cdxml").iterdir() if p.suffix.lower() == ".cdx"),
                          ids=lambda p: p.name)
-def test_cdx_arrows_keep_their_open_heads_dipoles_and_failed_reaction_marks(path):
+def test_cdx_arrows_keep_their_open_and_half_heads_dipoles_and_failed_reaction_marks(path):
     kinds = collections.Counter()
     for arrow in json.loads(_dravone.read(str(path)).to_json()).get("arrows", []):
         kinds["open heads"] += bool(arrow.get("openHead"))
         kinds["dipoles"] += bool(arrow.get("dipole"))
         kinds["cross"] += arrow.get("noGo") == "cross"
         kinds["hash"] += arrow.get("noGo") == "hash"
+        kinds["half heads"] += ("headHalf" in arrow) + ("tailHalf" in arrow)
     assert +kinds == _cdx_arrow_marks(path)
 
 

@@ -261,8 +261,9 @@ TEST(AttachGroupAtPoints, EachBondOfTheLabelMovesToItsNumberedPoint)
         {"[*:1]NCC(=O)[*:2]", "CNCC(=O)Cl"},
         {"[*:2]NCC(=O)[*:1]", "CC(=O)CNCl"},
         {"O=C([*:2])CN[*:1]", "CNCC(=O)Cl"},
-        // Bonds past the last point stay on the atom of the first.
-        {"[*:1]NCC=O", "CN(Cl)CC=O"},
+        // Points that do not match the label's bonds in number: the group no longer fits.
+        {"[*:1]NCC=O", ""},
+        {"[*:1]NC(C[*:3])C(=O)[*:2]", ""},
         {"NCC(=O)[*:2]", ""},
         {"[*:1]N(", ""},
     };

@@ -220,8 +220,8 @@ TEST(CdxmlPage, LabelGroupsKeepTheirAttachmentStyleHydrogensAndSharedAttachment)
 
 // A residue label "L" (N-C-C=O) bonded to a methyl (bond 20) and a chlorine (bond 21) through
 // connection points on its nitrogen (8) and its carbonyl carbon (9); `node` and `fragment` hold
-// the label's BondOrdering and its group's ConnectionOrder.
-static QString residue(const QString& node, const QString& fragment)
+// the label's BondOrdering and its group's ConnectionOrder; `extra` adds to the outside fragment.
+static QString residue(const QString& node, const QString& fragment, const QString& extra = QString())
 {
     return "<fragment><n id=\"1\" p=\"0 0\"/><n id=\"3\" p=\"60 0\" Element=\"17\"/>"
            "<n id=\"2\" p=\"30 0\" NodeType=\"Fragment\" " + node + "><fragment " + fragment + ">"
@@ -231,7 +231,7 @@ static QString residue(const QString& node, const QString& fragment)
            "<n id=\"12\" p=\"70 0\"/><n id=\"13\" p=\"70 -30\" Element=\"8\"/>"
            "<b B=\"8\" E=\"10\"/><b B=\"10\" E=\"11\"/><b B=\"11\" E=\"12\"/>"
            "<b B=\"12\" E=\"13\" Order=\"2\"/><b B=\"12\" E=\"9\"/></fragment>"
-           "<t p=\"28 4\"><s>L</s></t></n><b id=\"20\" B=\"1\" E=\"2\"/><b id=\"21\" B=\"2\" E=\"3\"/></fragment>";
+           "<t p=\"28 4\"><s>L</s></t></n><b id=\"20\" B=\"1\" E=\"2\"/><b id=\"21\" B=\"2\" E=\"3\"/>" + extra + "</fragment>";
 }
 
 TEST(CdxmlPage, LabelGroupsAttachedAtSeveralAtomsKeepWhichBondGoesWhere)
@@ -248,12 +248,15 @@ TEST(CdxmlPage, LabelGroupsAttachedAtSeveralAtomsKeepWhichBondGoesWhere)
         {"the bonds in the other order", residue("BondOrdering=\"21 20\"", "ConnectionOrder=\"8 9\""), "CC(=O)CNCl"},
         // Without orderings the bonds take the points as the group's bonds reach them.
         {"no ordering", residue("", ""), "CNCC(=O)Cl"},
+        // A third bond has no point to go to: the group no longer fits and the label stays a point.
+        {"more bonds than points", residue("", "", "<n id=\"4\" p=\"30 30\" Element=\"8\"/><b id=\"22\" B=\"2\" E=\"4\"/>"), "C*(O)Cl"},
     };
     for (const Case& c : cases) {
         const auto doc = page(c.body);
         ASSERT_TRUE(doc) << c.name;
-        ASSERT_EQ(doc->atoms.size(), 3u) << c.name; // drawn as the file draws it: one label
-        EXPECT_EQ(doc->atoms[2].label, "L") << c.name;
+        ASSERT_GE(doc->atoms.size(), 3u) << c.name;
+        EXPECT_EQ(doc->atoms[2].label, "L") << c.name; // drawn as the file draws it: one label
+        EXPECT_EQ(std::count_if(doc->atoms.begin(), doc->atoms.end(), [](const Atom& a) { return a.z == 7; }), 0) << c.name;
         EXPECT_EQ(smilesOf(*doc), c.smiles) << c.name;
     }
 }
@@ -504,12 +507,18 @@ TEST(CdxmlPage, ArrowsKeepOpenHeadsDipolesAndFailedReactionMarks)
         bool openHead;
         bool dipole;
         ArrowNoGo noGo;
+        int headHalf = 0; // the side of a half head at the arrow's head and tail ends
+        int tailHalf = 0;
     };
     const Case cases[] = {
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfRight\"/>", false, false, ArrowNoGo::None, 1, 0},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadTail=\"HalfLeft\"/>", false, false, ArrowNoGo::None, 0, -1},
+        // Only the tail carries a head: it becomes the arrow's head, with its side.
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadTail=\"HalfRight\"/>", false, false, ArrowNoGo::None, 1, 0},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\"/>", true, false, ArrowNoGo::None},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Solid\" Dipole=\"yes\"/>", false, true, ArrowNoGo::None},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" NoGo=\"Cross\"/>", false, false, ArrowNoGo::Cross},
-        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" ArrowheadType=\"Angle\" NoGo=\"Hash\"/>", true, false, ArrowNoGo::Hash},
+        {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"HalfLeft\" ArrowheadType=\"Angle\" NoGo=\"Hash\"/>", true, false, ArrowNoGo::Hash, -1},
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" NoGo=\"None\" Dipole=\"no\"/>", false, false, ArrowNoGo::None},
         // A retrosynthetic head is open by its kind; a line has no head to open or mark.
         {"<arrow Tail3D=\"0 0\" Head3D=\"60 0\" ArrowheadHead=\"Full\" ArrowheadType=\"Angle\" ArrowShaftSpacing=\"600\"/>", false, false, ArrowNoGo::None},
@@ -524,6 +533,8 @@ TEST(CdxmlPage, ArrowsKeepOpenHeadsDipolesAndFailedReactionMarks)
         EXPECT_EQ(a->openHead, c.openHead) << c.element;
         EXPECT_EQ(a->dipole, c.dipole) << c.element;
         EXPECT_EQ(a->noGo, c.noGo) << c.element;
+        EXPECT_EQ(a->headHalf, c.headHalf) << c.element;
+        EXPECT_EQ(a->tailHalf, c.tailHalf) << c.element;
     }
 }
 

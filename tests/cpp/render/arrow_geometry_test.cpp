@@ -417,6 +417,34 @@ TEST(ArrowStrokes, OpenHeadsAreLinesAndTheShaftsRunToTheirTips)
     }
 }
 
+TEST(ArrowStrokes, NamedHalfHeadsKeepTheirSide)
+{
+    struct Case {
+        ArrowKind kind;
+        double bend;
+        int headHalf, tailHalf;
+        std::vector<int> sides; // of the heads, head end first
+    };
+    const Case cases[] = {
+        {ArrowKind::Resonance, 0.0, 0, 0, {0, 0}},
+        {ArrowKind::Resonance, 0.0, 0, -1, {0, -1}},
+        {ArrowKind::Resonance, 0.0, 1, 1, {1, 1}},
+        {ArrowKind::Fishhook, 10.0, 0, 0, {-1}}, // from the bend
+        {ArrowKind::Fishhook, -10.0, 0, 0, {1}},
+        {ArrowKind::Fishhook, 10.0, 1, 0, {1}}, // named: whatever the bend
+        {ArrowKind::Fishhook, 0.0, -1, 0, {-1}},
+    };
+    for (const Case& c : cases) {
+        Arrow a = arrow(c.kind, {0, 0}, {100, 0}, c.bend);
+        a.headHalf = c.headHalf;
+        a.tailHalf = c.tailHalf;
+        std::vector<int> sides;
+        for (const ArrowHead& head : arrowStrokes(a).heads)
+            sides.push_back(head.side);
+        EXPECT_EQ(sides, c.sides) << int(c.kind) << " " << c.bend << " " << c.headHalf << " " << c.tailHalf;
+    }
+}
+
 TEST(ArrowStrokes, DipoleBarCrossesTheShaftNearTheTail)
 {
     for (const double bend : {0.0, 15.0}) {
