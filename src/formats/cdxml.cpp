@@ -124,7 +124,8 @@ std::unordered_set<std::int64_t> attachedBrackets(const CdxPage& page, const Pag
     return ids;
 }
 
-void readGraphics(const CdxPage& page, const PageParts& parts, Document& doc)
+void readGraphics(const CdxPage& page, const PageParts& parts, const std::unordered_set<std::int64_t>& symbolFonts,
+                  Document& doc)
 {
     for (int arrow : parts.arrows) {
         const auto id = page.integer(arrow, "id");
@@ -151,7 +152,6 @@ void readGraphics(const CdxPage& page, const PageParts& parts, Document& doc)
         if (const auto read = cdxCurve(page, curve))
             doc.arrows.push_back(*read);
     }
-    const auto symbolFonts = cdxSymbolFonts(page);
     for (int caption : parts.captions) {
         if (const auto note = cdxCaption(page, caption, symbolFonts))
             doc.texts.push_back(*note);
@@ -210,15 +210,16 @@ std::optional<Document> documentFromCdxml(const QByteArray& bytes)
     const PageParts parts = partsOf(page);
     Document doc;
     CdxNodeAtoms atoms;
+    const auto symbolFonts = cdxSymbolFonts(page);
     for (int fragment : parts.fragments) {
         if (nodesWithin(tree, fragment) > long(kMaxStructureAtoms))
             return std::nullopt;
-        readCdxFragment(page, fragment, doc, atoms);
+        readCdxFragment(page, fragment, symbolFonts, doc, atoms);
     }
     for (int group : parts.bracketedGroups)
         readCdxBracketedGroup(page, group, atoms, parts.bracketShapes, doc);
     readAtomMaps(page, parts, atoms, doc);
-    readGraphics(page, parts, doc);
+    readGraphics(page, parts, symbolFonts, doc);
     removeStrays(doc);
     if (doc.atoms.empty() && doc.arrows.empty() && doc.texts.empty())
         return std::nullopt;

@@ -57,8 +57,9 @@ std::int32_t radicalsOf(QStringView radical)
 
 class FragmentReader {
 public:
-    FragmentReader(const CdxPage& page, Document& doc, CdxNodeAtoms& nodes)
-        : page_(page), doc_(doc), nodes_(nodes)
+    FragmentReader(const CdxPage& page, const std::unordered_set<std::int64_t>& symbolFonts, Document& doc,
+                   CdxNodeAtoms& nodes)
+        : page_(page), symbolFonts_(symbolFonts), doc_(doc), nodes_(nodes)
     {
     }
 
@@ -134,7 +135,7 @@ private:
         for (int child : page_.element(n).children) {
             const CdxElement& element = page_.element(child);
             if (element.name == QLatin1String("t") && atom.label.isEmpty()) {
-                atom.label = page_.plainText(child).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                atom.label = cdxLabelText(page_, child, symbolFonts_).trimmed().replace(QLatin1Char('\r'), QLatin1Char('\n'));
                 atom.labelSize = labelSize(child);
                 atom.labelFaces = cdxLabelFaces(page_, child, atom.label.size());
             }
@@ -147,7 +148,7 @@ private:
             return;
         Document group;
         CdxNodeAtoms groupNodes;
-        const FragmentRead read = FragmentReader(page_, group, groupNodes).read(*nested);
+        const FragmentRead read = FragmentReader(page_, symbolFonts_, group, groupNodes).read(*nested);
         // Several connection points on one atom (a metal bonded into a ring) all attach to the
         // label; points on different atoms cannot be told apart once the label is one atom.
         const bool oneAttachmentAtom =
@@ -467,6 +468,7 @@ private:
     }
 
     const CdxPage& page_;
+    const std::unordered_set<std::int64_t>& symbolFonts_;
     Document& doc_;
     CdxNodeAtoms& nodes_;
     std::vector<std::int64_t> connectionPoints_;
@@ -481,9 +483,10 @@ private:
 
 } // namespace
 
-void readCdxFragment(const CdxPage& page, int fragment, Document& doc, CdxNodeAtoms& nodes)
+void readCdxFragment(const CdxPage& page, int fragment, const std::unordered_set<std::int64_t>& symbolFonts,
+                     Document& doc, CdxNodeAtoms& nodes)
 {
-    FragmentReader(page, doc, nodes).read(fragment);
+    FragmentReader(page, symbolFonts, doc, nodes).read(fragment);
 }
 
 void readCdxBracketedGroup(const CdxPage& page, int group, const CdxNodeAtoms& nodes,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dravone {
@@ -16,8 +17,10 @@ namespace dravone {
 using CdxNodeAtoms = std::unordered_map<std::int64_t, int>;
 
 // Appends the atoms and bonds of the fragment element `fragment` to `doc`, recording node ids in
-// `nodes`. Bonds drawn aromatic (order 1.5) are given Kekulé orders.
-void readCdxFragment(const CdxPage& page, int fragment, Document& doc, CdxNodeAtoms& nodes);
+// `nodes`. Bonds drawn aromatic (order 1.5) are given Kekulé orders; label text in a Symbol font
+// (`symbolFonts`, by font id) reads as the Greek letters it draws.
+void readCdxFragment(const CdxPage& page, int fragment, const std::unordered_set<std::int64_t>& symbolFonts,
+                     Document& doc, CdxNodeAtoms& nodes);
 
 // Appends the brackets of the `bracketedgroup` element `group` that enclose read atoms;
 // `bracketShapes` maps graphic ids to their elements (for the bracket type).

@@ -158,6 +158,21 @@ QString typesetRun(const QString& text, int face, bool symbol)
     return result;
 }
 
+QString cdxLabelText(const CdxPage& page, int t, const std::unordered_set<std::int64_t>& symbolFonts)
+{
+    QString text;
+    for (int child : page.element(t).children) {
+        if (page.element(child).name != QLatin1String("s"))
+            continue;
+        QString run = page.element(child).text;
+        if (symbolFonts.count(page.integer(child, "font").value_or(-1)) > 0)
+            for (QChar& c : run)
+                c = symbolCharacter(c);
+        text += run;
+    }
+    return text;
+}
+
 std::vector<TextFace> cdxLabelFaces(const CdxPage& page, int t, qsizetype room)
 {
     QString text;

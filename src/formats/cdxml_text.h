@@ -20,6 +20,10 @@ std::unordered_set<std::int64_t> cdxSymbolFonts(const CdxPage& page);
 std::optional<TextNote> cdxCaption(const CdxPage& page, int t,
                                    const std::unordered_set<std::int64_t>& symbolFonts);
 
+// The text of a label's `t` element: its runs joined, letters of a Symbol font (`symbolFonts`,
+// by font id) as the Greek letters that font draws for them ("b" of "bAla" is a beta).
+QString cdxLabelText(const CdxPage& page, int t, const std::unordered_set<std::int64_t>& symbolFonts);
+
 // The bold and italic runs of a label's `t` element, indexed into its text as the label keeps
 // it: the runs' characters with leading white space trimmed, and no further than `room`
 // characters.

@@ -601,7 +601,8 @@ def test_contracted_peptide_keeps_the_structure_of_its_residues():
     doc = _dravone.read(str(path))
     data = json.loads(doc.to_json())
     residues = [i for i, atom in enumerate(data["atoms"]) if "[*:" in atom.get("group", "")]
-    assert [data["atoms"][i]["label"] for i in residues] == ["bAla", "D-Trp", "Trp", "PAThr"]
+    # The page writes the "b" of beta-alanine in the Symbol font, which draws it as a beta.
+    assert [data["atoms"][i]["label"] for i in residues] == ["\u03b2Ala", "D-Trp", "Trp", "PAThr"]
     index = {old: new for new, old in enumerate(residues)}
     data["atoms"] = [data["atoms"][i] for i in residues]
     data["bonds"] = [dict(b, a=index[b["a"]], b=index[b["b"]]) for b in data["bonds"]

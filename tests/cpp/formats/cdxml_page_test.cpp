@@ -446,6 +446,26 @@ TEST(CdxmlPage, LabelsKeepTheirBoldAndItalicRuns)
     EXPECT_TRUE(doc->atoms[2].labelFaces.empty());
 }
 
+TEST(CdxmlPage, LabelLettersInTheSymbolFontAreTheGreekLettersItDraws)
+{
+    // "bAla" with its "b" in the Symbol font is beta-alanine; other fonts keep their letters.
+    struct Case {
+        const char* runs;
+        const char* label;
+    } cases[] = {
+        {"<s font=\"9\">b</s><s font=\"3\">Ala</s>", "\u03b2Ala"},
+        {"<s font=\"3\">b</s><s font=\"3\">Ala</s>", "bAla"},
+        {"<s font=\"3\">D-</s><s font=\"9\">a</s><s font=\"3\">Me</s>", "D-\u03b1Me"},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(QString("<fragment><n id=\"1\" p=\"0 0\" NodeType=\"Fragment\"><t>%1</t></n>"
+                                      "<n id=\"2\" p=\"30 0\" Element=\"8\"/><b B=\"1\" E=\"2\"/></fragment>")
+                                  .arg(c.runs));
+        ASSERT_TRUE(doc) << c.runs;
+        EXPECT_EQ(doc->atoms[0].label, QString::fromUtf8(c.label)) << c.runs;
+    }
+}
+
 TEST(CdxmlPage, FacesOfALongTextOnAnElementNodeStopAtWhatTheAtomDraws)
 {
     // An element node draws its symbol; a long italic text on it marks no more than the three
