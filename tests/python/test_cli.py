@@ -264,8 +264,11 @@ def test_ctrl_c_ends_cleanly_with_no_part_written_file(tmp_path):
     copies = 20  # far more records than drawing takes before the interrupt, however fast it runs
     big.write_text(NCI_SDF.read_text() * copies)
     env = dict(os.environ, PYTHONPATH=str(MODULE_DIR))
+    # A shell that starts the tests in the background ignores SIGINT for them, and the command
+    # would inherit that; Ctrl-C reaches a command started from a terminal, so the child starts so.
     run = subprocess.Popen([sys.executable, "-m", "dravone", "draw", str(big), "-o", "out", "-f", "png", "--jobs", "2"],
-                           cwd=tmp_path, env=env, stderr=subprocess.PIPE, text=True, start_new_session=True)
+                           cwd=tmp_path, env=env, stderr=subprocess.PIPE, text=True, start_new_session=True,
+                           preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline and len(list((tmp_path / "out").glob("*.png"))) < 5 and run.poll() is None:
         time.sleep(0.05)
@@ -293,8 +296,13 @@ def test_an_interrupt_while_a_file_is_created_leaves_it_whole(tmp_path, monkeypa
         return opened(*args, **kwargs)
 
     monkeypatch.setattr(_output.os, "fdopen", interrupted)
-    with pytest.raises(KeyboardInterrupt):
-        _output.write_atomic(str(tmp_path / "a.png"), b"picture")
+    # Python's own Ctrl-C handler, as at a terminal, even where the tests run with SIGINT ignored.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            _output.write_atomic(str(tmp_path / "a.png"), b"picture")
+    finally:
+        signal.signal(signal.SIGINT, previous)
     assert [path.name for path in tmp_path.iterdir()] == ["a.png"]
     assert (tmp_path / "a.png").read_bytes() == b"picture"
 
