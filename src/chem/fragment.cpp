@@ -39,6 +39,8 @@ double growthRotation(const Document& doc, int atom, const Document& fragment)
     return std::atan2(grow.y(), grow.x()) - std::atan2(toRest.y(), toRest.x());
 }
 
+bool isNumberedDummy(const Atom& atom) { return atom.z == 0 && atom.map > 0; }
+
 // The atom each numbered dummy ([*:k], one bond) of a group is bonded to, by number.
 std::map<int, int> attachmentAtoms(const Document& group)
 {
@@ -46,14 +48,12 @@ std::map<int, int> attachmentAtoms(const Document& group)
     for (const Bond& bond : group.bonds) {
         for (const auto& [dummy, other] : {std::pair(bond.a, bond.b), std::pair(bond.b, bond.a)}) {
             const Atom& atom = group.atoms[std::size_t(dummy)];
-            if (atom.z == 0 && atom.map > 0 && group.atoms[std::size_t(other)].map == 0)
+            if (isNumberedDummy(atom) && group.atoms[std::size_t(other)].map == 0)
                 attached.emplace(atom.map, other);
         }
     }
     return attached;
 }
-
-bool isNumberedDummy(const Atom& atom) { return atom.z == 0 && atom.map > 0; }
 
 } // namespace
 
@@ -79,7 +79,7 @@ bool attachGroupAtPoints(Document& doc, int atom, const std::string& smiles)
     label.isotope = rootAtom.isotope;
     label.label.clear();
     label.group.clear();
-    std::vector<int> placed(group->atoms.size(), -1); // group atom to document atom
+    std::vector<std::optional<int>> placed(group->atoms.size()); // group atom to document atom
     placed[std::size_t(root)] = atom;
     for (std::size_t k = 0; k < group->atoms.size(); ++k) {
         if (int(k) == root || isNumberedDummy(group->atoms[k]))
@@ -96,13 +96,17 @@ bool attachGroupAtPoints(Document& doc, int atom, const std::string& smiles)
         if (bond.a != atom && bond.b != atom)
             continue;
         const int target = attached.at(++nth);
-        (bond.a == atom ? bond.a : bond.b) = placed[std::size_t(target)];
+        (bond.a == atom ? bond.a : bond.b) = *placed[std::size_t(target)];
     }
+    // Bonds to the numbered dummies are the label's own, moved above.
     for (Bond bond : group->bonds) {
-        bond.a = placed[std::size_t(bond.a)];
-        bond.b = placed[std::size_t(bond.b)];
-        if (bond.a >= 0 && bond.b >= 0)
-            doc.bonds.push_back(bond);
+        const std::optional<int> a = placed[std::size_t(bond.a)];
+        const std::optional<int> b = placed[std::size_t(bond.b)];
+        if (!a || !b)
+            continue;
+        bond.a = *a;
+        bond.b = *b;
+        doc.bonds.push_back(bond);
     }
     return true;
 }

@@ -247,18 +247,6 @@ void placeStereoLabels(const Document& doc, const SceneData& scene, Placer& plac
     }
 }
 
-// How many pairs of the first boxes and the second come within `gap` of each other.
-int boxesMeeting(const std::vector<QRectF>& first, const std::vector<QRectF>& second, double gap)
-{
-    int pairs = 0;
-    for (const QRectF& a : first) {
-        const QRectF grown = a.adjusted(-gap, -gap, gap, gap);
-        for (const QRectF& b : second)
-            pairs += grown.intersects(b) ? 1 : 0;
-    }
-    return pairs;
-}
-
 // How many bonds and labels the hydrogens of a label (its glyphs beyond those of its bare symbol,
 // which sit where they sit whatever the side) run into: bonds (its own beyond its symbol), the
 // glyphs of labels laid out before it within the label gap, and the symbols of those still to
@@ -304,6 +292,23 @@ void addMeetings(Crowding& count, bool own, int near, int through)
     count.other += near > 0 ? 1 : 0;
     count.glyphs += near;
     count.touching += through > 0 ? 1 : 0;
+}
+
+// Adds another label: the pairs of the glyphs' boxes and its boxes that come within `gap` of
+// each other, and those that overlap, counted in one pass.
+void addLabelMeetings(Crowding& count, const std::vector<QRectF>& glyphs, const std::vector<QRectF>& theirs,
+                      double gap)
+{
+    int near = 0;
+    int through = 0;
+    for (const QRectF& a : glyphs) {
+        const QRectF grown = a.adjusted(-gap, -gap, gap, gap);
+        for (const QRectF& b : theirs) {
+            near += grown.intersects(b) ? 1 : 0;
+            through += a.intersects(b) ? 1 : 0;
+        }
+    }
+    addMeetings(count, false, near, through);
 }
 
 Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
@@ -354,17 +359,14 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         if (static_cast<int>(j) == atom || !shown[j])
             continue;
         if (!layout.outlines[j].empty()) {
-            const std::vector<QRectF>& theirs = layout.outlines[j].contourBoxes();
-            addMeetings(count, false, boxesMeeting(outline.contourBoxes(), theirs, labelGap(style)),
-                        boxesMeeting(outline.contourBoxes(), theirs, 0.0));
+            addLabelMeetings(count, outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style));
             continue;
         }
         const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
         if (!QRectF(centre - symbol, centre + symbol).intersects(area))
             continue;
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
-        addMeetings(count, false, boxesMeeting(outline.contourBoxes(), own.contourBoxes(), labelGap(style)),
-                    boxesMeeting(outline.contourBoxes(), own.contourBoxes(), 0.0));
+        addLabelMeetings(count, outline.contourBoxes(), own.contourBoxes(), labelGap(style));
     }
     return count;
 }
