@@ -29,6 +29,14 @@ const QRegularExpression& svgCarrierPattern()
 // compressed payload of a few kilobytes could otherwise claim gigabytes.
 constexpr qsizetype kMaxCarriedJson = qsizetype(64) << 20;
 
+// Above this much JSON (a drawing of several hundred atoms) the best compression follows
+// shorter chains of earlier matches. Large drawings repeat themselves (residues, copies of a
+// structure), and at full depth the time per byte grew threefold from a hundred atoms to ten
+// thousand; at this depth it stays within a few percent of the size. Every drawing below it
+// compresses exactly as before.
+constexpr qsizetype kFullSearchBytes = qsizetype(64) << 10;
+constexpr int kLargeChain = 128; // the chain zlib searches at its default level
+
 // The bytes as a zlib stream at the best compression. The window and the match tables are
 // sized to the input (a drawing's JSON is a few kilobytes): the default tables take a quarter
 // of a megabyte, which costs more to set up and release than compressing the text does.
@@ -41,6 +49,9 @@ QByteArray deflated(const QByteArray& bytes)
     z_stream zs{};
     if (deflateInit2(&zs, 9, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
+    // Level 9's good, lazy and nice lengths, with a shorter chain.
+    if (bytes.size() > kFullSearchBytes)
+        deflateTune(&zs, 32, 258, 258, kLargeChain);
     QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     zs.avail_in = static_cast<uInt>(bytes.size());

@@ -16,6 +16,10 @@ Value::Value(const QString& value) : kind_(Kind::String), string_(value) {}
 Value::Value(QLatin1StringView value) : kind_(Kind::Latin1), latin1_(value) {}
 Value::Value(std::vector<Value> items) : kind_(Kind::Array), items_(std::move(items)) {}
 Value::Value(std::vector<Member> members) : kind_(Kind::Object), members_(std::move(members)) {}
+Value::Value(Generated generated)
+    : kind_(Kind::Generated), generated_(std::make_shared<const Generated>(std::move(generated)))
+{
+}
 Value::Value(const Value&) = default;
 Value::Value(Value&&) noexcept = default;
 Value& Value::operator=(const Value&) = default;
@@ -231,7 +235,19 @@ private:
         case Value::Kind::Latin1: appendLatin1(out_, v.latin1_); break;
         case Value::Kind::Array: array(v.items_, indent); break;
         case Value::Kind::Object: object(v.members_, indent); break;
+        case Value::Kind::Generated: generated(*v.generated_, indent); break;
         }
+    }
+
+    void generated(const Generated& list, int indent)
+    {
+        open('[');
+        for (std::size_t i = 0; i < list.count; ++i) {
+            pad(indent + 1);
+            value(list.element(i), indent + 1);
+            separate(i + 1 == list.count);
+        }
+        close(']', indent);
     }
 
     void array(const std::vector<Value>& items, int indent)

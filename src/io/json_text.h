@@ -12,18 +12,28 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace dravone::json {
 
 struct Member;
+class Value;
+
+// An array whose elements are made one at a time while the text is written, so that a long list
+// (the atoms of a large drawing) is never held whole as a tree of values.
+struct Generated {
+    std::size_t count = 0;
+    std::function<Value(std::size_t)> element;
+};
 
 // One JSON value: true/false, a number, a string, an array or an object.
 class Value {
 public:
-    enum class Kind : unsigned char { Bool, Integer, Double, String, Latin1, Array, Object };
+    enum class Kind : unsigned char { Bool, Integer, Double, String, Latin1, Array, Object, Generated };
 
     Value(bool value);
     Value(int value);
@@ -34,6 +44,7 @@ public:
     Value(const char*) = delete; // would silently become a bool
     Value(std::vector<Value> items);
     Value(std::vector<Member> members);
+    Value(Generated generated);
     Value(const Value&);
     Value(Value&&) noexcept;
     Value& operator=(const Value&);
@@ -52,6 +63,7 @@ private:
     QLatin1StringView latin1_;
     std::vector<Value> items_;
     std::vector<Member> members_;
+    std::shared_ptr<const Generated> generated_;
 };
 
 using Array = std::vector<Value>;

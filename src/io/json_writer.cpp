@@ -160,18 +160,18 @@ json::Object bracketObject(const Bracket& bracket)
     return object;
 }
 
-// Adds `key` with one object per item, when there are items.
+// Adds `key` with one object per item, when there are items. The objects are made as the text
+// is written (the items outlive the writing), so that a large drawing's thousands of atoms are
+// never held as objects at once.
 template <typename Item, typename ToObject>
 void putItems(json::Object& root, QLatin1StringView key, const std::vector<Item>& items,
               ToObject toObject)
 {
     if (items.empty())
         return;
-    json::Array array;
-    array.reserve(items.size());
-    for (const Item& item : items)
-        array.push_back(toObject(item));
-    root.insert(key, std::move(array));
+    root.insert(key, json::Generated{items.size(), [&items, toObject](std::size_t i) {
+                                         return json::Value(toObject(items[i]));
+                                     }});
 }
 
 void putSettings(json::Object& root, const DocumentSettings& settings)
@@ -191,8 +191,12 @@ void putSettings(json::Object& root, const DocumentSettings& settings)
         root.insert(QLatin1String("page"), json::Object{{QLatin1String("name"), settings.pageName},
                                                        {QLatin1String("x"), settings.pageOrigin.x()},
                                                        {QLatin1String("y"), settings.pageOrigin.y()}});
-    putItems(root, QLatin1String("aromaticCircleOverrides"), settings.aromaticCircleOverrides,
-             indexArray);
+    if (!settings.aromaticCircleOverrides.empty()) {
+        json::Array overrides;
+        for (const std::vector<std::int32_t>& ring : settings.aromaticCircleOverrides)
+            overrides.push_back(indexArray(ring));
+        root.insert(QLatin1String("aromaticCircleOverrides"), std::move(overrides));
+    }
 }
 
 } // namespace

@@ -75,22 +75,50 @@ QPointF centreAt(const Reach& reach, const QRectF& item, double angle, double di
 
 } // namespace
 
+InkMap::InkMap() : InkMap(QRectF(), 1.0) {}
+
+InkMap::InkMap(const QRectF& area, double cell) : boxCells_(area, cell), strokeCells_(area, cell) {}
+
+void InkMap::addBox(const QRectF& box)
+{
+    boxCells_.insert(static_cast<int>(boxes_.size()), box);
+    boxes_.push_back(box);
+}
+
+void InkMap::addStroke(const InkStroke& stroke)
+{
+    const QPointF grow(stroke.halfWidth, stroke.halfWidth);
+    const QRectF extent = QRectF(stroke.line.p1(), stroke.line.p2()).normalized();
+    strokeCells_.insert(static_cast<int>(strokes_.size()),
+                        QRectF(extent.topLeft() - grow, extent.bottomRight() + grow));
+    strokes_.push_back(stroke);
+}
+
 void InkMap::addBoxes(const std::vector<QRectF>& boxes)
 {
-    boxes_.insert(boxes_.end(), boxes.begin(), boxes.end());
+    for (const QRectF& box : boxes)
+        addBox(box);
 }
 
 bool InkMap::isClear(const QRectF& box, double gap) const
 {
     // Rounding is no collision: an item placed exactly the gap away is clear.
     const double least = gap - kRounding;
-    for (const QRectF& other : boxes_)
-        if (rectDistance(box, other) < least)
-            return false;
-    for (const InkStroke& stroke : strokes_)
-        if (segmentRectDistance(stroke.line, box) < least + stroke.halfWidth)
-            return false;
-    return true;
+    // Ink closer than `least` lies within the box grown by it; strokes are filed with their width.
+    const double reach = std::max(least, 0.0);
+    const QRectF near = box.normalized().adjusted(-reach, -reach, reach, reach);
+    bool clear = true;
+    boxCells_.visit(near, [&](int k) {
+        if (clear && rectDistance(box, boxes_[k]) < least)
+            clear = false;
+    });
+    if (!clear)
+        return false;
+    strokeCells_.visit(near, [&](int k) {
+        if (clear && segmentRectDistance(strokes_[k].line, box) < least + strokes_[k].halfWidth)
+            clear = false;
+    });
+    return clear;
 }
 
 double segmentRectDistance(QLineF segment, const QRectF& rect)

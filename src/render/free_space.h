@@ -7,6 +7,8 @@
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
+
+#include "model/spatial_grid.h"
 #include <functional>
 #include <vector>
 
@@ -18,11 +20,17 @@ struct InkStroke {
     double halfWidth = 0.0;
 };
 
-// The ink placed so far: boxes (glyphs, placed items) and stroked lines (bonds).
+// The ink placed so far: boxes (glyphs, placed items) and stroked lines (bonds), filed by where
+// they lie so that a test looks only at the ink near the box it tests.
 class InkMap {
 public:
-    void addBox(const QRectF& box) { boxes_.push_back(box); }
-    void addStroke(const InkStroke& stroke) { strokes_.push_back(stroke); }
+    // Ink over a small area, all in one cell.
+    InkMap();
+    // Ink mostly within `area` (a drawing's atoms), filed in cells of the given side.
+    InkMap(const QRectF& area, double cell);
+
+    void addBox(const QRectF& box);
+    void addStroke(const InkStroke& stroke);
     void addBoxes(const std::vector<QRectF>& boxes);
 
     // True when the box keeps `gap` from every box and stroke.
@@ -31,6 +39,8 @@ public:
 private:
     std::vector<QRectF> boxes_;
     std::vector<InkStroke> strokes_;
+    SpatialGrid boxCells_;
+    SpatialGrid strokeCells_;
 };
 
 // Distance between a line segment and a rectangle; 0 when they meet.

@@ -1,6 +1,8 @@
 #include "render/scene_layout.h"
 
+#include "formats/arrangement.h"
 #include "model/graph.h"
+#include "model/spatial_grid.h"
 #include "render/aromatic_rings.h"
 #include "render/atom_labels.h"
 #include "render/cip_labels.h"
@@ -69,10 +71,17 @@ QRectF centredBox(const QRectF& box)
     return QRectF(-box.width() / 2.0, -box.height() / 2.0, box.width(), box.height());
 }
 
+// Cells of ink a few labels wide: what may meet a label or a placed item lies in a handful.
+double inkCell(const DrawingStyle& style)
+{
+    return 3.0 * style.fontSize;
+}
+
 class Placer {
 public:
     Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap)
-        : doc_(doc), scene_(scene), layout_(layout), gap_(gap), adjacency_(adjacencyLists(doc))
+        : ink(atomBounds(doc), inkCell(scene.style)), doc_(doc), scene_(scene), layout_(layout), gap_(gap),
+          adjacency_(adjacencyLists(doc))
     {
     }
 
@@ -89,9 +98,8 @@ public:
         if (scene_.labelShown[atom] && scene_.facts.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
             doc_.atoms[atom].label.isEmpty())
             angles.push_back(hydrogenAngle(layout_.hydrogenSides[atom]));
-        for (const PlacedMark& mark : layout_.marks)
-            if (mark.atom == atom)
-                angles.push_back(angleTo(centre, mark.box.center()));
+        for (std::size_t k : marksOf_[atom])
+            angles.push_back(angleTo(centre, layout_.marks[k].box.center()));
         return angles;
     }
 
@@ -147,6 +155,8 @@ private:
     void add(const PlacedMark& mark)
     {
         ink.addBox(mark.box);
+        if (mark.atom >= 0 && static_cast<std::size_t>(mark.atom) < marksOf_.size())
+            marksOf_[mark.atom].push_back(layout_.marks.size());
         layout_.marks.push_back(mark);
     }
 
@@ -155,6 +165,7 @@ private:
     SceneLayout& layout_;
     double gap_;
     std::vector<std::vector<int>> adjacency_;
+    std::vector<std::vector<std::size_t>> marksOf_ = std::vector<std::vector<std::size_t>>(doc_.atoms.size());
 };
 
 // A direction first, then the compass directions, freest first.
@@ -311,8 +322,47 @@ void addLabelMeetings(Crowding& count, const std::vector<QRectF>& glyphs, const 
     addMeetings(count, false, near, through);
 }
 
+// Where the bonds and the shown atoms lie, for finding what may meet a label without looking at
+// every one. An atom is filed under its symbol's room and then under each outline its label
+// takes, so that a label laid out later is found where it now is.
+class NearbyInk {
+public:
+    NearbyInk(const Document& doc, const SceneData& scene, const SceneLayout& layout)
+        : bonds_(atomBounds(doc), inkCell(scene.style)), atoms_(atomBounds(doc), inkCell(scene.style))
+    {
+        for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+            const Atom& a = doc.atoms[doc.bonds[i].a];
+            const Atom& b = doc.atoms[doc.bonds[i].b];
+            bonds_.insert(static_cast<int>(i), QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized());
+        }
+        const QPointF symbol(kSymbolHalfWidth * scene.style.fontSize, kSymbolHalfHeight * scene.style.fontSize);
+        for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
+            if (!scene.labelShown[j])
+                continue;
+            const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
+            atoms_.insert(static_cast<int>(j), QRectF(centre - symbol, centre + symbol));
+            labelChanged(static_cast<int>(j), layout);
+        }
+    }
+
+    void labelChanged(int atom, const SceneLayout& layout)
+    {
+        if (!layout.outlines[atom].empty())
+            atoms_.insert(atom, layout.outlines[atom].box);
+    }
+
+    template <class Visit>
+    void bondsNear(const QRectF& area, Visit&& visit) const { bonds_.visit(area, visit); }
+    template <class Visit>
+    void atomsNear(const QRectF& area, Visit&& visit) const { atoms_.visit(area, visit); }
+
+private:
+    SpatialGrid bonds_;
+    SpatialGrid atoms_;
+};
+
 Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
-                         const std::vector<bool>& shown, const DrawingStyle& style)
+                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
 {
     const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
     LabelOutline outline;
@@ -326,7 +376,9 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
     const double reach = style.lineWidth;
     const double widest = reach + std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0;
     const QRectF area = outline.box.adjusted(-widest, -widest, widest, widest);
-    for (const Bond& bond : doc.bonds) {
+    const double labelReach = std::max(widest, labelGap(style));
+    nearby.bondsNear(area, [&](int bondIndex) {
+        const Bond& bond = doc.bonds[bondIndex];
         QLineF line(doc.atoms[bond.a].x, doc.atoms[bond.a].y, doc.atoms[bond.b].x, doc.atoms[bond.b].y);
         // The atom's own bonds leave through its symbol: only beyond the symbol may they meet
         // the label's hydrogens.
@@ -335,13 +387,13 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         const bool own = bond.a == atom || bond.b == atom;
         if (own) {
             if (line.length() <= kOwnBondStart * style.fontSize)
-                continue;
+                return;
             line.setP1(line.pointAt(kOwnBondStart * style.fontSize / line.length()));
         }
         // A quick miss: the line's extent (which may have no width or height) beside the area.
         if (std::max(line.x1(), line.x2()) < area.left() || std::min(line.x1(), line.x2()) > area.right() ||
             std::max(line.y1(), line.y2()) < area.top() || std::min(line.y1(), line.y2()) > area.bottom())
-            continue;
+            return;
         // A wedge is as wide as its wide end where it may meet the label.
         const bool wedge = bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash;
         const double wider = wedge ? std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0 : 0.0;
@@ -353,28 +405,31 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
             through += distance < style.lineWidth / 2.0 ? 1 : 0;
         }
         addMeetings(count, own, near, through);
-    }
+    });
     const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
-    for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
-        if (static_cast<int>(j) == atom || !shown[j])
-            continue;
+    // Labels are met within the gap, bare symbols within the area: candidates lie within both.
+    const QRectF labelArea = outline.box.adjusted(-labelReach, -labelReach, labelReach, labelReach);
+    nearby.atomsNear(labelArea, [&](int j) {
+        if (j == atom || !shown[j])
+            return;
         if (!layout.outlines[j].empty()) {
             addLabelMeetings(count, outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style));
-            continue;
+            return;
         }
         const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
         if (!QRectF(centre - symbol, centre + symbol).intersects(area))
-            continue;
+            return;
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
         addLabelMeetings(count, outline.contourBoxes(), own.contourBoxes(), labelGap(style));
-    }
+    });
     return count;
 }
 
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
 // then below and above, then right; where none is clear, the side that runs into the fewest.
-void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout)
+void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
+                     NearbyInk& nearby)
 {
     const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
@@ -387,7 +442,7 @@ void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int 
             sides.push_back(side);
     for (HydrogenSide side : sides) {
         const Crowding count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
-                                               layout, scene.labelShown, scene.style);
+                                               layout, scene.labelShown, scene.style, nearby);
         if (!fewest || fewerForHydrogens(count, *fewest)) {
             best = side;
             fewest = count;
@@ -398,15 +453,16 @@ void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int 
     layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
     layout.outlines[atom] = labelOutline(layout.labels[atom]);
     layout.hydrogenSides[atom] = best;
+    nearby.labelChanged(atom, layout);
 }
 
 // A text label stays as its side places it (by its first letter, or by its mirror spelling's
 // attaching letter) unless that runs into other bonds or labels; then it takes whichever other
 // anchor meets the fewest, the shallowest. The file's coordinates stay the chemist's: only the
 // way the text grows from its atom changes.
-void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayout& layout)
+void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayout& layout, NearbyInk& nearby)
 {
-    Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style);
+    Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style, nearby);
     const bool mirrored = scene.hydrogenSides[atom] == HydrogenSide::left;
     const TextAnchor across = mirrored ? TextAnchor::first : TextAnchor::mirrored;
     for (TextAnchor anchor : {across, TextAnchor::last, TextAnchor::middle}) {
@@ -414,11 +470,12 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
             return;
         QPainterPath path = textLabelPath(doc.atoms[atom], anchor, scene.style);
         LabelOutline outline = labelOutline(path);
-        const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style);
+        const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
         if (fewerForText(count, fewest)) {
             fewest = count;
             layout.labels[atom] = std::move(path);
             layout.outlines[atom] = std::move(outline);
+            nearby.labelChanged(atom, layout);
         }
     }
 }
@@ -508,11 +565,12 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     }
     // Text labels grow another way where theirs runs into ink, each seeing the others as they
     // stand.
+    NearbyInk nearby(doc, scene, layout);
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
-            layOutText(doc, scene, static_cast<int>(i), layout);
+            layOutText(doc, scene, static_cast<int>(i), layout, nearby);
     for (const auto& [atom, hCount] : withHydrogens)
-        layOutHydrogens(doc, scene, atom, hCount, layout);
+        layOutHydrogens(doc, scene, atom, hCount, layout, nearby);
 
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);

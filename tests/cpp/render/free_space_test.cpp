@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 using namespace dravone;
 
@@ -85,4 +86,40 @@ TEST(PlaceClear, NearestClearPositionAlongTheFirstFreeAngle)
     reach.level = false;
     const Placement corner = placeClear(empty, kCompass, shape, reach);
     EXPECT_NEAR(corner.centre.y(), -4 - 1 - 1.5, 1e-9);
+}
+
+// Ink filed by cells answers every test as ink kept in one list does: bonds, glyphs and placed
+// items anywhere (inside the drawing's area and beyond it), boxes tested at gaps from none up.
+TEST(InkMap, CellsAnswerAsOneList)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> where(-40.0, 140.0);
+    std::uniform_real_distribution<double> small(0.2, 6.0);
+    std::uniform_real_distribution<double> turn(0.0, 2 * pi);
+    InkMap list;
+    InkMap cells(QRectF(0, 0, 100, 100), 9.0);
+    for (int k = 0; k < 200; ++k) {
+        if (k % 3 == 0) {
+            const QRectF box(where(random), where(random), small(random), small(random));
+            list.addBox(box);
+            cells.addBox(box);
+        } else {
+            const QPointF from(where(random), where(random));
+            const double angle = turn(random);
+            const InkStroke stroke{QLineF(from, from + 14.4 * QPointF(std::cos(angle), std::sin(angle))),
+                                   k % 2 ? 0.3 : 2.0};
+            list.addStroke(stroke);
+            cells.addStroke(stroke);
+        }
+    }
+    int clear = 0;
+    for (int q = 0; q < 4000; ++q) {
+        const QRectF box(where(random), where(random), small(random), small(random));
+        const double gap = (q % 4) * 0.8;
+        const bool expected = list.isClear(box, gap);
+        clear += expected ? 1 : 0;
+        ASSERT_EQ(cells.isClear(box, gap), expected) << "query " << q;
+    }
+    EXPECT_GT(clear, 0); // both answers occur
+    EXPECT_LT(clear, 4000);
 }
