@@ -4,6 +4,7 @@
 #include "chem/molecule_to_document.h"
 #include "formats/line_reader.h"
 #include "formats/mol_reading.h"
+#include "model/parallel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,6 +195,12 @@ std::optional<StructureRecord> StructureRecordReader::nextListLine()
 
 namespace {
 
+// Records read side by side on the cores at a time: enough that the threads rarely wait for
+// one slow record; a batch also ends once its text reaches a few megabytes (a record may hold
+// up to kMaxRecordBytes), so that what is held at once stays small.
+constexpr std::size_t kRecordsPerBatch = 64;
+constexpr qsizetype kBatchCharacters = qsizetype(4) << 20;
+
 // The start of a refused record's text, as an error message quotes it.
 QString shown(const QString& text)
 {
@@ -233,8 +240,26 @@ std::vector<std::optional<Document>> readStructureRecords(const QString& path)
         recordFormatForSuffix(QFileInfo(path).suffix().toLower()).value_or(RecordFormat::Smiles);
     StructureRecordReader reader(path, format);
     std::vector<std::optional<Document>> records;
-    while (std::optional<StructureRecord> record = reader.next())
-        records.push_back(readRecord(*record, format).document);
+    // Records are taken from the file a batch at a time and each batch is read on every core:
+    // the text held at once stays a batch's, whatever the file's size.
+    std::vector<StructureRecord> batch;
+    qsizetype batchCharacters = 0;
+    const auto readBatch = [&] {
+        const std::size_t start = records.size();
+        records.resize(start + batch.size());
+        forEachInParallel(batch.size(), [&](std::size_t k) {
+            records[start + k] = readRecord(batch[k], format).document;
+        });
+        batch.clear();
+        batchCharacters = 0;
+    };
+    while (std::optional<StructureRecord> record = reader.next()) {
+        batchCharacters += record->text.size();
+        batch.push_back(std::move(*record));
+        if (batch.size() == kRecordsPerBatch || batchCharacters >= kBatchCharacters)
+            readBatch();
+    }
+    readBatch();
     return records;
 }
 

@@ -116,6 +116,22 @@ TEST_F(Files, SdRecordsInFileOrderWithRefusedRecordsAbsent)
     EXPECT_EQ(grid->bonds.size(), 3u);
 }
 
+// Records are read a batch at a time on every core; each still lands at its place in the file,
+// refused ones included, across several batches.
+TEST_F(Files, ManySdRecordsKeepTheirOrderAcrossBatches)
+{
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += k % 17 == 5 ? std::string("garbage\n$$$$\n") : chainBlock(1 + k % 9) + "$$$$\n";
+    const auto records = readStructureRecords(write("many.sdf", QByteArray::fromStdString(text)));
+    ASSERT_EQ(records.size(), 200u);
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_EQ(records[k].has_value(), k % 17 != 5) << "record " << k;
+        if (records[k])
+            EXPECT_EQ(records[k]->atoms.size(), static_cast<std::size_t>(1 + k % 9)) << "record " << k;
+    }
+}
+
 TEST_F(Files, SingleSdRecordIsTheMolBlockLayoutUnmoved)
 {
     const std::string block = chainBlock(3);
