@@ -400,6 +400,28 @@ void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int 
     layout.hydrogenSides[atom] = best;
 }
 
+// The vertical sides a text label may stand on beside its atom, away from all its bonds: -1
+// (above) where every bond leaves downwards, +1 (below) where every bond leaves upwards, both
+// for a label with no bond.
+std::vector<double> textSidesAwayFromBonds(const Document& doc, int atom)
+{
+    bool up = false;
+    bool down = false;
+    for (const Bond& bond : doc.bonds) {
+        if (bond.a != atom && bond.b != atom)
+            continue;
+        const double dy = doc.atoms[bond.a == atom ? bond.b : bond.a].y - doc.atoms[atom].y;
+        up = up || dy <= 0.0;
+        down = down || dy >= 0.0;
+    }
+    std::vector<double> sides;
+    if (!down)
+        sides.push_back(1.0);
+    if (!up)
+        sides.push_back(-1.0);
+    return sides;
+}
+
 // A text label stays as its side places it (by its first letter, or by its mirror spelling's
 // attaching letter) unless that runs into other bonds or labels; then it takes whichever other
 // anchor meets the fewest, the shallowest. The file's coordinates stay the chemist's: only the
@@ -409,16 +431,33 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
     Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style);
     const bool mirrored = scene.hydrogenSides[atom] == HydrogenSide::left;
     const TextAnchor across = mirrored ? TextAnchor::first : TextAnchor::mirrored;
-    for (TextAnchor anchor : {across, TextAnchor::last, TextAnchor::middle}) {
-        if (fewest.other == 0)
-            return;
-        QPainterPath path = textLabelPath(doc.atoms[atom], anchor, scene.style);
+    const auto tryPath = [&](QPainterPath path) {
         LabelOutline outline = labelOutline(path);
         const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style);
         if (fewerForText(count, fewest)) {
             fewest = count;
             layout.labels[atom] = std::move(path);
             layout.outlines[atom] = std::move(outline);
+        }
+    };
+    for (TextAnchor anchor : {across, TextAnchor::last, TextAnchor::middle}) {
+        if (fewest.other == 0)
+            return;
+        tryPath(textLabelPath(doc.atoms[atom], anchor, scene.style));
+    }
+    // Where the text is drawn through other ink however it grows along its line, it may stand
+    // on its atom from above or hang from it below, on the side away from every bond of the
+    // atom, so that bonds which all leave one way meet the text's edge, centred on them where
+    // that is clear.
+    for (const double side : textSidesAwayFromBonds(doc, atom)) {
+        for (TextAnchor anchor : {TextAnchor::middle, TextAnchor::first, TextAnchor::mirrored, TextAnchor::last}) {
+            if (fewest.touching == 0)
+                return;
+            QPainterPath path = textLabelPath(doc.atoms[atom], anchor, scene.style);
+            const QRectF box = path.boundingRect();
+            const double edge = side < 0 ? box.bottom() : box.top();
+            path.translate(0.0, doc.atoms[atom].y - edge);
+            tryPath(std::move(path));
         }
     }
 }

@@ -314,3 +314,48 @@ TEST(SceneLayout, HydrogensOfNeighbouringLabelsKeepTheGapFromEachOther)
         }
     }
 }
+
+TEST(SceneLayout, TextWithNoRoomOnItsLineStandsOnItsAtomAwayFromItsBonds)
+{
+    // A group between two metals as an abbreviation file draws it, both bonds leaving downwards
+    // (or, flipped, upwards) to labels a short bond away: where along its line the text meets a
+    // metal however it grows, it stands on its atom on the side away from its bonds, off
+    // both labels and still over its atom. With the metals a long way down it stays as given.
+    const struct {
+        const char* name;
+        double flip;  // 1: bonds leave downwards, -1: upwards
+        double reach; // how far the metals lie from the group, in bond lengths
+    } cases[] = {
+        {"bonds down, metals close", 1, 1.0},
+        {"bonds up, metals close", -1, 1.0},
+        {"bonds down, metals far", 1, 3.0},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
+            Document doc;
+            doc.style = style.name;
+            addAtom(doc, 0, 0, 6);
+            doc.atoms[0].label = QStringLiteral("'CH2CH'");
+            const int tungsten = addAtom(doc, -13.8 * c.reach, 7.3 * c.flip * c.reach, 74);
+            const int rhenium = addAtom(doc, 12.3 * c.reach, 4.9 * c.flip * c.reach, 75);
+            addBond(doc, 0, tungsten, 1);
+            addBond(doc, 0, rhenium, 1);
+            const SceneLayout layout = layoutOf(doc);
+            const QRectF box = layout.outlines[0].box;
+            if (c.reach > 1.0) {
+                EXPECT_EQ(layout.labels[0], textLabelPath(doc.atoms[0], false, style));
+                continue;
+            }
+            // The atom stays within the text's extent or on its edge.
+            EXPECT_LE(box.top(), 1e-6);
+            EXPECT_GE(box.bottom(), -1e-6);
+            EXPECT_LT(box.left(), 0.0);
+            EXPECT_GT(box.right(), 0.0);
+            for (int metal : {tungsten, rhenium})
+                for (const QRectF& glyph : layout.outlines[0].contourBoxes())
+                    for (const QRectF& other : layout.outlines[metal].contourBoxes())
+                        EXPECT_FALSE(glyph.intersects(other)) << "atom " << metal;
+        }
+    }
+}
