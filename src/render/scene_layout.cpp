@@ -1,5 +1,6 @@
 #include "render/scene_layout.h"
 
+#include "edit/hotkey_geometry.h"
 #include "model/graph.h"
 #include "render/aromatic_rings.h"
 #include "render/atom_labels.h"
@@ -311,6 +312,21 @@ void addLabelMeetings(Crowding& count, const std::vector<QRectF>& glyphs, const 
     addMeetings(count, false, near, through);
 }
 
+// The lines a double or triple bond without stereo is drawn with before their ends are cut
+// back at labels; none for other bonds.
+std::vector<BondLine> multipleBondLines(const Document& doc, int index, const std::vector<bool>& shown,
+                                        const DrawingStyle& style)
+{
+    const Bond& bond = doc.bonds[index];
+    if (bond.order < 2 || bond.order > 3 || bond.stereo != BondStereo::None)
+        return {};
+    const Atom& a = doc.atoms[bond.a];
+    const Atom& b = doc.atoms[bond.b];
+    const int side = bond.order == 3 ? 0 : doubleBondSide(doc, index);
+    return bondLines(bondFrame({a.x, a.y}, {b.x, b.y}, false, false, 0.0), bond.order, side,
+                     style.doubleBondSpacing * kBondLength, shown[bond.a], shown[bond.b]);
+}
+
 Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
                          const std::vector<bool>& shown, const DrawingStyle& style)
 {
@@ -345,10 +361,19 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         // A wedge is as wide as its wide end where it may meet the label.
         const bool wedge = bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash;
         const double wider = wedge ? std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0 : 0.0;
+        const std::vector<BondLine> drawn =
+            own ? std::vector<BondLine>{} : multipleBondLines(doc, static_cast<int>(&bond - doc.bonds.data()), shown, style);
         int near = 0;
         int through = 0;
         for (const QRectF& glyph : outline.contourBoxes()) {
-            const double distance = segmentRectDistance(line, glyph) - wider;
+            double distance = segmentRectDistance(line, glyph) - wider;
+            // A line of a double or triple bond beside the atoms' line may run through a glyph
+            // the atoms' line misses.
+            for (const BondLine& other : drawn) {
+                const double beside = segmentRectDistance(other.line, glyph);
+                if (beside < style.lineWidth / 2.0)
+                    distance = std::min(distance, beside);
+            }
             near += distance < reach ? 1 : 0;
             through += distance < style.lineWidth / 2.0 ? 1 : 0;
         }

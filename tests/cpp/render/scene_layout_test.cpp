@@ -359,3 +359,40 @@ TEST(SceneLayout, TextWithNoRoomOnItsLineStandsOnItsAtomAwayFromItsBonds)
         }
     }
 }
+
+TEST(SceneLayout, HydrogensKeepOffTheSecondLineOfADoubleBond)
+{
+    // An OH with its bond on the left, and an upright bond on its right whose atoms' line passes
+    // just beyond the gap from the hydrogen written on the right. Drawn double, the bond has a
+    // line nearer the OH that runs through that hydrogen, which then goes to another side; a
+    // single bond there leaves the hydrogen on the right.
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (int order : {2, 1}) {
+            SCOPED_TRACE(style.name.toStdString() + (order == 2 ? ", double" : ", single"));
+            Document doc = star(8, {180}, style.name);
+            const LabelOutline right = labelOutline(atomLabelPath(doc.atoms[0], 1, HydrogenSide::right, style));
+            double hydrogenRight = 0.0;
+            for (const QRectF& box : right.boxes)
+                hydrogenRight = std::max(hydrogenRight, box.right());
+            // Where the double bond's lines lie beside its atoms' line, measured on one drawn apart.
+            Document apart;
+            apart.style = style.name;
+            addBond(apart, addAtom(apart, 0, -10, 6), addAtom(apart, 0, 10, 6), 2);
+            double nearest = 0.0;
+            for (const BondLine& line : layoutOf(apart).bondShapes[0].lines)
+                nearest = std::min(nearest, std::min(line.line.x1(), line.line.x2()));
+            // The atoms' line beyond the reach of the hydrogen's glyph; the double bond's left
+            // line inside it.
+            const double x = hydrogenRight - style.lineWidth / 4.0 - nearest;
+            ASSERT_GT(x - hydrogenRight, style.lineWidth);
+            const int top = addAtom(doc, x, -10, 6);
+            addBond(doc, top, addAtom(doc, x, 10, 6), order);
+            const SceneLayout layout = layoutOf(doc);
+            EXPECT_EQ(layout.hydrogenSides[0] == HydrogenSide::right, order == 1);
+            const std::size_t upright = doc.bonds.size() - 1;
+            for (const InkStroke& stroke : bondInk(layout.bonds[upright], layout.bondShapes[upright], style))
+                for (const QRectF& glyph : layout.outlines[0].contourBoxes())
+                    EXPECT_GT(segmentRectDistance(stroke.line, glyph), stroke.halfWidth);
+        }
+    }
+}
