@@ -361,19 +361,29 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         // A wedge is as wide as its wide end where it may meet the label.
         const bool wedge = bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash;
         const double wider = wedge ? std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0 : 0.0;
-        const std::vector<BondLine> drawn =
-            own ? std::vector<BondLine>{} : multipleBondLines(doc, static_cast<int>(&bond - doc.bonds.data()), shown, style);
+        const std::vector<QRectF>& glyphs = outline.contourBoxes();
+        std::vector<double> distances;
+        distances.reserve(glyphs.size());
+        for (const QRectF& glyph : glyphs)
+            distances.push_back(segmentRectDistance(line, glyph) - wider);
+        // A line of a double or triple bond beside the atoms' line may run through a glyph the
+        // atoms' line misses; the lines are worked out only for a bond that passes that close.
+        const double besideReach = style.doubleBondSpacing * kBondLength + style.lineWidth / 2.0;
+        if (!own && bond.order >= 2 && !distances.empty() &&
+            *std::min_element(distances.begin(), distances.end()) < besideReach) {
+            const std::vector<BondLine> drawn =
+                multipleBondLines(doc, static_cast<int>(&bond - doc.bonds.data()), shown, style);
+            for (std::size_t k = 0; k < glyphs.size(); ++k) {
+                for (const BondLine& other : drawn) {
+                    const double beside = segmentRectDistance(other.line, glyphs[k]);
+                    if (beside < style.lineWidth / 2.0)
+                        distances[k] = std::min(distances[k], beside);
+                }
+            }
+        }
         int near = 0;
         int through = 0;
-        for (const QRectF& glyph : outline.contourBoxes()) {
-            double distance = segmentRectDistance(line, glyph) - wider;
-            // A line of a double or triple bond beside the atoms' line may run through a glyph
-            // the atoms' line misses.
-            for (const BondLine& other : drawn) {
-                const double beside = segmentRectDistance(other.line, glyph);
-                if (beside < style.lineWidth / 2.0)
-                    distance = std::min(distance, beside);
-            }
+        for (double distance : distances) {
             near += distance < reach ? 1 : 0;
             through += distance < style.lineWidth / 2.0 ? 1 : 0;
         }
