@@ -1,5 +1,6 @@
 #include "render/scene_layout.h"
 
+#include "edit/hotkey_geometry.h"
 #include "formats/arrangement.h"
 #include "model/graph.h"
 #include "model/spatial_grid.h"
@@ -361,6 +362,21 @@ private:
     SpatialGrid atoms_;
 };
 
+// The lines a double or triple bond without stereo is drawn with before their ends are cut
+// back at labels; none for other bonds.
+std::vector<BondLine> multipleBondLines(const Document& doc, int index, const std::vector<bool>& shown,
+                                        const DrawingStyle& style)
+{
+    const Bond& bond = doc.bonds[index];
+    if (bond.order < 2 || bond.order > 3 || bond.stereo != BondStereo::None)
+        return {};
+    const Atom& a = doc.atoms[bond.a];
+    const Atom& b = doc.atoms[bond.b];
+    const int side = bond.order == 3 ? 0 : doubleBondSide(doc, index);
+    return bondLines(bondFrame({a.x, a.y}, {b.x, b.y}, false, false, 0.0), bond.order, side,
+                     style.doubleBondSpacing * kBondLength, shown[bond.a], shown[bond.b]);
+}
+
 Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
                          const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
 {
@@ -397,10 +413,29 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         // A wedge is as wide as its wide end where it may meet the label.
         const bool wedge = bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash;
         const double wider = wedge ? std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0 : 0.0;
+        const std::vector<QRectF>& glyphs = outline.contourBoxes();
+        std::vector<double> distances;
+        distances.reserve(glyphs.size());
+        for (const QRectF& glyph : glyphs)
+            distances.push_back(segmentRectDistance(line, glyph) - wider);
+        // A line of a double or triple bond beside the atoms' line may run through a glyph the
+        // atoms' line misses; the lines are worked out only for a bond that passes that close.
+        const double besideReach = style.doubleBondSpacing * kBondLength + style.lineWidth / 2.0;
+        if (!own && bond.order >= 2 && !distances.empty() &&
+            *std::min_element(distances.begin(), distances.end()) < besideReach) {
+            const std::vector<BondLine> drawn =
+                multipleBondLines(doc, bondIndex, shown, style);
+            for (std::size_t k = 0; k < glyphs.size(); ++k) {
+                for (const BondLine& other : drawn) {
+                    const double beside = segmentRectDistance(other.line, glyphs[k]);
+                    if (beside < style.lineWidth / 2.0)
+                        distances[k] = std::min(distances[k], beside);
+                }
+            }
+        }
         int near = 0;
         int through = 0;
-        for (const QRectF& glyph : outline.contourBoxes()) {
-            const double distance = segmentRectDistance(line, glyph) - wider;
+        for (double distance : distances) {
             near += distance < reach ? 1 : 0;
             through += distance < style.lineWidth / 2.0 ? 1 : 0;
         }
@@ -456,6 +491,28 @@ void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int 
     nearby.labelChanged(atom, layout);
 }
 
+// The vertical sides a text label may stand on beside its atom, away from all its bonds: -1
+// (above) where every bond leaves downwards, +1 (below) where every bond leaves upwards, both
+// for a label with no bond.
+std::vector<double> textSidesAwayFromBonds(const Document& doc, int atom)
+{
+    bool up = false;
+    bool down = false;
+    for (const Bond& bond : doc.bonds) {
+        if (bond.a != atom && bond.b != atom)
+            continue;
+        const double dy = doc.atoms[bond.a == atom ? bond.b : bond.a].y - doc.atoms[atom].y;
+        up = up || dy <= 0.0;
+        down = down || dy >= 0.0;
+    }
+    std::vector<double> sides;
+    if (!down)
+        sides.push_back(1.0);
+    if (!up)
+        sides.push_back(-1.0);
+    return sides;
+}
+
 // A text label stays as its side places it (by its first letter, or by its mirror spelling's
 // attaching letter) unless that runs into other bonds or labels; then it takes whichever other
 // anchor meets the fewest, the shallowest. The file's coordinates stay the chemist's: only the
@@ -465,10 +522,7 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
     Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style, nearby);
     const bool mirrored = scene.hydrogenSides[atom] == HydrogenSide::left;
     const TextAnchor across = mirrored ? TextAnchor::first : TextAnchor::mirrored;
-    for (TextAnchor anchor : {across, TextAnchor::last, TextAnchor::middle}) {
-        if (fewest.other == 0)
-            return;
-        QPainterPath path = textLabelPath(doc.atoms[atom], anchor, scene.style);
+    const auto tryPath = [&](QPainterPath path) {
         LabelOutline outline = labelOutline(path);
         const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
         if (fewerForText(count, fewest)) {
@@ -476,6 +530,26 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
             layout.labels[atom] = std::move(path);
             layout.outlines[atom] = std::move(outline);
             nearby.labelChanged(atom, layout);
+        }
+    };
+    for (TextAnchor anchor : {across, TextAnchor::last, TextAnchor::middle}) {
+        if (fewest.other == 0)
+            return;
+        tryPath(textLabelPath(doc.atoms[atom], anchor, scene.style));
+    }
+    // Where the text is drawn through other ink however it grows along its line, it may stand
+    // on its atom from above or hang from it below, on the side away from every bond of the
+    // atom, so that bonds which all leave one way meet the text's edge, centred on them where
+    // that is clear.
+    for (const double side : textSidesAwayFromBonds(doc, atom)) {
+        for (TextAnchor anchor : {TextAnchor::middle, TextAnchor::first, TextAnchor::mirrored, TextAnchor::last}) {
+            if (fewest.touching == 0)
+                return;
+            QPainterPath path = textLabelPath(doc.atoms[atom], anchor, scene.style);
+            const QRectF box = path.boundingRect();
+            const double edge = side < 0 ? box.bottom() : box.top();
+            path.translate(0.0, doc.atoms[atom].y - edge);
+            tryPath(std::move(path));
         }
     }
 }

@@ -10,20 +10,31 @@ from conftest import ROOT, SHARED_DATA
 
 sys.path.insert(0, str(ROOT / "scripts"))
 import audit_pictures  # noqa: E402
+import dravone  # noqa: E402
 
 SAMPLE = ROOT / "scripts" / "lists" / "audit_sample.smi"
 FILES = ["mol/openbabel_alias.mol", "mol/rdkit_AtomProps1.mol", "rxn/rdkit_AmideBond.rxn",
          "cdxml/rdkit_protecting-groups.cdxml", "cdxml/rdkit_github7501-dative.cdxml",
          # Long text labels in the files' own coordinates: "bAla-Cys" beside "Lys", a "Me" above
          # another "Me".
-         "cdxml/rdkit_US20140238939A1-20140828-C00021.CDX", "cdxml/rdkit_chemdraw_template1.cdxml"]
+         "cdxml/rdkit_US20140238939A1-20140828-C00021.CDX", "cdxml/rdkit_chemdraw_template1.cdxml",
+         # Quoted groups between a tungsten and a rhenium a short bond below them: 'CHCH2' and
+         # 'CH2CH' stand on their atoms above the bonds.
+         "mol/indigo_abbreviations_test.sdf#5", "mol/indigo_abbreviations_test.sdf#8"]
 
 
 def file_drawings():
+    """Each listed file, or the record of an SD file after its "#"."""
     for name in FILES:
-        path = SHARED_DATA / name
-        if path.exists():
-            yield name, audit_pictures._dravone.read(str(path)), lambda: True
+        path, _, record = name.partition("#")
+        path = SHARED_DATA / path
+        if not path.exists():
+            continue
+        if record:
+            doc = next(r.document for r in dravone.read_records(str(path)) if r.index == int(record))
+        else:
+            doc = audit_pictures._dravone.read(str(path))
+        yield name, doc, lambda: True
 
 
 def test_sample_draws_without_collisions():

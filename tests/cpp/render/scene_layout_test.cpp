@@ -314,3 +314,85 @@ TEST(SceneLayout, HydrogensOfNeighbouringLabelsKeepTheGapFromEachOther)
         }
     }
 }
+
+TEST(SceneLayout, TextWithNoRoomOnItsLineStandsOnItsAtomAwayFromItsBonds)
+{
+    // A group between two metals as an abbreviation file draws it, both bonds leaving downwards
+    // (or, flipped, upwards) to labels a short bond away: where along its line the text meets a
+    // metal however it grows, it stands on its atom on the side away from its bonds, off
+    // both labels and still over its atom. With the metals a long way down it stays as given.
+    const struct {
+        const char* name;
+        double flip;  // 1: bonds leave downwards, -1: upwards
+        double reach; // how far the metals lie from the group, in bond lengths
+    } cases[] = {
+        {"bonds down, metals close", 1, 1.0},
+        {"bonds up, metals close", -1, 1.0},
+        {"bonds down, metals far", 1, 3.0},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + style.name.toStdString());
+            Document doc;
+            doc.style = style.name;
+            addAtom(doc, 0, 0, 6);
+            doc.atoms[0].label = QStringLiteral("'CH2CH'");
+            const int tungsten = addAtom(doc, -13.8 * c.reach, 7.3 * c.flip * c.reach, 74);
+            const int rhenium = addAtom(doc, 12.3 * c.reach, 4.9 * c.flip * c.reach, 75);
+            addBond(doc, 0, tungsten, 1);
+            addBond(doc, 0, rhenium, 1);
+            const SceneLayout layout = layoutOf(doc);
+            const QRectF box = layout.outlines[0].box;
+            if (c.reach > 1.0) {
+                EXPECT_EQ(layout.labels[0], textLabelPath(doc.atoms[0], false, style));
+                continue;
+            }
+            // The atom stays within the text's extent or on its edge.
+            EXPECT_LE(box.top(), 1e-6);
+            EXPECT_GE(box.bottom(), -1e-6);
+            EXPECT_LT(box.left(), 0.0);
+            EXPECT_GT(box.right(), 0.0);
+            for (int metal : {tungsten, rhenium})
+                for (const QRectF& glyph : layout.outlines[0].contourBoxes())
+                    for (const QRectF& other : layout.outlines[metal].contourBoxes())
+                        EXPECT_FALSE(glyph.intersects(other)) << "atom " << metal;
+        }
+    }
+}
+
+TEST(SceneLayout, HydrogensKeepOffTheSecondLineOfADoubleBond)
+{
+    // An OH with its bond on the left, and an upright bond on its right whose atoms' line passes
+    // just beyond the gap from the hydrogen written on the right. Drawn double, the bond has a
+    // line nearer the OH that runs through that hydrogen, which then goes to another side; a
+    // single bond there leaves the hydrogen on the right.
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (int order : {2, 1}) {
+            SCOPED_TRACE(style.name.toStdString() + (order == 2 ? ", double" : ", single"));
+            Document doc = star(8, {180}, style.name);
+            const LabelOutline right = labelOutline(atomLabelPath(doc.atoms[0], 1, HydrogenSide::right, style));
+            double hydrogenRight = 0.0;
+            for (const QRectF& box : right.boxes)
+                hydrogenRight = std::max(hydrogenRight, box.right());
+            // Where the double bond's lines lie beside its atoms' line, measured on one drawn apart.
+            Document apart;
+            apart.style = style.name;
+            addBond(apart, addAtom(apart, 0, -10, 6), addAtom(apart, 0, 10, 6), 2);
+            double nearest = 0.0;
+            for (const BondLine& line : layoutOf(apart).bondShapes[0].lines)
+                nearest = std::min(nearest, std::min(line.line.x1(), line.line.x2()));
+            // The atoms' line beyond the reach of the hydrogen's glyph; the double bond's left
+            // line inside it.
+            const double x = hydrogenRight - style.lineWidth / 4.0 - nearest;
+            ASSERT_GT(x - hydrogenRight, style.lineWidth);
+            const int top = addAtom(doc, x, -10, 6);
+            addBond(doc, top, addAtom(doc, x, 10, 6), order);
+            const SceneLayout layout = layoutOf(doc);
+            EXPECT_EQ(layout.hydrogenSides[0] == HydrogenSide::right, order == 1);
+            const std::size_t upright = doc.bonds.size() - 1;
+            for (const InkStroke& stroke : bondInk(layout.bonds[upright], layout.bondShapes[upright], style))
+                for (const QRectF& glyph : layout.outlines[0].contourBoxes())
+                    EXPECT_GT(segmentRectDistance(stroke.line, glyph), stroke.halfWidth);
+        }
+    }
+}
