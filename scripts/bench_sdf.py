@@ -4,7 +4,8 @@ RDKit's (median and range over several rounds, each round timing both in turn wi
 alternating, so that a change in the load of a shared machine falls on both alike):
 
 - reading: _dravone.read of an SD file of 10,000 records, built by repeating the records of a
-  real SD file (by default RDKit's egfr.sdf, 365 records), against SDMolSupplier reading it;
+  real SD file (by default RDKit's egfr.sdf, 365 records), against SDMolSupplier reading it; in
+  CPU time, and in wall-clock time (records are read on every core; meaningful when cores idle);
 - SD -> canonical SMILES: dravone.read_records and to_smiles of every record of the source
   file, against SDMolSupplier and MolToSmiles.
 
@@ -53,6 +54,14 @@ def seconds(call):
     return time.process_time() - start
 
 
+def wall_seconds(call):
+    """Wall-clock seconds of the call: what a user waits, with every core at work. Meaningful
+    only on a machine with idle cores."""
+    start = time.perf_counter()
+    call()
+    return time.perf_counter() - start
+
+
 def our_read(path):
     return lambda: _dravone.read(str(path))
 
@@ -69,14 +78,14 @@ def rdkit_smiles(path):
     return lambda: [Chem.MolToSmiles(mol) for mol in Chem.SDMolSupplier(str(path)) if mol]
 
 
-def ratio(ours, theirs, rounds):
+def ratio(ours, theirs, rounds, clock=seconds):
     """Our seconds and RDKit's per round (order alternating), and the ratios."""
     ours_s, theirs_s, ratios = [], [], []
     for k in range(rounds):
         if k % 2:
-            t, o = seconds(theirs), seconds(ours)
+            t, o = clock(theirs), clock(ours)
         else:
-            o, t = seconds(ours), seconds(theirs)
+            o, t = clock(ours), clock(theirs)
         ours_s.append(o)
         theirs_s.append(t)
         ratios.append(o / t)
@@ -99,6 +108,8 @@ def main():
         print(f"{count} records ({path.stat().st_size / 1e6:.1f} MB) built from {source}; {rounds} rounds")
         our_read(path)()  # warm: fonts and caches loaded before timing
         report("SD reading", count, ratio(our_read(path), rdkit_read(path), rounds))
+        # Records are read on every core: the wait, beside the CPU time above.
+        report("SD reading, wall clock", count, ratio(our_read(path), rdkit_read(path), rounds, wall_seconds))
         records = len(records_of(source))
         report("SD -> canonical SMILES", records, ratio(our_smiles(source), rdkit_smiles(source), rounds))
 
