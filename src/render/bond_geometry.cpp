@@ -20,6 +20,10 @@ QPointF along(QPointF a, QPointF b, double t)
     return a + (b - a) * t;
 }
 
+// Up to this many bonds every pair is compared (at most 2,016 pairs, each rejected by its boxes
+// in a few comparisons).
+constexpr std::size_t kMaxBondsWithoutGrid = 64;
+
 // The bonds' boxes on a square grid, so that each bond is tested only against the bonds whose
 // boxes share a cell with its own rather than against every other bond. A box too large for
 // the grid (or not finite) is tested against every bond.
@@ -122,11 +126,21 @@ std::vector<std::vector<QPointF>> findBondCrossings(const Document& doc)
         lines.emplace_back(a.x, a.y, b.x, b.y);
         boxes.push_back(QRectF(lines.back().p1(), lines.back().p2()).normalized());
     }
-    const BondGrid grid(boxes);
+    // A drawing of few bonds compares every pair: cheaper than building the grid's cells.
+    const bool fewBonds = bonds.size() <= kMaxBondsWithoutGrid;
+    std::optional<BondGrid> grid;
+    if (!fewBonds)
+        grid.emplace(boxes);
     std::vector<int> candidates;
     for (std::size_t i = 0; i < bonds.size(); ++i) {
         const QRectF& box = boxes[i];
-        grid.laterBondsNear(static_cast<int>(i), candidates);
+        if (fewBonds) {
+            candidates.clear();
+            for (std::size_t j = i + 1; j < bonds.size(); ++j)
+                candidates.push_back(static_cast<int>(j));
+        } else {
+            grid->laterBondsNear(static_cast<int>(i), candidates);
+        }
         for (int j : candidates) {
             const Bond& u = bonds[i];
             const Bond& v = bonds[j];
