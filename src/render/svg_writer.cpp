@@ -83,13 +83,11 @@ struct StepPoint {
 
 // The path after its first point, in relative commands from that point: the same outline at
 // another place gives the same text. A subpath that ends where it started is closed with "z".
-std::string relativeBody(const QPainterPath& path)
+void appendRelativeBody(std::string& body, const QPainterPath& path)
 {
-    std::string body;
     const int count = path.elementCount();
     if (count == 0)
-        return body;
-    body.reserve(static_cast<std::size_t>(count) * 10);
+        return;
     const QPointF origin = path.elementAt(0);
     const auto steps = [&](int i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -128,6 +126,13 @@ std::string relativeBody(const QPainterPath& path)
             i += 2;
         }
     }
+}
+
+std::string relativeBody(const QPainterPath& path)
+{
+    std::string body;
+    body.reserve(static_cast<std::size_t>(path.elementCount()) * 10);
+    appendRelativeBody(body, path);
     return body;
 }
 
@@ -355,7 +360,9 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
                 closePath();
                 if (open)
                     out += "</g>\n";
-                out += "<g" + style + ">\n";
+                out += "<g";
+                out += style;
+                out += ">\n";
                 group = std::move(style);
                 open = true;
             }
@@ -367,7 +374,9 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
         } else if (shared.numbers[i] >= 0) {
             closePath();
             const QPointF start = item.path.elementAt(0);
-            out += "<use xlink:href=\"#o" + std::to_string(shared.numbers[i]) + "\" x=\"";
+            out += "<use xlink:href=\"#o";
+            out += std::to_string(shared.numbers[i]);
+            out += "\" x=\"";
             appendNumber(out, start.x());
             out += "\" y=\"";
             appendNumber(out, start.y());
@@ -377,12 +386,15 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
                 out += "<path d=\"";
             pathOpen = true;
             appendStart(out, item.path);
-            out += relativeBody(item.path);
+            appendRelativeBody(out, item.path);
         } else {
             closePath();
             out += "<path d=\"";
             appendStart(out, item.path);
-            out += shared.bodies[i].empty() ? relativeBody(item.path) : shared.bodies[i];
+            if (shared.bodies[i].empty())
+                appendRelativeBody(out, item.path);
+            else
+                out += shared.bodies[i];
             out += "\"/>\n";
         }
     }
