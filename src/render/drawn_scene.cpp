@@ -138,7 +138,6 @@ private:
             return;
         item.path = transform_.isIdentity() ? path : transform_.map(path);
         item.antialiased = antialiased_;
-        item.bounds = inkBounds(item.path, item.pen, item.stroked());
         items_.push_back(std::move(item));
     }
 
@@ -188,11 +187,18 @@ private:
 
 } // namespace
 
+QRectF DrawnItem::bounds() const
+{
+    return inkBounds(path, pen, stroked());
+}
+
 QRectF DrawnScene::bounds() const
 {
     QRectF all;
-    for (const DrawnItem& item : items)
-        all = all.isNull() ? item.bounds : all.united(item.bounds);
+    for (const DrawnItem& item : items) {
+        const QRectF ink = item.bounds();
+        all = all.isNull() ? ink : all.united(ink);
+    }
     return all;
 }
 

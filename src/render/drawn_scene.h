@@ -42,8 +42,10 @@ struct DrawnItem {
     QBrush brush = QBrush(Qt::NoBrush);
     bool antialiased = false;
     std::optional<TextRun> text;
-    QRectF bounds; // every point the item may ink, the pen's reach included
 
+    // Every point the item may ink, the pen's reach included: worked out when asked, since the
+    // writers need only the outlines.
+    QRectF bounds() const;
     bool stroked() const { return pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush; }
     bool filled() const { return brush.style() != Qt::NoBrush; }
 };

@@ -17,9 +17,22 @@ constexpr double kSteps = 100.0; // written steps per device unit: two decimals
 
 using Step = long long;
 
+// Rounded half away from zero, as std::llround, without its library call for the values a
+// drawing has.
 Step toSteps(double value)
 {
-    return std::isfinite(value) ? std::llround(value * kSteps) : 0;
+    if (!std::isfinite(value))
+        return 0;
+    const double steps = value * kSteps;
+    if (!(std::abs(steps) < 0x1p52))
+        return std::llround(steps);
+    Step whole = static_cast<Step>(steps); // toward zero; steps - whole is exact below 2^52
+    const double rest = steps - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
 }
 
 // A number of steps as a decimal with at most two places and no trailing zeros.
