@@ -4,6 +4,7 @@
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
 #include "chem/quiet.h"
+#include "chem/smiles_look.h"
 #include "chem/structure_limits.h"
 #include "model/fragment_placement.h"
 
@@ -135,12 +136,14 @@ constexpr std::size_t kMaxPackedPieces = 8;
 
 void layOutPieceByPiece(RDKit::RWMol& mol)
 {
-    std::vector<std::vector<int>> members;
-    const auto pieces = RDKit::MolOps::getMolFrags(mol, false, nullptr, &members, false);
-    if (pieces.size() <= kMaxPackedPieces) {
+    // The pieces are counted before any is copied out: most molecules are laid out whole.
+    std::vector<int> pieceOfAtom;
+    if (RDKit::MolOps::getMolFrags(mol, pieceOfAtom) <= kMaxPackedPieces) {
         RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
         return;
     }
+    std::vector<std::vector<int>> members;
+    const auto pieces = RDKit::MolOps::getMolFrags(mol, false, nullptr, &members, false);
     constexpr double kGap = 1.5; // one bond length, in molecule units
     std::vector<RDGeom::Point3D> positions(mol.getNumAtoms());
     std::vector<std::unique_ptr<RDKit::RWMol>> laidOut;
@@ -469,21 +472,24 @@ ReadResult<Document> readSmiles(const std::string& smiles)
     if (smiles.find('\0') != std::string::npos)
         return refuse("the SMILES holds a NUL character");
     try {
-        // Looked at first without sanitising, which costs next to nothing: the full reading of
-        // a structure that is too large, or that could stall kekulisation, is what takes time.
-        RDKit::SmilesParserParams quick;
-        quick.sanitize = false;
-        quick.removeHs = false;
-        const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
-        if (!raw)
-            return refuse("not a valid SMILES");
-        std::optional<std::string> refusal = structureRefusal(*raw);
-        if (!refusal)
-            refusal = layoutRefusal(*raw);
-        if (refusal)
-            return refuse(*refusal);
-        if (mayStallKekulisation(*raw))
-            return refuse(kekulisationRefusal());
+        // A SMILES whose text cannot reach the limits is read once. Any other is looked at
+        // first without sanitising, which costs little: the full reading of a structure that is
+        // too large, or that could stall kekulisation, is what takes time.
+        if (!certainlyWithinLimits(lookAtSmiles(smiles))) {
+            RDKit::SmilesParserParams quick;
+            quick.sanitize = false;
+            quick.removeHs = false;
+            const std::unique_ptr<RDKit::RWMol> raw(RDKit::SmilesToMol(smiles, quick));
+            if (!raw)
+                return refuse("not a valid SMILES");
+            std::optional<std::string> refusal = structureRefusal(*raw);
+            if (!refusal)
+                refusal = layoutRefusal(*raw);
+            if (refusal)
+                return refuse(*refusal);
+            if (mayStallKekulisation(*raw))
+                return refuse(kekulisationRefusal());
+        }
         const RDKit::SmilesParserParams params;
         std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, params));
         if (!mol)

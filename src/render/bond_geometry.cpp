@@ -20,6 +20,10 @@ QPointF along(QPointF a, QPointF b, double t)
     return a + (b - a) * t;
 }
 
+// Up to this many bonds every pair is compared (at most 2,016 pairs, each rejected by its boxes
+// in a few comparisons).
+constexpr std::size_t kMaxBondsWithoutGrid = 64;
+
 // The bonds' boxes on a square grid, so that each bond is tested only against the bonds whose
 // boxes share a cell with its own rather than against every other bond. A box too large for
 // the grid (or not finite) is tested against every bond.
@@ -122,25 +126,34 @@ std::vector<std::vector<QPointF>> findBondCrossings(const Document& doc)
         lines.emplace_back(a.x, a.y, b.x, b.y);
         boxes.push_back(QRectF(lines.back().p1(), lines.back().p2()).normalized());
     }
+    const auto meet = [&](std::size_t i, std::size_t j) {
+        const Bond& u = bonds[i];
+        const Bond& v = bonds[j];
+        if (u.a == v.a || u.a == v.b || u.b == v.a || u.b == v.b)
+            return;
+        // Cheap rejection before the exact test: disjoint boxes cannot cross.
+        const QRectF& box = boxes[i];
+        const QRectF& other = boxes[j];
+        if (other.left() > box.right() || other.right() < box.left() || other.top() > box.bottom() ||
+            other.bottom() < box.top())
+            return;
+        QPointF point;
+        if (lines[i].intersects(lines[j], &point) == QLineF::BoundedIntersection)
+            crossings[i].push_back(point);
+    };
+    // A drawing of few bonds compares every pair: cheaper than building the grid's cells.
+    if (bonds.size() <= kMaxBondsWithoutGrid) {
+        for (std::size_t i = 0; i < bonds.size(); ++i)
+            for (std::size_t j = i + 1; j < bonds.size(); ++j)
+                meet(i, j);
+        return crossings;
+    }
     const BondGrid grid(boxes);
     std::vector<int> candidates;
     for (std::size_t i = 0; i < bonds.size(); ++i) {
-        const QRectF& box = boxes[i];
         grid.laterBondsNear(static_cast<int>(i), candidates);
-        for (int j : candidates) {
-            const Bond& u = bonds[i];
-            const Bond& v = bonds[j];
-            if (u.a == v.a || u.a == v.b || u.b == v.a || u.b == v.b)
-                continue;
-            // Cheap rejection before the exact test: disjoint boxes cannot cross.
-            const QRectF& other = boxes[j];
-            if (other.left() > box.right() || other.right() < box.left() || other.top() > box.bottom() ||
-                other.bottom() < box.top())
-                continue;
-            QPointF point;
-            if (lines[i].intersects(lines[j], &point) == QLineF::BoundedIntersection)
-                crossings[i].push_back(point);
-        }
+        for (int j : candidates)
+            meet(i, static_cast<std::size_t>(j));
     }
     return crossings;
 }

@@ -54,9 +54,15 @@ public:
             transform_ = state.transform();
         if (dirty & DirtyHints)
             antialiased_ = state.renderHints().testFlag(QPainter::Antialiasing);
+        if (dirty & (DirtyPen | DirtyTransform)) {
+            // The pen as drawn, made once for every item it strokes rather than per item.
+            devicePen_ = pen_;
+            if (!pen_.isCosmetic())
+                devicePen_.setWidthF(pen_.widthF() * scale());
+        }
     }
 
-    void drawPath(const QPainterPath& path) override { add(path, pen_, brush_); }
+    void drawPath(const QPainterPath& path) override { add(path, devicePen_, brush_); }
 
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
@@ -67,12 +73,12 @@ public:
         for (int i = 1; i < count; ++i)
             path.lineTo(points[i]);
         if (mode == PolylineMode) {
-            add(path, pen_, QBrush(Qt::NoBrush));
+            add(path, devicePen_, noBrush_);
             return;
         }
         path.closeSubpath();
         path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-        add(path, pen_, brush_);
+        add(path, devicePen_, brush_);
     }
 
     void drawLines(const QLineF* lines, int count) override
@@ -80,7 +86,7 @@ public:
         for (int i = 0; i < count; ++i) {
             QPainterPath path(lines[i].p1());
             path.lineTo(lines[i].p2());
-            add(path, pen_, QBrush(Qt::NoBrush));
+            add(path, devicePen_, noBrush_);
         }
     }
 
@@ -89,7 +95,7 @@ public:
         for (int i = 0; i < count; ++i) {
             QPainterPath path;
             path.addRect(rects[i]);
-            add(path, pen_, brush_);
+            add(path, devicePen_, brush_);
         }
     }
 
@@ -97,7 +103,7 @@ public:
     {
         QPainterPath path;
         path.addEllipse(rect);
-        add(path, pen_, brush_);
+        add(path, devicePen_, brush_);
     }
 
     void drawTextItem(const QPointF& origin, const QTextItem& textItem) override
@@ -111,7 +117,7 @@ public:
         QFont font = textItem.font();
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi() / 72.0;
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * scale()))));
-        add(outline, QPen(Qt::NoPen), pen_.brush());
+        add(outline, noPen_, pen_.brush());
         items_.back().text = TextRun{text, font, transform_.map(origin)};
     }
 
@@ -121,23 +127,25 @@ private:
     double scale() const { return std::sqrt(std::abs(transform_.determinant())); }
     double dpi() const { return paintDevice() ? paintDevice()->logicalDpiY() : 72.0; }
 
+    // Keeps an item drawn with `pen` (already in device units) and `brush`, unless it inks
+    // nothing.
     void add(const QPainterPath& path, const QPen& pen, const QBrush& brush)
     {
         DrawnItem item;
-        item.path = transform_.isIdentity() ? path : transform_.map(path);
         item.pen = pen;
-        if (!pen.isCosmetic())
-            item.pen.setWidthF(pen.widthF() * scale());
         item.brush = brush;
-        item.antialiased = antialiased_;
         if (!item.stroked() && !item.filled())
             return;
-        item.bounds = inkBounds(item.path, item.pen, item.stroked());
+        item.path = transform_.isIdentity() ? path : transform_.map(path);
+        item.antialiased = antialiased_;
         items_.push_back(std::move(item));
     }
 
     std::vector<DrawnItem>& items_;
     QPen pen_;
+    QPen devicePen_; // pen_ with its width in device units
+    const QPen noPen_ = QPen(Qt::NoPen);
+    const QBrush noBrush_ = QBrush(Qt::NoBrush);
     QBrush brush_;
     QTransform transform_;
     bool antialiased_ = false;
@@ -179,11 +187,18 @@ private:
 
 } // namespace
 
+QRectF DrawnItem::bounds() const
+{
+    return inkBounds(path, pen, stroked());
+}
+
 QRectF DrawnScene::bounds() const
 {
     QRectF all;
-    for (const DrawnItem& item : items)
-        all = all.isNull() ? item.bounds : all.united(item.bounds);
+    for (const DrawnItem& item : items) {
+        const QRectF ink = item.bounds();
+        all = all.isNull() ? ink : all.united(ink);
+    }
     return all;
 }
 

@@ -29,13 +29,23 @@ struct TextRun {
 // absent), or a text run whose glyph outline is `path`. Everything is in device units: the
 // pen's width is the width as drawn.
 struct DrawnItem {
+    // Moved without copying when a list of items grows: Qt's shared types only hand over their
+    // data when moved, but do not declare it.
+    DrawnItem() = default;
+    DrawnItem(const DrawnItem&) = default;
+    DrawnItem(DrawnItem&&) noexcept = default;
+    DrawnItem& operator=(const DrawnItem&) = default;
+    DrawnItem& operator=(DrawnItem&&) noexcept = default;
+
     QPainterPath path;
     QPen pen = QPen(Qt::NoPen);
     QBrush brush = QBrush(Qt::NoBrush);
     bool antialiased = false;
     std::optional<TextRun> text;
-    QRectF bounds; // every point the item may ink, the pen's reach included
 
+    // Every point the item may ink, the pen's reach included: worked out when asked, since the
+    // writers need only the outlines.
+    QRectF bounds() const;
     bool stroked() const { return pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush; }
     bool filled() const { return brush.style() != Qt::NoBrush; }
 };

@@ -17,9 +17,22 @@ constexpr double kSteps = 100.0; // written steps per device unit: two decimals
 
 using Step = long long;
 
+// Rounded half away from zero, as std::llround, without its library call for the values a
+// drawing has.
 Step toSteps(double value)
 {
-    return std::isfinite(value) ? std::llround(value * kSteps) : 0;
+    if (!std::isfinite(value))
+        return 0;
+    const double steps = value * kSteps;
+    if (!(std::abs(steps) < 0x1p52))
+        return std::llround(steps);
+    Step whole = static_cast<Step>(steps); // toward zero; steps - whole is exact below 2^52
+    const double rest = steps - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
 }
 
 // A number of steps as a decimal with at most two places and no trailing zeros.
@@ -83,13 +96,11 @@ struct StepPoint {
 
 // The path after its first point, in relative commands from that point: the same outline at
 // another place gives the same text. A subpath that ends where it started is closed with "z".
-std::string relativeBody(const QPainterPath& path)
+void appendRelativeBody(std::string& body, const QPainterPath& path)
 {
-    std::string body;
     const int count = path.elementCount();
     if (count == 0)
-        return body;
-    body.reserve(static_cast<std::size_t>(count) * 10);
+        return;
     const QPointF origin = path.elementAt(0);
     const auto steps = [&](int i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -128,6 +139,13 @@ std::string relativeBody(const QPainterPath& path)
             i += 2;
         }
     }
+}
+
+std::string relativeBody(const QPainterPath& path)
+{
+    std::string body;
+    body.reserve(static_cast<std::size_t>(path.elementCount()) * 10);
+    appendRelativeBody(body, path);
     return body;
 }
 
@@ -355,7 +373,9 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
                 closePath();
                 if (open)
                     out += "</g>\n";
-                out += "<g" + style + ">\n";
+                out += "<g";
+                out += style;
+                out += ">\n";
                 group = std::move(style);
                 open = true;
             }
@@ -367,7 +387,9 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
         } else if (shared.numbers[i] >= 0) {
             closePath();
             const QPointF start = item.path.elementAt(0);
-            out += "<use xlink:href=\"#o" + std::to_string(shared.numbers[i]) + "\" x=\"";
+            out += "<use xlink:href=\"#o";
+            out += std::to_string(shared.numbers[i]);
+            out += "\" x=\"";
             appendNumber(out, start.x());
             out += "\" y=\"";
             appendNumber(out, start.y());
@@ -377,12 +399,15 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
                 out += "<path d=\"";
             pathOpen = true;
             appendStart(out, item.path);
-            out += relativeBody(item.path);
+            appendRelativeBody(out, item.path);
         } else {
             closePath();
             out += "<path d=\"";
             appendStart(out, item.path);
-            out += shared.bodies[i].empty() ? relativeBody(item.path) : shared.bodies[i];
+            if (shared.bodies[i].empty())
+                appendRelativeBody(out, item.path);
+            else
+                out += shared.bodies[i];
             out += "\"/>\n";
         }
     }

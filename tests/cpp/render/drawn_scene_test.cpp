@@ -84,12 +84,12 @@ TEST(RecordScene, ItemsInDeviceUnitsWithTheirPensAndBounds)
     EXPECT_DOUBLE_EQ(line.pen.widthF(), 3.0);
     EXPECT_EQ(line.pen.color(), QColor(Qt::red));
     EXPECT_EQ(line.path.elementAt(1), QPointF(30, 20));
-    EXPECT_EQ(line.bounds, QRectF(QPointF(8.5, 18.5), QPointF(31.5, 21.5)));
+    EXPECT_EQ(line.bounds(), QRectF(QPointF(8.5, 18.5), QPointF(31.5, 21.5)));
     const DrawnItem& triangle = scene.items[1];
     EXPECT_FALSE(triangle.stroked());
     EXPECT_EQ(triangle.brush.color(), QColor(Qt::blue));
     EXPECT_EQ(triangle.path.fillRule(), Qt::WindingFill);
-    EXPECT_EQ(triangle.bounds, QRectF(10, 20, 8, 6));
+    EXPECT_EQ(triangle.bounds(), QRectF(10, 20, 8, 6));
     EXPECT_EQ(scene.bounds(), QRectF(QPointF(8.5, 18.5), QPointF(31.5, 26)));
 }
 
@@ -112,9 +112,9 @@ TEST(RecordScene, TextIsARunWithItsOutline)
     EXPECT_EQ(item.text->baseline, QPointF(10, 40));
     EXPECT_EQ(item.brush.color(), QColor(Qt::darkGreen));
     EXPECT_FALSE(item.stroked());
-    EXPECT_LT(item.bounds.bottom(), 45);
-    EXPECT_GT(item.bounds.top(), 40 - 20);
-    EXPECT_GT(item.bounds.width(), 40);
+    EXPECT_LT(item.bounds().bottom(), 45);
+    EXPECT_GT(item.bounds().top(), 40 - 20);
+    EXPECT_GT(item.bounds().width(), 40);
 }
 
 // An outline from the cache is the font's own, wherever it is placed and from any thread.
