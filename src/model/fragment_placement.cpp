@@ -6,6 +6,7 @@
 
 #include <QLineF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -49,6 +50,12 @@ constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a 
 constexpr double kLabelsCrowd = 1.3; // how much nearer two labelled atoms crowd than bare ones
 constexpr int kEndSweeps = 3;     // passes over the free ends, each after the turns of the last
 
+double distance2(QPointF p, QPointF q)
+{
+    const QPointF d = q - p;
+    return QPointF::dotProduct(d, d);
+}
+
 // The squared distance from `p` to the segment from `a` to `b`.
 double segmentDistance2(QPointF p, QPointF a, QPointF b)
 {
@@ -62,6 +69,25 @@ double segmentDistance2(QPointF p, QPointF a, QPointF b)
 QPointF at(const Document& doc, int atom)
 {
     return {doc.atoms[atom].x, doc.atoms[atom].y};
+}
+
+// `Count` unit vectors at even turns, the first pointing along x.
+template <int Count>
+std::array<QPointF, Count> directions()
+{
+    std::array<QPointF, Count> result;
+    for (int k = 0; k < Count; ++k) {
+        const double angle = 2.0 * std::numbers::pi * k / Count;
+        result[k] = QPointF(std::cos(angle), std::sin(angle));
+    }
+    return result;
+}
+
+// Whether `p` lies outside the box of the points `a` and `b` grown by `margin` on every side.
+bool outsideBox(QPointF p, QPointF a, QPointF b, double margin)
+{
+    return p.x() < std::min(a.x(), b.x()) - margin || p.x() > std::max(a.x(), b.x()) + margin ||
+           p.y() < std::min(a.y(), b.y()) - margin || p.y() > std::max(a.y(), b.y()) + margin;
 }
 
 // The atoms and bonds of one structure: an end is crowded only by its own structure, so its
@@ -79,27 +105,23 @@ struct Crowd {
     std::vector<std::pair<double, int>> bonds;
 };
 
-Crowd crowdOf(const Document& doc, const Piece& piece, int end, int from, bool nearestFirst)
+// Fills `crowd` (its room kept from the last end) with what may crowd the end.
+void gatherCrowd(const Document& doc, const Piece& piece, int end, int from, Crowd& crowd)
 {
-    // Unsorted, every distance is left at 0, which stops nothing.
-    Crowd crowd;
     const QPointF origin = at(doc, from);
-    crowd.atoms.reserve(piece.atoms.size());
-    for (int j : piece.atoms)
+    crowd.atoms.clear();
+    crowd.bonds.clear();
+    for (int j : piece.atoms) {
         if (j != end && j != from)
-            crowd.atoms.emplace_back(nearestFirst ? QLineF(origin, at(doc, j)).length() : 0.0, j);
-    crowd.bonds.reserve(piece.bonds.size());
+            crowd.atoms.emplace_back(std::sqrt(distance2(origin, at(doc, j))), j);
+    }
     for (int b : piece.bonds) {
         const Bond& bond = doc.bonds[b];
         if (bond.a != end && bond.b != end && bond.a != from && bond.b != from)
-            crowd.bonds.emplace_back(
-                nearestFirst ? std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))) : 0.0, b);
+            crowd.bonds.emplace_back(std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))), b);
     }
-    if (nearestFirst) {
-        std::sort(crowd.atoms.begin(), crowd.atoms.end());
-        std::sort(crowd.bonds.begin(), crowd.bonds.end());
-    }
-    return crowd;
+    std::sort(crowd.atoms.begin(), crowd.atoms.end());
+    std::sort(crowd.bonds.begin(), crowd.bonds.end());
 }
 
 // How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the distance to
@@ -118,7 +140,7 @@ double endClearance(const Document& doc, const Crowd& crowd, const std::vector<b
     const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
     double least2 = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
-    const double r = QLineF(origin, p).length();
+    const double r = std::sqrt(distance2(origin, p));
     for (const auto& [reach, j] : crowd.atoms) {
         const double beyond = std::max(0.0, reach - r);
         if (beyond * beyond >= least2 * kLabelsCrowd2)
@@ -143,16 +165,52 @@ double endClearance(const Document& doc, const Crowd& crowd, const std::vector<b
     return std::sqrt(least2) / bondLength;
 }
 
+// Whether the end at `p` is crowded: some atom or bond of its structure makes endClearance less
+// than kCrowdedEnd there. Each is measured as endClearance measures it, so the answer is the
+// same, but only where its bounding box, grown by more than the reach of a crowding, comes near
+// enough: most of a structure lies far from any one end and costs no distance.
+bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>& shown, int end, int from, QPointF p,
+               double bondLength)
+{
+    constexpr double kBondCrowding2 = 1.5 * 1.5;
+    constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
+    const double reach = kCrowdedEnd * bondLength;
+    const double atomMargin = 1.1 * kLabelsCrowd * reach; // past it, neither term comes under reach
+    const double bondMargin = 1.1 * reach / 1.5;
+    const auto crowds = [&](double distance2) { return std::sqrt(distance2) / bondLength < kCrowdedEnd; };
+    const QPointF origin = at(doc, from);
+    for (int j : piece.atoms) {
+        const QPointF q = at(doc, j);
+        if (j == end || j == from || outsideBox(q, origin, p, atomMargin))
+            continue;
+        const double apart2 = distance2(q, p) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
+        if (crowds(std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p))))
+            return true;
+    }
+    for (int b : piece.bonds) {
+        const Bond& bond = doc.bonds[b];
+        if (bond.a == end || bond.b == end || bond.a == from || bond.b == from)
+            continue;
+        const QPointF a = at(doc, bond.a);
+        const QPointF z = at(doc, bond.b);
+        if (!outsideBox(p, a, z, bondMargin) && crowds(kBondCrowding2 * segmentDistance2(p, a, z)))
+            return true;
+    }
+    return false;
+}
+
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
 // come within two bond lengths of `p` can meet a ray: those of the crowd near enough to the
 // neighbour, and the neighbour's own other bonds.
+// `near` is room for the bonds within reach, kept from one call to the next.
 bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& bondsAtFrom, int end, int from,
-              QPointF p, double bondLength)
+              QPointF p, double bondLength, std::vector<QLineF>& near)
 {
+    static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
     const double rayLength = 2.0 * bondLength;
-    const double r = QLineF(at(doc, from), p).length();
-    std::vector<QLineF> near;
+    const double r = std::sqrt(distance2(at(doc, from), p));
+    near.clear();
     const auto consider = [&](int b) {
         const QPointF a = at(doc, doc.bonds[b].a);
         const QPointF z = at(doc, doc.bonds[b].b);
@@ -167,9 +225,8 @@ bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& b
             break;
         consider(b);
     }
-    for (int k = 0; k < kEnclosingRays; ++k) {
-        const double angle = 2.0 * std::numbers::pi * k / kEnclosingRays;
-        const QLineF ray(p, p + rayLength * QPointF(std::cos(angle), std::sin(angle)));
+    for (const QPointF& direction : rays) {
+        const QLineF ray(p, p + rayLength * direction);
         const bool met = std::any_of(near.begin(), near.end(), [&ray](const QLineF& bond) {
             return ray.intersects(bond, nullptr) == QLineF::BoundedIntersection;
         });
@@ -244,6 +301,9 @@ Document withEndsClear(const Document& doc)
     // An end turned early may leave a later one no room, and a later turn may free room for an
     // earlier end: sweep again while any end moves, turning an end on a later sweep only where
     // that clears it.
+    static const std::array<QPointF, kEndTurns> turns = directions<kEndTurns>();
+    Crowd crowd;
+    std::vector<QLineF> near;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
         bool moved = false;
         for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
@@ -251,26 +311,25 @@ Document withEndsClear(const Document& doc)
             if (adjacency[i].size() != 1)
                 continue;
             const int from = adjacency[i][0];
+            if (endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
+                continue;
             const Piece& own = pieces[piece[i]];
             const QPointF origin = at(placed, from);
             const QPointF now = at(placed, end);
             const double length = QLineF(origin, now).length() / bondLength;
-            const double clearance =
-                endClearance(placed, crowdOf(placed, own, end, from, false), shown, end, from, now, bondLength);
-            if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) ||
-                endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
+            if (length >= kCrowdedEnd && !crowdedAt(placed, own, shown, end, from, now, bondLength))
                 continue;
-            const Crowd crowd = crowdOf(placed, own, end, from, true);
+            gatherCrowd(placed, own, end, from, crowd);
+            const double clearance = endClearance(placed, crowd, shown, end, from, now, bondLength);
             QPointF best = now;
             double bestClearance = std::min(clearance, length);
             // A later sweep turns the end only to a clear place, so no place short of clear can win.
             const double least = sweep > 0 ? std::max(bestClearance, kCrowdedEnd - 1e-9) : bestClearance;
-            for (int k = 0; k < kEndTurns; ++k) {
-                const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
-                const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
+            for (const QPointF& turn : turns) {
+                const QPointF p = origin + bondLength * turn;
                 const double floor = std::max(least, bestClearance) + 1e-9;
                 const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor);
-                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength)) {
+                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, near)) {
                     best = p;
                     bestClearance = c;
                 }
