@@ -126,15 +126,17 @@ std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
     return result;
 }
 
-// The words of the line between blanks (the characters a stream reads as white space).
-std::vector<std::string> tokens(const std::string& line)
+// The words of the line between blanks (the characters a stream reads as white space), as views
+// into the line.
+std::vector<std::string_view> tokens(const std::string& line)
 {
     static constexpr const char* kBlanks = " \t\n\v\f\r";
-    std::vector<std::string> result;
-    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string::npos;) {
-        const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
-        result.emplace_back(line, start, end - start);
-        start = line.find_first_not_of(kBlanks, end);
+    std::vector<std::string_view> result;
+    const std::string_view text(line);
+    for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+        const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
+        result.push_back(text.substr(start, end - start));
+        start = text.find_first_not_of(kBlanks, end);
     }
     return result;
 }
@@ -145,7 +147,7 @@ TableBonds v3000Bonds(const std::vector<std::string>& v3000)
     std::unordered_map<int, int> positions; // atom id to position in the table
     enum { Other, Atoms, Bonds } section = Other;
     for (const std::string& line : v3000) {
-        const std::vector<std::string> words = tokens(line);
+        const std::vector<std::string_view> words = tokens(line);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             section = words[0] == "END" ? Other
                       : words[1] == "ATOM" ? Atoms
@@ -199,7 +201,7 @@ std::int64_t leadingCount(std::string_view token)
 std::optional<std::vector<std::int64_t>> v3000Counts(const std::vector<std::string>& v3000)
 {
     for (const std::string& line : v3000) {
-        const std::vector<std::string> words = tokens(line);
+        const std::vector<std::string_view> words = tokens(line);
         if (words.empty() || words[0] != "COUNTS")
             continue;
         std::vector<std::int64_t> counts;
@@ -330,7 +332,7 @@ std::int64_t possibleDummyAtoms(const std::vector<std::string>& text, const std:
     }
     bool inAtoms = false;
     for (const std::string& line : v3000) {
-        const std::vector<std::string> words = tokens(line);
+        const std::vector<std::string_view> words = tokens(line);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             inAtoms = words[0] == "BEGIN" && words[1] == "ATOM";
             continue;

@@ -214,7 +214,8 @@ bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& b
     const auto consider = [&](int b) {
         const QPointF a = at(doc, doc.bonds[b].a);
         const QPointF z = at(doc, doc.bonds[b].b);
-        if (segmentDistance2(p, a, z) <= rayLength * rayLength)
+        // A bond whose box lies beyond the rays' reach cannot come within it.
+        if (!outsideBox(p, a, z, 1.01 * rayLength) && segmentDistance2(p, a, z) <= rayLength * rayLength)
             near.emplace_back(a, z);
     };
     for (int b : bondsAtFrom)
@@ -274,29 +275,35 @@ bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& ad
 
 Document withEndsClear(const Document& doc)
 {
-    Document placed = doc;
-    if (doc.bonds.empty())
+    return withEndsClear(Document(doc));
+}
+
+Document withEndsClear(Document&& doc)
+{
+    // Everything but the turns is read before the first end turns.
+    Document placed = std::move(doc);
+    if (placed.bonds.empty())
         return placed;
     double total = 0.0;
-    for (const Bond& bond : doc.bonds)
-        total += QLineF(at(doc, bond.a), at(doc, bond.b)).length();
-    const double bondLength = total / static_cast<double>(doc.bonds.size());
+    for (const Bond& bond : placed.bonds)
+        total += QLineF(at(placed, bond.a), at(placed, bond.b)).length();
+    const double bondLength = total / static_cast<double>(placed.bonds.size());
     if (bondLength <= 0.0)
         return placed;
-    const auto adjacency = adjacencyLists(doc);
-    const std::vector<bool> shown = shownLabels(doc);
-    std::vector<std::vector<int>> bondsAt(doc.atoms.size());
+    const auto adjacency = adjacencyLists(placed);
+    const std::vector<bool> shown = shownLabels(placed);
+    std::vector<std::vector<int>> bondsAt(placed.atoms.size());
     std::vector<Piece> pieces;
-    std::vector<int> piece(doc.atoms.size(), 0);
-    for (std::vector<int>& atoms : fragmentsOf(doc)) {
+    std::vector<int> piece(placed.atoms.size(), 0);
+    for (std::vector<int>& atoms : fragmentsOf(placed)) {
         for (int atom : atoms)
             piece[atom] = static_cast<int>(pieces.size());
         pieces.push_back({std::move(atoms), {}});
     }
-    for (std::size_t b = 0; b < doc.bonds.size(); ++b) {
-        bondsAt[doc.bonds[b].a].push_back(static_cast<int>(b));
-        bondsAt[doc.bonds[b].b].push_back(static_cast<int>(b));
-        pieces[piece[doc.bonds[b].a]].bonds.push_back(static_cast<int>(b));
+    for (std::size_t b = 0; b < placed.bonds.size(); ++b) {
+        bondsAt[placed.bonds[b].a].push_back(static_cast<int>(b));
+        bondsAt[placed.bonds[b].b].push_back(static_cast<int>(b));
+        pieces[piece[placed.bonds[b].a]].bonds.push_back(static_cast<int>(b));
     }
     // An end turned early may leave a later one no room, and a later turn may free room for an
     // earlier end: sweep again while any end moves, turning an end on a later sweep only where
@@ -306,7 +313,7 @@ Document withEndsClear(const Document& doc)
     std::vector<QLineF> near;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
         bool moved = false;
-        for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        for (std::size_t i = 0; i < placed.atoms.size(); ++i) {
             const int end = static_cast<int>(i);
             if (adjacency[i].size() != 1)
                 continue;
@@ -348,19 +355,25 @@ Document withEndsClear(const Document& doc)
 
 Document withFragmentsApart(const Document& doc)
 {
-    Document placed = doc;
-    std::vector<std::vector<int>> fragments = fragmentsOf(doc);
+    return withFragmentsApart(Document(doc));
+}
+
+Document withFragmentsApart(Document&& doc)
+{
+    // Each structure's room is measured before it moves, and moving one leaves the others alone.
+    Document placed = std::move(doc);
+    std::vector<std::vector<int>> fragments = fragmentsOf(placed);
     if (fragments.size() < 2)
         return placed;
     // The largest structure leads; the others follow by size (the first of equals first).
     std::stable_sort(fragments.begin(), fragments.end(),
                      [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    const std::vector<int> degrees = atomDegrees(doc);
-    const std::vector<bool> shown = shownLabels(doc);
-    const QRectF parent = roomOf(doc, fragments.front(), degrees, shown);
+    const std::vector<int> degrees = atomDegrees(placed);
+    const std::vector<bool> shown = shownLabels(placed);
+    const QRectF parent = roomOf(placed, fragments.front(), degrees, shown);
     double cursor = parent.right() + kFragmentSpacing;
     for (std::size_t f = 1; f < fragments.size(); ++f) {
-        const QRectF room = roomOf(doc, fragments[f], degrees, shown);
+        const QRectF room = roomOf(placed, fragments[f], degrees, shown);
         const double dx = cursor - room.left();
         const double dy = parent.center().y() - room.center().y();
         for (int i : fragments[f]) {
