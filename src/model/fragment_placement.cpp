@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace dravone {
 
@@ -124,43 +125,81 @@ void gatherCrowd(const Document& doc, const Piece& piece, int end, int from, Cro
     std::sort(crowd.bonds.begin(), crowd.bonds.end());
 }
 
-// How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the distance to
-// the nearest other atom of its structure, and 1.5 times that to the nearest bond not its own or
-// from any other atom to its own bond (a bond passing near an atom crowds it as an atom would at
-// 1.5 times). Squared distances are compared and one root taken; once the clearance is at most
-// `floor` the place cannot win, and the search stops there. With the crowd nearest first, the
-// search also stops where the rest lie too far from the neighbour to come nearer than the least
-// found: an atom at `reach` from the neighbour, with `p` at `r` from it, counts at least
+constexpr double kBondCrowding2 = 1.5 * 1.5;
+constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
+
+// How near the atom `j` comes to the end `end` at `p`, bonded to `from` at `origin`, squared: its
+// distance from `p`, or 1.5 times its distance from the end's bond, whichever is less. Two labels
+// need more room between their atoms than a label and a bare atom.
+double atomCrowding2(const Document& doc, const std::vector<bool>& shown, int end, int j, QPointF origin, QPointF p)
+{
+    const QPointF q = at(doc, j);
+    const double apart2 = distance2(q, p) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
+    return std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p));
+}
+
+// How near the bond `b` comes to an end at `p`, squared: 1.5 times its distance.
+double bondCrowding2(const Document& doc, int b, QPointF p)
+{
+    return kBondCrowding2 * segmentDistance2(p, at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
+}
+
+// The member of the crowd that last held a place of the end at or under the floor, by its place
+// in the crowd's lists: the next place, a few degrees on, is most often held under by the same
+// one, so it is measured first.
+struct Holder {
+    std::optional<std::size_t> atom;
+    std::optional<std::size_t> bond;
+};
+
+// How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the least of the
+// crowdings of the other atoms of its structure and of its bonds not its own (atomCrowding2,
+// bondCrowding2). Squared distances are compared and one root taken; once the clearance is at
+// most `floor` the place cannot win, and the search stops there (`holder`, when given, names the
+// member that stopped it, and is tried first). With the crowd nearest first, the search also
+// stops where the rest lie too far from the neighbour to come nearer than the least found: an
+// atom at `reach` from the neighbour, with `p` at `r` from it, counts at least
 // (reach - r) / kLabelsCrowd, and a bond 1.5 (reach - r).
 double endClearance(const Document& doc, const Crowd& crowd, const std::vector<bool>& shown, int end, int from,
-                    QPointF p, double bondLength, double floor = -1.0)
+                    QPointF p, double bondLength, double floor = -1.0, Holder* holder = nullptr)
 {
-    constexpr double kBondCrowding2 = 1.5 * 1.5;
-    constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
     const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
-    double least2 = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
+    if (holder && holder->atom) {
+        const double held2 = atomCrowding2(doc, shown, end, crowd.atoms[*holder->atom].second, origin, p);
+        if (held2 <= floor2)
+            return std::sqrt(held2) / bondLength;
+    }
+    if (holder && holder->bond) {
+        const double held2 = bondCrowding2(doc, crowd.bonds[*holder->bond].second, p);
+        if (held2 <= floor2)
+            return std::sqrt(held2) / bondLength;
+    }
+    double least2 = std::numeric_limits<double>::infinity();
     const double r = std::sqrt(distance2(origin, p));
-    for (const auto& [reach, j] : crowd.atoms) {
+    for (std::size_t k = 0; k < crowd.atoms.size(); ++k) {
+        const auto& [reach, j] = crowd.atoms[k];
         const double beyond = std::max(0.0, reach - r);
         if (beyond * beyond >= least2 * kLabelsCrowd2)
             break;
-        const QPointF q = at(doc, j);
-        const QPointF d = q - p;
-        // Two labels need more room between their atoms than a label and a bare atom.
-        const double apart2 = QPointF::dotProduct(d, d) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
-        least2 = std::min({least2, apart2, kBondCrowding2 * segmentDistance2(q, origin, p)});
-        if (least2 <= floor2)
+        least2 = std::min(least2, atomCrowding2(doc, shown, end, j, origin, p));
+        if (least2 <= floor2) {
+            if (holder)
+                *holder = {k, std::nullopt};
             return std::sqrt(least2) / bondLength;
+        }
     }
-    for (const auto& [reach, b] : crowd.bonds) {
+    for (std::size_t k = 0; k < crowd.bonds.size(); ++k) {
+        const auto& [reach, b] = crowd.bonds[k];
         const double beyond = std::max(0.0, reach - r);
         if (kBondCrowding2 * beyond * beyond >= least2)
             break;
-        const Bond& bond = doc.bonds[b];
-        least2 = std::min(least2, kBondCrowding2 * segmentDistance2(p, at(doc, bond.a), at(doc, bond.b)));
-        if (least2 <= floor2)
+        least2 = std::min(least2, bondCrowding2(doc, b, p));
+        if (least2 <= floor2) {
+            if (holder)
+                *holder = {std::nullopt, k};
             break;
+        }
     }
     return std::sqrt(least2) / bondLength;
 }
@@ -172,28 +211,22 @@ double endClearance(const Document& doc, const Crowd& crowd, const std::vector<b
 bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>& shown, int end, int from, QPointF p,
                double bondLength)
 {
-    constexpr double kBondCrowding2 = 1.5 * 1.5;
-    constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
     const double reach = kCrowdedEnd * bondLength;
     const double atomMargin = 1.1 * kLabelsCrowd * reach; // past it, neither term comes under reach
     const double bondMargin = 1.1 * reach / 1.5;
     const auto crowds = [&](double distance2) { return std::sqrt(distance2) / bondLength < kCrowdedEnd; };
     const QPointF origin = at(doc, from);
     for (int j : piece.atoms) {
-        const QPointF q = at(doc, j);
-        if (j == end || j == from || outsideBox(q, origin, p, atomMargin))
+        if (j == end || j == from || outsideBox(at(doc, j), origin, p, atomMargin))
             continue;
-        const double apart2 = distance2(q, p) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
-        if (crowds(std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p))))
+        if (crowds(atomCrowding2(doc, shown, end, j, origin, p)))
             return true;
     }
     for (int b : piece.bonds) {
         const Bond& bond = doc.bonds[b];
         if (bond.a == end || bond.b == end || bond.a == from || bond.b == from)
             continue;
-        const QPointF a = at(doc, bond.a);
-        const QPointF z = at(doc, bond.b);
-        if (!outsideBox(p, a, z, bondMargin) && crowds(kBondCrowding2 * segmentDistance2(p, a, z)))
+        if (!outsideBox(p, at(doc, bond.a), at(doc, bond.b), bondMargin) && crowds(bondCrowding2(doc, b, p)))
             return true;
     }
     return false;
@@ -332,10 +365,11 @@ Document withEndsClear(Document&& doc)
             double bestClearance = std::min(clearance, length);
             // A later sweep turns the end only to a clear place, so no place short of clear can win.
             const double least = sweep > 0 ? std::max(bestClearance, kCrowdedEnd - 1e-9) : bestClearance;
+            Holder holder;
             for (const QPointF& turn : turns) {
                 const QPointF p = origin + bondLength * turn;
                 const double floor = std::max(least, bestClearance) + 1e-9;
-                const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor);
+                const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
                 if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, near)) {
                     best = p;
                     bestClearance = c;
