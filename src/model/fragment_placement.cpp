@@ -235,10 +235,11 @@ bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>&
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
 // come within two bond lengths of `p` can meet a ray: those of the crowd near enough to the
-// neighbour, and the neighbour's own other bonds.
+// neighbour, and the neighbour's own other bonds. The rays are tried from `firstRay` on: the one
+// pointing away from the neighbour is the likeliest to meet nothing, which settles the answer.
 // `near` is room for the bonds within reach, kept from one call to the next.
 bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& bondsAtFrom, int end, int from,
-              QPointF p, double bondLength, std::vector<QLineF>& near)
+              QPointF p, double bondLength, int firstRay, std::vector<QLineF>& near)
 {
     static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
     const double rayLength = 2.0 * bondLength;
@@ -259,8 +260,8 @@ bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& b
             break;
         consider(b);
     }
-    for (const QPointF& direction : rays) {
-        const QLineF ray(p, p + rayLength * direction);
+    for (int k = 0; k < kEnclosingRays; ++k) {
+        const QLineF ray(p, p + rayLength * rays[(firstRay + k) % kEnclosingRays]);
         const bool met = std::any_of(near.begin(), near.end(), [&ray](const QLineF& bond) {
             return ray.intersects(bond, nullptr) == QLineF::BoundedIntersection;
         });
@@ -366,11 +367,12 @@ Document withEndsClear(Document&& doc)
             // A later sweep turns the end only to a clear place, so no place short of clear can win.
             const double least = sweep > 0 ? std::max(bestClearance, kCrowdedEnd - 1e-9) : bestClearance;
             Holder holder;
-            for (const QPointF& turn : turns) {
-                const QPointF p = origin + bondLength * turn;
+            for (int k = 0; k < kEndTurns; ++k) {
+                const QPointF p = origin + bondLength * turns[k];
                 const double floor = std::max(least, bestClearance) + 1e-9;
                 const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
-                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, near)) {
+                const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
+                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, outward, near)) {
                     best = p;
                     bestClearance = c;
                 }
