@@ -135,12 +135,15 @@ constexpr std::size_t kMaxPackedPieces = 8;
 
 void layOutPieceByPiece(RDKit::RWMol& mol)
 {
-    std::vector<std::vector<int>> members;
-    const auto pieces = RDKit::MolOps::getMolFrags(mol, false, nullptr, &members, false);
-    if (pieces.size() <= kMaxPackedPieces) {
+    // The pieces are counted first: copying each out as a molecule of its own is only needed
+    // when there are too many to pack.
+    std::vector<int> pieceOfAtom;
+    if (RDKit::MolOps::getMolFrags(mol, pieceOfAtom) <= kMaxPackedPieces) {
         RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
         return;
     }
+    std::vector<std::vector<int>> members;
+    const auto pieces = RDKit::MolOps::getMolFrags(mol, false, nullptr, &members, false);
     constexpr double kGap = 1.5; // one bond length, in molecule units
     std::vector<RDGeom::Point3D> positions(mol.getNumAtoms());
     std::vector<std::unique_ptr<RDKit::RWMol>> laidOut;
