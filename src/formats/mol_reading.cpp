@@ -94,29 +94,53 @@ QStringView secondWord(QStringView text)
 
 // Replaces the types of the V3000 atom lines that RDKit does not read by "*" (those and the
 // query symbols are the labels of their atoms), and takes the R-group definitions out of the
-// block.
-SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
+// block. The block is looked at line by line in place, and written anew only from the first line
+// that changes or is taken out.
+SymbolLabels relabelV3000(QString& text, RGroupDefinitions& definitions)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     SymbolLabels labels;
-    QStringList kept;
+    QString rebuilt; // the lines kept, joined, once `rebuilding`
+    bool rebuilding = false;
+    bool keptBefore = false; // whether a line before the one at hand was kept
+    const auto rebuildFrom = [&](qsizetype lineStart) {
+        if (!rebuilding)
+            rebuilt = lineStart > 0 ? text.left(lineStart - 1) : QString(); // every line so far was kept
+        rebuilding = true;
+    };
+    const auto keep = [&](QStringView line) {
+        if (rebuilding) {
+            if (keptBefore)
+                rebuilt += QLatin1Char('\n');
+            rebuilt += line;
+        }
+        keptBefore = true;
+    };
     bool inAtoms = false;
     bool done = false; // past the first connection table
     int atom = 0;
     std::optional<int> rgroup;
-    for (QString& line : lines) {
-        const QStringView content = line.startsWith(kV30) ? QStringView(line).mid(kV30.size()).trimmed() : QStringView();
+    for (qsizetype lineStart = 0; lineStart <= text.size();) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
+        const qsizetype at = lineStart;
+        lineStart = lineEnd + 1;
+        const QStringView content = line.startsWith(kV30) ? line.mid(kV30.size()).trimmed() : QStringView();
         if (content.startsWith(QLatin1String("BEGIN RGROUP"))) {
+            rebuildFrom(at);
             rgroup = content.toString().section(space, 2, 2).toInt();
             continue;
         }
         if (rgroup) {
+            rebuildFrom(at);
             if (content.startsWith(QLatin1String("END RGROUP")))
                 rgroup.reset();
             else if (content.startsWith(QLatin1String("BEGIN CTAB")))
-                definitions[*rgroup].push_back({line});
+                definitions[*rgroup].push_back({line.toString()});
             else if (!definitions[*rgroup].empty() && !content.startsWith(QLatin1String("RLOGIC")))
-                definitions[*rgroup].back().push_back(line);
+                definitions[*rgroup].back().push_back(line.toString());
             continue;
         }
         if (content == QLatin1String("BEGIN ATOM") && !done)
@@ -128,18 +152,21 @@ SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
             const QString type = secondWord(content).toString();
             if (isQuerySymbol(type))
                 labels[atom] = type;
+            ++atom;
             if (!type.isEmpty() && !type.startsWith(QLatin1Char('[')) && type != QLatin1String("NOT") &&
                 !isReadableAtomSymbol(type)) {
-                labels[atom] = type;
+                labels[atom - 1] = type;
                 QStringList words = content.toString().split(space);
                 words[1] = QStringLiteral("*");
-                line = kV30 + words.join(QLatin1Char(' '));
+                rebuildFrom(at);
+                keep(QString(kV30 + words.join(QLatin1Char(' '))));
+                continue;
             }
-            ++atom;
         }
-        kept.push_back(line);
+        keep(line);
     }
-    lines = kept;
+    if (rebuilding)
+        text = rebuilt;
     return labels;
 }
 
@@ -194,14 +221,10 @@ MolReading readMolFile(QString text)
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     RGroupDefinitions definitions;
     SymbolLabels labels;
-    if (countsLine(text).contains(QLatin1String("V3000"))) {
-        QStringList lines = text.split(QLatin1Char('\n'));
-        labels = relabelV3000(lines, definitions);
-        if (!labels.empty() || !definitions.empty())
-            text = lines.join(QLatin1Char('\n'));
-    } else {
+    if (countsLine(text).contains(QLatin1String("V3000")))
+        labels = relabelV3000(text, definitions);
+    else
         labels = relabelV2000(text);
-    }
 
     std::vector<SubstanceGroupRecord> groups;
     ReadResult<Document> read = readMolBlock(text.toStdString(), &groups);
