@@ -32,18 +32,28 @@ bool isQuerySymbol(const QString& symbol)
     return queries.contains(symbol);
 }
 
+// The line of the text that starts at `start`, without its line end; `start` moves on to the next
+// line (past the end of the text after the last line).
+QStringView nextLine(const QString& text, qsizetype& start)
+{
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = text.size();
+    const QStringView line = QStringView(text).mid(start, end - start);
+    start = end + 1;
+    return line;
+}
+
 // The fourth line of the block (its counts line), empty when it has fewer.
 QStringView countsLine(const QString& text)
 {
     qsizetype start = 0;
-    for (int line = 0; line < 3; ++line) {
-        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            return {};
-        start = end + 1;
+    for (int index = 0; start <= text.size(); ++index) {
+        const QStringView line = nextLine(text, start);
+        if (index == 3)
+            return line;
     }
-    const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-    return QStringView(text).mid(start, (end < 0 ? text.size() : end) - start);
+    return {};
 }
 
 // Replaces the symbols of the V2000 atom lines that RDKit does not read by "*"; those and the
@@ -54,12 +64,8 @@ SymbolLabels relabelV2000(QString& text)
     SymbolLabels labels;
     int atoms = 0;
     for (qsizetype start = 0, index = 0; start <= text.size() && index < 4 + atoms; ++index) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        const QStringView line = QStringView(text).mid(start, end - start);
         const qsizetype lineStart = start;
-        start = end + 1;
+        const QStringView line = nextLine(text, start);
         if (index == 3)
             atoms = line.left(3).trimmed().toInt();
         if (index < 4 || line.size() < kV2000SymbolColumn + 1)
@@ -121,12 +127,8 @@ SymbolLabels relabelV3000(QString& text, RGroupDefinitions& definitions)
     int atom = 0;
     std::optional<int> rgroup;
     for (qsizetype lineStart = 0; lineStart <= text.size();) {
-        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
         const qsizetype at = lineStart;
-        lineStart = lineEnd + 1;
+        const QStringView line = nextLine(text, lineStart);
         const QStringView content = line.startsWith(kV30) ? line.mid(kV30.size()).trimmed() : QStringView();
         if (content.startsWith(QLatin1String("BEGIN RGROUP"))) {
             rebuildFrom(at);
