@@ -106,7 +106,7 @@ struct Crowd {
     std::vector<std::pair<double, int>> bonds;
 };
 
-// Fills `crowd` (its room kept from the last end) with what may crowd the end.
+// Fills `crowd` (keeping its room from the last end) with what may crowd the end, nearest first.
 void gatherCrowd(const Document& doc, const Piece& piece, int end, int from, Crowd& crowd)
 {
     const QPointF origin = at(doc, from);
