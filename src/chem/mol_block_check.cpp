@@ -18,17 +18,17 @@ namespace dravone {
 
 namespace {
 
-// The lines of the block without their line ends ("\n" or "\r\n"); a last line end adds no
-// empty line.
-std::vector<std::string> lines(const std::string& block)
+// The lines of the block without their line ends ("\n" or "\r\n"), as views into it; a last line
+// end adds no empty line.
+std::vector<std::string_view> lines(const std::string& block)
 {
-    std::vector<std::string> result;
+    std::vector<std::string_view> result;
     for (std::size_t start = 0; start < block.size();) {
         const std::size_t end = std::min(block.find('\n', start), block.size());
         std::size_t length = end - start;
         if (length > 0 && block[end - 1] == '\r')
             --length;
-        result.emplace_back(block, start, length);
+        result.push_back(std::string_view(block).substr(start, length));
         start = end + 1;
     }
     return result;
@@ -48,11 +48,11 @@ std::optional<int> number(std::string_view text)
     return value;
 }
 
-std::optional<int> field(const std::string& line, std::size_t start, std::size_t width)
+std::optional<int> field(std::string_view line, std::size_t start, std::size_t width)
 {
     if (line.size() < start + width)
         return std::nullopt;
-    return number(std::string_view(line).substr(start, width));
+    return number(line.substr(start, width));
 }
 
 // The bonds of a connection table as read from its lines: pairs of 0-based atom positions,
@@ -65,7 +65,7 @@ struct TableBonds {
     std::int64_t atoms = 0; // atom lines read
 };
 
-TableBonds v2000Bonds(const std::vector<std::string>& text)
+TableBonds v2000Bonds(const std::vector<std::string_view>& text)
 {
     TableBonds table;
     const std::optional<int> atoms = field(text[3], 0, 3);
@@ -88,7 +88,7 @@ TableBonds v2000Bonds(const std::vector<std::string>& text)
 
 // Whether the line starts with the V3000 prefix "M  V30 ", in any letter case: RDKit reads the
 // V3000 lines upper-cased, so a check that matched one case only would miss what it reads.
-bool isV3000Line(const std::string& line)
+bool isV3000Line(std::string_view line)
 {
     static constexpr std::string_view prefix = "M  V30 ";
     if (line.size() < prefix.size())
@@ -102,14 +102,14 @@ bool isV3000Line(const std::string& line)
 
 // The V3000 lines of the first connection table, continuation lines joined, "M  V30 " removed
 // and upper-cased, as RDKit reads them.
-std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
+std::vector<std::string> v3000Lines(const std::vector<std::string_view>& text)
 {
     std::vector<std::string> result;
     bool continued = false;
-    for (const std::string& line : text) {
+    for (const std::string_view line : text) {
         if (!isV3000Line(line))
             continue;
-        std::string content = line.substr(7);
+        std::string content(line.substr(7));
         std::transform(content.begin(), content.end(), content.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         const bool continues = !content.empty() && content.back() == '-';
@@ -126,17 +126,17 @@ std::vector<std::string> v3000Lines(const std::vector<std::string>& text)
     return result;
 }
 
-// The words of the line between blanks (the characters a stream reads as white space).
-std::vector<std::string> tokens(const std::string& line)
+// The words of the line between blanks (the characters a stream reads as white space), as views
+// into the line, in `words` (whose room is kept from one line to the next).
+void tokens(std::string_view line, std::vector<std::string_view>& words)
 {
     static constexpr const char* kBlanks = " \t\n\v\f\r";
-    std::vector<std::string> result;
-    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string::npos;) {
+    words.clear();
+    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string_view::npos;) {
         const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
-        result.emplace_back(line, start, end - start);
+        words.push_back(line.substr(start, end - start));
         start = line.find_first_not_of(kBlanks, end);
     }
-    return result;
 }
 
 TableBonds v3000Bonds(const std::vector<std::string>& v3000)
@@ -144,8 +144,9 @@ TableBonds v3000Bonds(const std::vector<std::string>& v3000)
     TableBonds table;
     std::unordered_map<int, int> positions; // atom id to position in the table
     enum { Other, Atoms, Bonds } section = Other;
+    std::vector<std::string_view> words;
     for (const std::string& line : v3000) {
-        const std::vector<std::string> words = tokens(line);
+        tokens(line, words);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             section = words[0] == "END" ? Other
                       : words[1] == "ATOM" ? Atoms
@@ -198,8 +199,9 @@ std::int64_t leadingCount(std::string_view token)
 // on its own; nothing when the block has no COUNTS line.
 std::optional<std::vector<std::int64_t>> v3000Counts(const std::vector<std::string>& v3000)
 {
+    std::vector<std::string_view> words;
     for (const std::string& line : v3000) {
-        const std::vector<std::string> words = tokens(line);
+        tokens(line, words);
         if (words.empty() || words[0] != "COUNTS")
             continue;
         std::vector<std::int64_t> counts;
@@ -212,10 +214,10 @@ std::optional<std::vector<std::int64_t>> v3000Counts(const std::vector<std::stri
 }
 
 // The V2000 atom and bond counts: fixed three-character fields, blanks before the digits.
-std::vector<std::int64_t> v2000Counts(const std::string& line)
+std::vector<std::int64_t> v2000Counts(std::string_view line)
 {
     const auto count = [&](std::size_t start) {
-        std::string_view field = std::string_view(line).substr(std::min(start, line.size()), 3);
+        std::string_view field = line.substr(std::min(start, line.size()), 3);
         while (!field.empty() && field.front() == ' ')
             field.remove_prefix(1);
         return leadingCount(field);
@@ -243,7 +245,7 @@ std::int64_t largestListCount(const std::vector<std::string>& v3000)
 // items than the block has lines, or a list claiming more entries than the block has bytes.
 // Both readings of the counts are checked whichever the header names, so that a header RDKit
 // reads differently cannot slip a claim past.
-std::optional<std::string> claimsTooMuch(const std::string& block, const std::vector<std::string>& text,
+std::optional<std::string> claimsTooMuch(const std::string& block, const std::vector<std::string_view>& text,
                                          const std::vector<std::string>& v3000,
                                          const std::vector<std::int64_t>& counts, std::int64_t maxAtoms)
 {
@@ -267,7 +269,7 @@ std::optional<std::string> claimsTooMuch(const std::string& block, const std::ve
 
 // Every count the block claims, the larger of its V2000 and V3000 readings for each; the atoms
 // first, then the bonds.
-std::vector<std::int64_t> claimedCounts(const std::vector<std::string>& text,
+std::vector<std::int64_t> claimedCounts(const std::vector<std::string_view>& text,
                                         const std::vector<std::string>& v3000)
 {
     std::vector<std::int64_t> counts = v2000Counts(text[3]);
@@ -311,26 +313,27 @@ std::string_view trimmed(std::string_view text)
 // At least as many atoms as RDKit may read with atomic number 0: every atom whose symbol is no
 // element (stars, R groups, query symbols, lists, labels), every atom list line and every
 // R-group attachment.
-std::int64_t possibleDummyAtoms(const std::vector<std::string>& text, const std::vector<std::string>& v3000)
+std::int64_t possibleDummyAtoms(const std::vector<std::string_view>& text, const std::vector<std::string>& v3000)
 {
     std::int64_t count = 0;
     const std::int64_t atoms = std::min<std::int64_t>(v2000Counts(text[3])[0], std::int64_t(text.size()));
     for (std::int64_t i = 0; i < atoms && 4 + i < std::int64_t(text.size()); ++i) {
-        const std::string& line = text[std::size_t(4 + i)];
+        const std::string_view line = text[std::size_t(4 + i)];
         const std::string_view symbol =
-            line.size() > 31 ? trimmed(std::string_view(line).substr(31, 3)) : std::string_view();
+            line.size() > 31 ? trimmed(line.substr(31, 3)) : std::string_view();
         if (!isElementSymbol(symbol, false))
             ++count;
     }
-    for (const std::string& line : text) {
+    for (const std::string_view line : text) {
         if (line.rfind("M  ALS", 0) == 0)
             ++count;
         else if (line.rfind("M  RGP", 0) == 0)
             count += std::max(0, field(line, 6, 3).value_or(0));
     }
     bool inAtoms = false;
+    std::vector<std::string_view> words;
     for (const std::string& line : v3000) {
-        const std::vector<std::string> words = tokens(line);
+        tokens(line, words);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             inAtoms = words[0] == "BEGIN" && words[1] == "ATOM";
             continue;
@@ -348,7 +351,7 @@ std::int64_t possibleDummyAtoms(const std::vector<std::string>& text, const std:
 MolBlockLook lookAtMolBlock(const std::string& block, std::int64_t maxAtoms)
 {
     MolBlockLook look;
-    const std::vector<std::string> text = lines(block);
+    const std::vector<std::string_view> text = lines(block);
     if (text.size() < 4)
         return look;
     const std::vector<std::string> v3000 = v3000Lines(text);

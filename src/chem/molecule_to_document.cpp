@@ -286,6 +286,41 @@ void flipHydrogensAgainstConfiguration(const RDKit::ROMol& mol, RDKit::Conformer
     }
 }
 
+// The molecule without the atoms marked `hanging`, as removing them from a copy would leave it:
+// the other atoms and their bonds in order, with every property, the atoms of a bond's stereo
+// renumbered (and dropped where they name a removed atom), and the computed properties cleared.
+// It is built atom by atom instead, because RDKit's removal renumbers every later atom and clears
+// every property of the molecule once per atom removed. `kept` receives the molecule's index of
+// each skeleton atom.
+RDKit::RWMol skeletonOf(const RDKit::ROMol& mol, const std::vector<bool>& hanging, std::vector<unsigned>& kept)
+{
+    RDKit::RWMol skeleton;
+    std::vector<int> index(mol.getNumAtoms(), -1);
+    for (const RDKit::Atom* atom : mol.atoms()) {
+        if (hanging[atom->getIdx()])
+            continue;
+        index[atom->getIdx()] = static_cast<int>(skeleton.addAtom(atom->copy(), false, true));
+        kept.push_back(atom->getIdx());
+    }
+    for (const RDKit::Bond* bond : mol.bonds()) {
+        const int begin = index[bond->getBeginAtomIdx()];
+        const int end = index[bond->getEndAtomIdx()];
+        if (begin < 0 || end < 0)
+            continue;
+        RDKit::Bond* copy = bond->copy();
+        copy->setBeginAtomIdx(static_cast<unsigned>(begin));
+        copy->setEndAtomIdx(static_cast<unsigned>(end));
+        RDKit::INT_VECT& stereoAtoms = copy->getStereoAtoms();
+        for (int& atom : stereoAtoms)
+            atom = index[static_cast<std::size_t>(atom)];
+        if (std::find(stereoAtoms.begin(), stereoAtoms.end(), -1) != stereoAtoms.end())
+            stereoAtoms.clear();
+        skeleton.addBond(copy, true);
+    }
+    skeleton.clearComputedProps(true);
+    return skeleton;
+}
+
 // Lays the molecule out without its hanging hydrogens, then sets them around their atoms. RDKit
 // lays hydrogens out as it does every atom and spends most of its time keeping them apart: ten
 // times the time of the rest for a record of an SD file with 3D coordinates and hydrogens.
@@ -296,16 +331,8 @@ void layOutWithoutHangingHydrogens(RDKit::RWMol& mol)
         layOutPieceByPiece(mol);
         return;
     }
-    RDKit::RWMol skeleton(mol);
-    skeleton.beginBatchEdit();
     std::vector<unsigned> kept; // the molecule's index of each skeleton atom
-    for (unsigned i = 0; i < mol.getNumAtoms(); ++i) {
-        if (hanging[i])
-            skeleton.removeAtom(i);
-        else
-            kept.push_back(i);
-    }
-    skeleton.commitBatchEdit();
+    RDKit::RWMol skeleton = skeletonOf(mol, hanging, kept);
     layOutPieceByPiece(skeleton);
     auto* conf = new RDKit::Conformer(mol.getNumAtoms());
     conf->set3D(false);

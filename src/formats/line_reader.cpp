@@ -1,5 +1,7 @@
 #include "formats/line_reader.h"
 
+#include <algorithm>
+
 namespace dravone {
 
 namespace {
@@ -12,9 +14,12 @@ bool LineReader::fill()
         buffer_.remove(0, position_);
         position_ = 0;
     }
-    const QByteArray piece = device_.read(kPieceBytes);
-    buffer_ += piece;
-    return !piece.isEmpty();
+    // Read straight onto the end of the buffer, not into a piece of its own that is then copied.
+    const qsizetype held = buffer_.size();
+    buffer_.resize(held + kPieceBytes);
+    const qint64 read = device_.read(buffer_.data() + held, kPieceBytes);
+    buffer_.resize(held + std::max<qint64>(read, 0));
+    return read > 0;
 }
 
 std::optional<QByteArray> LineReader::next()

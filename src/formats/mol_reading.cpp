@@ -32,54 +32,117 @@ bool isQuerySymbol(const QString& symbol)
     return queries.contains(symbol);
 }
 
+// The line of the text that starts at `start`, without its line end; `start` moves on to the next
+// line (past the end of the text after the last line).
+QStringView nextLine(const QString& text, qsizetype& start)
+{
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = text.size();
+    const QStringView line = QStringView(text).mid(start, end - start);
+    start = end + 1;
+    return line;
+}
+
+// The fourth line of the block (its counts line), empty when it has fewer.
+QStringView countsLine(const QString& text)
+{
+    qsizetype start = 0;
+    for (int index = 0; start <= text.size(); ++index) {
+        const QStringView line = nextLine(text, start);
+        if (index == 3)
+            return line;
+    }
+    return {};
+}
+
 // Replaces the symbols of the V2000 atom lines that RDKit does not read by "*"; those and the
-// query symbols are the labels of their atoms.
-SymbolLabels relabelV2000(QStringList& lines)
+// query symbols are the labels of their atoms. The block is changed in place (a symbol field
+// keeps its width), so it is not split into lines.
+SymbolLabels relabelV2000(QString& text)
 {
     SymbolLabels labels;
-    if (lines.size() < 4)
-        return labels;
-    const int atoms = lines[3].left(3).trimmed().toInt();
-    for (int i = 0; i < atoms && 4 + i < lines.size(); ++i) {
-        QString& line = lines[4 + i];
-        if (line.size() < kV2000SymbolColumn + 1)
+    int atoms = 0;
+    for (qsizetype start = 0, index = 0; start <= text.size() && index < 4 + atoms; ++index) {
+        const qsizetype lineStart = start;
+        const QStringView line = nextLine(text, start);
+        if (index == 3)
+            atoms = line.left(3).trimmed().toInt();
+        if (index < 4 || line.size() < kV2000SymbolColumn + 1)
             continue;
-        const QString symbol = line.mid(kV2000SymbolColumn, 3).trimmed();
+        const QString symbol = line.mid(kV2000SymbolColumn, 3).trimmed().toString();
+        const int atom = int(index - 4);
         if (isQuerySymbol(symbol))
-            labels[i] = symbol;
+            labels[atom] = symbol;
         if (symbol.isEmpty() || isReadableAtomSymbol(symbol))
             continue;
-        labels[i] = symbol;
-        line.replace(kV2000SymbolColumn, 3, QStringLiteral("*  "));
+        labels[atom] = symbol;
+        text.replace(lineStart + kV2000SymbolColumn, 3, QStringLiteral("*  "));
     }
     return labels;
 }
 
+// The second word of the text, words parted as the "\s+" of a regular expression parts them (by
+// ASCII white space); empty when it has none.
+QStringView secondWord(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype start = 0;
+    while (start < text.size() && !blank(text[start]))
+        ++start;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && !blank(text[end]))
+        ++end;
+    return text.mid(start, end - start);
+}
+
 // Replaces the types of the V3000 atom lines that RDKit does not read by "*" (those and the
 // query symbols are the labels of their atoms), and takes the R-group definitions out of the
-// block.
-SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
+// block. The block is looked at line by line in place, and written anew only from the first line
+// that changes or is taken out.
+SymbolLabels relabelV3000(QString& text, RGroupDefinitions& definitions)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     SymbolLabels labels;
-    QStringList kept;
+    QString rebuilt; // the lines kept, joined, once `rebuilding`
+    bool rebuilding = false;
+    bool keptBefore = false; // whether a line before the one at hand was kept
+    const auto rebuildFrom = [&](qsizetype lineStart) {
+        if (!rebuilding)
+            rebuilt = lineStart > 0 ? text.left(lineStart - 1) : QString(); // every line so far was kept
+        rebuilding = true;
+    };
+    const auto keep = [&](QStringView line) {
+        if (rebuilding) {
+            if (keptBefore)
+                rebuilt += QLatin1Char('\n');
+            rebuilt += line;
+        }
+        keptBefore = true;
+    };
     bool inAtoms = false;
     bool done = false; // past the first connection table
     int atom = 0;
     std::optional<int> rgroup;
-    for (QString& line : lines) {
-        const QString content = line.startsWith(kV30) ? line.mid(kV30.size()).trimmed() : QString();
+    for (qsizetype lineStart = 0; lineStart <= text.size();) {
+        const qsizetype at = lineStart;
+        const QStringView line = nextLine(text, lineStart);
+        const QStringView content = line.startsWith(kV30) ? line.mid(kV30.size()).trimmed() : QStringView();
         if (content.startsWith(QLatin1String("BEGIN RGROUP"))) {
-            rgroup = content.section(space, 2, 2).toInt();
+            rebuildFrom(at);
+            rgroup = content.toString().section(space, 2, 2).toInt();
             continue;
         }
         if (rgroup) {
+            rebuildFrom(at);
             if (content.startsWith(QLatin1String("END RGROUP")))
                 rgroup.reset();
             else if (content.startsWith(QLatin1String("BEGIN CTAB")))
-                definitions[*rgroup].push_back({line});
+                definitions[*rgroup].push_back({line.toString()});
             else if (!definitions[*rgroup].empty() && !content.startsWith(QLatin1String("RLOGIC")))
-                definitions[*rgroup].back().push_back(line);
+                definitions[*rgroup].back().push_back(line.toString());
             continue;
         }
         if (content == QLatin1String("BEGIN ATOM") && !done)
@@ -88,20 +151,24 @@ SymbolLabels relabelV3000(QStringList& lines, RGroupDefinitions& definitions)
             inAtoms = false;
             done = true;
         } else if (inAtoms && !content.isEmpty()) {
-            QStringList words = content.split(space);
-            if (words.size() > 1 && isQuerySymbol(words[1]))
-                labels[atom] = words[1];
-            if (words.size() > 1 && !words[1].startsWith(QLatin1Char('[')) &&
-                words[1] != QLatin1String("NOT") && !isReadableAtomSymbol(words[1])) {
-                labels[atom] = words[1];
-                words[1] = QStringLiteral("*");
-                line = kV30 + words.join(QLatin1Char(' '));
-            }
+            const QString type = secondWord(content).toString();
+            if (isQuerySymbol(type))
+                labels[atom] = type;
             ++atom;
+            if (!type.isEmpty() && !type.startsWith(QLatin1Char('[')) && type != QLatin1String("NOT") &&
+                !isReadableAtomSymbol(type)) {
+                labels[atom - 1] = type;
+                QStringList words = content.toString().split(space);
+                words[1] = QStringLiteral("*");
+                rebuildFrom(at);
+                keep(QString(kV30 + words.join(QLatin1Char(' '))));
+                continue;
+            }
         }
-        kept.push_back(line);
+        keep(line);
     }
-    lines = kept;
+    if (rebuilding)
+        text = rebuilt;
     return labels;
 }
 
@@ -154,12 +221,12 @@ MolReading readMolFile(QString text)
 {
     if (text.contains(QLatin1Char('\r')))
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
     RGroupDefinitions definitions;
-    const bool v3000 = lines.size() > 3 && lines[3].contains(QLatin1String("V3000"));
-    const SymbolLabels labels = v3000 ? relabelV3000(lines, definitions) : relabelV2000(lines);
-    if (!labels.empty() || !definitions.empty())
-        text = lines.join(QLatin1Char('\n'));
+    SymbolLabels labels;
+    if (countsLine(text).contains(QLatin1String("V3000")))
+        labels = relabelV3000(text, definitions);
+    else
+        labels = relabelV2000(text);
 
     std::vector<SubstanceGroupRecord> groups;
     ReadResult<Document> read = readMolBlock(text.toStdString(), &groups);

@@ -6,9 +6,11 @@
 
 #include <QLineF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace dravone {
 
@@ -49,6 +51,12 @@ constexpr int kEnclosingRays = 8; // rays that find whether a place is inside a 
 constexpr double kLabelsCrowd = 1.3; // how much nearer two labelled atoms crowd than bare ones
 constexpr int kEndSweeps = 3;     // passes over the free ends, each after the turns of the last
 
+double distance2(QPointF p, QPointF q)
+{
+    const QPointF d = q - p;
+    return QPointF::dotProduct(d, d);
+}
+
 // The squared distance from `p` to the segment from `a` to `b`.
 double segmentDistance2(QPointF p, QPointF a, QPointF b)
 {
@@ -62,6 +70,25 @@ double segmentDistance2(QPointF p, QPointF a, QPointF b)
 QPointF at(const Document& doc, int atom)
 {
     return {doc.atoms[atom].x, doc.atoms[atom].y};
+}
+
+// `Count` unit vectors at even turns, the first pointing along x.
+template <int Count>
+std::array<QPointF, Count> directions()
+{
+    std::array<QPointF, Count> result;
+    for (int k = 0; k < Count; ++k) {
+        const double angle = 2.0 * std::numbers::pi * k / Count;
+        result[k] = QPointF(std::cos(angle), std::sin(angle));
+    }
+    return result;
+}
+
+// Whether `p` lies outside the box of the points `a` and `b` grown by `margin` on every side.
+bool outsideBox(QPointF p, QPointF a, QPointF b, double margin)
+{
+    return p.x() < std::min(a.x(), b.x()) - margin || p.x() > std::max(a.x(), b.x()) + margin ||
+           p.y() < std::min(a.y(), b.y()) - margin || p.y() > std::max(a.y(), b.y()) + margin;
 }
 
 // The atoms and bonds of one structure: an end is crowded only by its own structure, so its
@@ -79,84 +106,150 @@ struct Crowd {
     std::vector<std::pair<double, int>> bonds;
 };
 
-Crowd crowdOf(const Document& doc, const Piece& piece, int end, int from, bool nearestFirst)
+// Fills `crowd` (keeping its room from the last end) with what may crowd the end, nearest first.
+void gatherCrowd(const Document& doc, const Piece& piece, int end, int from, Crowd& crowd)
 {
-    // Unsorted, every distance is left at 0, which stops nothing.
-    Crowd crowd;
     const QPointF origin = at(doc, from);
-    crowd.atoms.reserve(piece.atoms.size());
-    for (int j : piece.atoms)
+    crowd.atoms.clear();
+    crowd.bonds.clear();
+    for (int j : piece.atoms) {
         if (j != end && j != from)
-            crowd.atoms.emplace_back(nearestFirst ? QLineF(origin, at(doc, j)).length() : 0.0, j);
-    crowd.bonds.reserve(piece.bonds.size());
+            crowd.atoms.emplace_back(std::sqrt(distance2(origin, at(doc, j))), j);
+    }
     for (int b : piece.bonds) {
         const Bond& bond = doc.bonds[b];
         if (bond.a != end && bond.b != end && bond.a != from && bond.b != from)
-            crowd.bonds.emplace_back(
-                nearestFirst ? std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))) : 0.0, b);
+            crowd.bonds.emplace_back(std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))), b);
     }
-    if (nearestFirst) {
-        std::sort(crowd.atoms.begin(), crowd.atoms.end());
-        std::sort(crowd.bonds.begin(), crowd.bonds.end());
-    }
-    return crowd;
+    std::sort(crowd.atoms.begin(), crowd.atoms.end());
+    std::sort(crowd.bonds.begin(), crowd.bonds.end());
 }
 
-// How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the distance to
-// the nearest other atom of its structure, and 1.5 times that to the nearest bond not its own or
-// from any other atom to its own bond (a bond passing near an atom crowds it as an atom would at
-// 1.5 times). Squared distances are compared and one root taken; once the clearance is at most
-// `floor` the place cannot win, and the search stops there. With the crowd nearest first, the
-// search also stops where the rest lie too far from the neighbour to come nearer than the least
-// found: an atom at `reach` from the neighbour, with `p` at `r` from it, counts at least
+constexpr double kBondCrowding2 = 1.5 * 1.5;
+constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
+
+// How near the atom `j` comes to the end `end` at `p`, bonded to `from` at `origin`, squared: its
+// distance from `p`, or 1.5 times its distance from the end's bond, whichever is less. Two labels
+// need more room between their atoms than a label and a bare atom.
+double atomCrowding2(const Document& doc, const std::vector<bool>& shown, int end, int j, QPointF origin, QPointF p)
+{
+    const QPointF q = at(doc, j);
+    const double apart2 = distance2(q, p) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
+    return std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p));
+}
+
+// How near the bond `b` comes to an end at `p`, squared: 1.5 times its distance.
+double bondCrowding2(const Document& doc, int b, QPointF p)
+{
+    return kBondCrowding2 * segmentDistance2(p, at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
+}
+
+// The member of the crowd that last held a place of the end at or under the floor, by its place
+// in the crowd's lists: the next place, a few degrees on, is most often held under by the same
+// one, so it is measured first.
+struct Holder {
+    std::optional<std::size_t> atom;
+    std::optional<std::size_t> bond;
+};
+
+// How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the least of the
+// crowdings of the other atoms of its structure and of its bonds not its own (atomCrowding2,
+// bondCrowding2). Squared distances are compared and one root taken; once the clearance is at
+// most `floor` the place cannot win, and the search stops there (`holder`, when given, names the
+// member that stopped it, and is tried first). With the crowd nearest first, the search also
+// stops where the rest lie too far from the neighbour to come nearer than the least found: an
+// atom at `reach` from the neighbour, with `p` at `r` from it, counts at least
 // (reach - r) / kLabelsCrowd, and a bond 1.5 (reach - r).
 double endClearance(const Document& doc, const Crowd& crowd, const std::vector<bool>& shown, int end, int from,
-                    QPointF p, double bondLength, double floor = -1.0)
+                    QPointF p, double bondLength, double floor = -1.0, Holder* holder = nullptr)
 {
-    constexpr double kBondCrowding2 = 1.5 * 1.5;
-    constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
     const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
-    double least2 = std::numeric_limits<double>::infinity();
     const QPointF origin = at(doc, from);
-    const double r = QLineF(origin, p).length();
-    for (const auto& [reach, j] : crowd.atoms) {
+    if (holder && holder->atom) {
+        const double held2 = atomCrowding2(doc, shown, end, crowd.atoms[*holder->atom].second, origin, p);
+        if (held2 <= floor2)
+            return std::sqrt(held2) / bondLength;
+    }
+    if (holder && holder->bond) {
+        const double held2 = bondCrowding2(doc, crowd.bonds[*holder->bond].second, p);
+        if (held2 <= floor2)
+            return std::sqrt(held2) / bondLength;
+    }
+    double least2 = std::numeric_limits<double>::infinity();
+    const double r = std::sqrt(distance2(origin, p));
+    for (std::size_t k = 0; k < crowd.atoms.size(); ++k) {
+        const auto& [reach, j] = crowd.atoms[k];
         const double beyond = std::max(0.0, reach - r);
         if (beyond * beyond >= least2 * kLabelsCrowd2)
             break;
-        const QPointF q = at(doc, j);
-        const QPointF d = q - p;
-        // Two labels need more room between their atoms than a label and a bare atom.
-        const double apart2 = QPointF::dotProduct(d, d) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
-        least2 = std::min({least2, apart2, kBondCrowding2 * segmentDistance2(q, origin, p)});
-        if (least2 <= floor2)
+        least2 = std::min(least2, atomCrowding2(doc, shown, end, j, origin, p));
+        if (least2 <= floor2) {
+            if (holder)
+                *holder = {k, std::nullopt};
             return std::sqrt(least2) / bondLength;
+        }
     }
-    for (const auto& [reach, b] : crowd.bonds) {
+    for (std::size_t k = 0; k < crowd.bonds.size(); ++k) {
+        const auto& [reach, b] = crowd.bonds[k];
         const double beyond = std::max(0.0, reach - r);
         if (kBondCrowding2 * beyond * beyond >= least2)
             break;
-        const Bond& bond = doc.bonds[b];
-        least2 = std::min(least2, kBondCrowding2 * segmentDistance2(p, at(doc, bond.a), at(doc, bond.b)));
-        if (least2 <= floor2)
+        least2 = std::min(least2, bondCrowding2(doc, b, p));
+        if (least2 <= floor2) {
+            if (holder)
+                *holder = {std::nullopt, k};
             break;
+        }
     }
     return std::sqrt(least2) / bondLength;
+}
+
+// Whether the end at `p` is crowded: some atom or bond of its structure makes endClearance less
+// than kCrowdedEnd there. Each is measured as endClearance measures it, so the answer is the
+// same, but only where its bounding box, grown by more than the reach of a crowding, comes near
+// enough: most of a structure lies far from any one end and costs no distance.
+bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>& shown, int end, int from, QPointF p,
+               double bondLength)
+{
+    const double reach = kCrowdedEnd * bondLength;
+    const double atomMargin = 1.1 * kLabelsCrowd * reach; // past it, neither term comes under reach
+    const double bondMargin = 1.1 * reach / 1.5;
+    const auto crowds = [&](double distance2) { return std::sqrt(distance2) / bondLength < kCrowdedEnd; };
+    const QPointF origin = at(doc, from);
+    for (int j : piece.atoms) {
+        if (j == end || j == from || outsideBox(at(doc, j), origin, p, atomMargin))
+            continue;
+        if (crowds(atomCrowding2(doc, shown, end, j, origin, p)))
+            return true;
+    }
+    for (int b : piece.bonds) {
+        const Bond& bond = doc.bonds[b];
+        if (bond.a == end || bond.b == end || bond.a == from || bond.b == from)
+            continue;
+        if (!outsideBox(p, at(doc, bond.a), at(doc, bond.b), bondMargin) && crowds(bondCrowding2(doc, b, p)))
+            return true;
+    }
+    return false;
 }
 
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
 // come within two bond lengths of `p` can meet a ray: those of the crowd near enough to the
-// neighbour, and the neighbour's own other bonds.
+// neighbour, and the neighbour's own other bonds. The rays are tried from `firstRay` on: the one
+// pointing away from the neighbour is the likeliest to meet nothing, which settles the answer.
+// `near` is room for the bonds within reach, kept from one call to the next.
 bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& bondsAtFrom, int end, int from,
-              QPointF p, double bondLength)
+              QPointF p, double bondLength, int firstRay, std::vector<QLineF>& near)
 {
+    static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
     const double rayLength = 2.0 * bondLength;
-    const double r = QLineF(at(doc, from), p).length();
-    std::vector<QLineF> near;
+    const double r = std::sqrt(distance2(at(doc, from), p));
+    near.clear();
     const auto consider = [&](int b) {
         const QPointF a = at(doc, doc.bonds[b].a);
         const QPointF z = at(doc, doc.bonds[b].b);
-        if (segmentDistance2(p, a, z) <= rayLength * rayLength)
+        // A bond whose box lies beyond the rays' reach cannot come within it.
+        if (!outsideBox(p, a, z, 1.01 * rayLength) && segmentDistance2(p, a, z) <= rayLength * rayLength)
             near.emplace_back(a, z);
     };
     for (int b : bondsAtFrom)
@@ -168,8 +261,7 @@ bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& b
         consider(b);
     }
     for (int k = 0; k < kEnclosingRays; ++k) {
-        const double angle = 2.0 * std::numbers::pi * k / kEnclosingRays;
-        const QLineF ray(p, p + rayLength * QPointF(std::cos(angle), std::sin(angle)));
+        const QLineF ray(p, p + rayLength * rays[(firstRay + k) % kEnclosingRays]);
         const bool met = std::any_of(near.begin(), near.end(), [&ray](const QLineF& bond) {
             return ray.intersects(bond, nullptr) == QLineF::BoundedIntersection;
         });
@@ -217,60 +309,70 @@ bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& ad
 
 Document withEndsClear(const Document& doc)
 {
-    Document placed = doc;
-    if (doc.bonds.empty())
+    return withEndsClear(Document(doc));
+}
+
+Document withEndsClear(Document&& doc)
+{
+    // Everything but the turns is read before the first end turns.
+    Document placed = std::move(doc);
+    if (placed.bonds.empty())
         return placed;
     double total = 0.0;
-    for (const Bond& bond : doc.bonds)
-        total += QLineF(at(doc, bond.a), at(doc, bond.b)).length();
-    const double bondLength = total / static_cast<double>(doc.bonds.size());
+    for (const Bond& bond : placed.bonds)
+        total += QLineF(at(placed, bond.a), at(placed, bond.b)).length();
+    const double bondLength = total / static_cast<double>(placed.bonds.size());
     if (bondLength <= 0.0)
         return placed;
-    const auto adjacency = adjacencyLists(doc);
-    const std::vector<bool> shown = shownLabels(doc);
-    std::vector<std::vector<int>> bondsAt(doc.atoms.size());
+    const auto adjacency = adjacencyLists(placed);
+    const std::vector<bool> shown = shownLabels(placed);
+    std::vector<std::vector<int>> bondsAt(placed.atoms.size());
     std::vector<Piece> pieces;
-    std::vector<int> piece(doc.atoms.size(), 0);
-    for (std::vector<int>& atoms : fragmentsOf(doc)) {
+    std::vector<int> piece(placed.atoms.size(), 0);
+    for (std::vector<int>& atoms : fragmentsOf(placed)) {
         for (int atom : atoms)
             piece[atom] = static_cast<int>(pieces.size());
         pieces.push_back({std::move(atoms), {}});
     }
-    for (std::size_t b = 0; b < doc.bonds.size(); ++b) {
-        bondsAt[doc.bonds[b].a].push_back(static_cast<int>(b));
-        bondsAt[doc.bonds[b].b].push_back(static_cast<int>(b));
-        pieces[piece[doc.bonds[b].a]].bonds.push_back(static_cast<int>(b));
+    for (std::size_t b = 0; b < placed.bonds.size(); ++b) {
+        bondsAt[placed.bonds[b].a].push_back(static_cast<int>(b));
+        bondsAt[placed.bonds[b].b].push_back(static_cast<int>(b));
+        pieces[piece[placed.bonds[b].a]].bonds.push_back(static_cast<int>(b));
     }
     // An end turned early may leave a later one no room, and a later turn may free room for an
     // earlier end: sweep again while any end moves, turning an end on a later sweep only where
     // that clears it.
+    static const std::array<QPointF, kEndTurns> turns = directions<kEndTurns>();
+    Crowd crowd;
+    std::vector<QLineF> near;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
         bool moved = false;
-        for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        for (std::size_t i = 0; i < placed.atoms.size(); ++i) {
             const int end = static_cast<int>(i);
             if (adjacency[i].size() != 1)
                 continue;
             const int from = adjacency[i][0];
+            if (endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
+                continue;
             const Piece& own = pieces[piece[i]];
             const QPointF origin = at(placed, from);
             const QPointF now = at(placed, end);
             const double length = QLineF(origin, now).length() / bondLength;
-            const double clearance =
-                endClearance(placed, crowdOf(placed, own, end, from, false), shown, end, from, now, bondLength);
-            if ((clearance >= kCrowdedEnd && length >= kCrowdedEnd) ||
-                endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
+            if (length >= kCrowdedEnd && !crowdedAt(placed, own, shown, end, from, now, bondLength))
                 continue;
-            const Crowd crowd = crowdOf(placed, own, end, from, true);
+            gatherCrowd(placed, own, end, from, crowd);
+            const double clearance = endClearance(placed, crowd, shown, end, from, now, bondLength);
             QPointF best = now;
             double bestClearance = std::min(clearance, length);
             // A later sweep turns the end only to a clear place, so no place short of clear can win.
             const double least = sweep > 0 ? std::max(bestClearance, kCrowdedEnd - 1e-9) : bestClearance;
+            Holder holder;
             for (int k = 0; k < kEndTurns; ++k) {
-                const double angle = 2.0 * std::numbers::pi * k / kEndTurns;
-                const QPointF p = origin + bondLength * QPointF(std::cos(angle), std::sin(angle));
+                const QPointF p = origin + bondLength * turns[k];
                 const double floor = std::max(least, bestClearance) + 1e-9;
-                const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor);
-                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength)) {
+                const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
+                const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
+                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, outward, near)) {
                     best = p;
                     bestClearance = c;
                 }
@@ -289,19 +391,25 @@ Document withEndsClear(const Document& doc)
 
 Document withFragmentsApart(const Document& doc)
 {
-    Document placed = doc;
-    std::vector<std::vector<int>> fragments = fragmentsOf(doc);
+    return withFragmentsApart(Document(doc));
+}
+
+Document withFragmentsApart(Document&& doc)
+{
+    // Each structure's room is measured before it moves, and moving one leaves the others alone.
+    Document placed = std::move(doc);
+    std::vector<std::vector<int>> fragments = fragmentsOf(placed);
     if (fragments.size() < 2)
         return placed;
     // The largest structure leads; the others follow by size (the first of equals first).
     std::stable_sort(fragments.begin(), fragments.end(),
                      [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    const std::vector<int> degrees = atomDegrees(doc);
-    const std::vector<bool> shown = shownLabels(doc);
-    const QRectF parent = roomOf(doc, fragments.front(), degrees, shown);
+    const std::vector<int> degrees = atomDegrees(placed);
+    const std::vector<bool> shown = shownLabels(placed);
+    const QRectF parent = roomOf(placed, fragments.front(), degrees, shown);
     double cursor = parent.right() + kFragmentSpacing;
     for (std::size_t f = 1; f < fragments.size(); ++f) {
-        const QRectF room = roomOf(doc, fragments[f], degrees, shown);
+        const QRectF room = roomOf(placed, fragments[f], degrees, shown);
         const double dx = cursor - room.left();
         const double dy = parent.center().y() - room.center().y();
         for (int i : fragments[f]) {

@@ -23,9 +23,11 @@ inline constexpr double kCrowdedEnd = 0.65;
 // drawing says: a wedge at it or its neighbour, a double bond at the neighbour whose geometry
 // states its configuration, or a neighbour whose bonds run in line (nitrile, CO2).
 Document withEndsClear(const Document& doc);
+Document withEndsClear(Document&& doc); // the same, placed in the given document's storage
 
 // The document with its connected structures moved apart as above; atom and bond order, and
 // everything else, unchanged. A drawing of one structure comes back as it was.
 Document withFragmentsApart(const Document& doc);
+Document withFragmentsApart(Document&& doc);
 
 } // namespace dravone

@@ -78,6 +78,13 @@ TEST(ReadMolFile, SymbolsThatAreNoElementBecomeLabels)
                        "M  V30 2 SDF 1.5 0 0 0 CHG=1\nM  V30 END ATOM\nM  V30 BEGIN BOND\n"
                        "M  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n",
          1, "SDF"},
+        {"V3000 type after a tab", "\n  test\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                                   "M  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n"
+                                   "M  V30 2\tMe 1.5 0 0 0\nM  V30 END ATOM\nM  V30 BEGIN BOND\n"
+                                   "M  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n",
+         1, "Me"},
+        // The second label sits after the first was replaced, on a line of its own.
+        {"V2000 labels on two lines", v2000({{0, 0, 0, "Et"}, {1.5, 0, 0, "Asn"}}, {{1, 2}}), 1, "Asn"},
     };
     for (const Case& c : cases) {
         const MolReading reading = readMolFile(c.text);
