@@ -5,20 +5,29 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <type_traits>
 
 namespace dravone::json {
 
-Value::Value(bool value) : kind_(Kind::Bool), flag_(value) {}
-Value::Value(int value) : kind_(Kind::Integer), integer_(value) {}
-Value::Value(std::int64_t value) : kind_(Kind::Integer), integer_(value) {}
-Value::Value(double value) : kind_(Kind::Double), double_(value) {}
-Value::Value(const QString& value) : kind_(Kind::String), string_(value) {}
-Value::Value(QLatin1StringView value) : kind_(Kind::Latin1), latin1_(value) {}
-Value::Value(std::vector<Value> items) : kind_(Kind::Array), items_(std::move(items)) {}
-Value::Value(std::vector<Member> members) : kind_(Kind::Object), members_(std::move(members)) {}
-Value::Value(Generated generated)
-    : kind_(Kind::Generated), generated_(std::make_shared<const Generated>(std::move(generated)))
+Value::Value(bool value) : storage_(std::in_place_type<bool>, value) {}
+Value::Value(int value) : storage_(std::in_place_type<std::int64_t>, value) {}
+Value::Value(std::int64_t value) : storage_(std::in_place_type<std::int64_t>, value) {}
+Value::Value(double value) : storage_(std::in_place_type<double>, value) {}
+Value::Value(const QString& value) : storage_(std::in_place_type<QString>, value) {}
+Value::Value(QLatin1StringView value) : storage_(std::in_place_type<QLatin1StringView>, value) {}
+Value::Value(std::vector<Value> items) : storage_(std::in_place_type<Array>, std::move(items)) {}
+Value::Value(std::vector<Member> members)
+    : storage_(std::in_place_type<std::vector<Member>>, std::move(members))
 {
+}
+Value::Value(Generated generated)
+    : storage_(std::in_place_type<std::shared_ptr<const Generated>>,
+               std::make_shared<const Generated>(std::move(generated)))
+{
+    // kind() reads the kind from the index of the alternative held.
+    static_assert(std::is_same_v<std::variant_alternative_t<int(Kind::Latin1), decltype(storage_)>,
+                                 QLatin1StringView>);
+    static_assert(std::variant_size_v<decltype(storage_)> == int(Kind::Generated) + 1);
 }
 Value::Value(const Value&) = default;
 Value::Value(Value&&) noexcept = default;
@@ -44,6 +53,10 @@ Object::Object(std::initializer_list<Member> members)
 
 void Object::insert(QLatin1StringView key, Value value)
 {
+    if (members_.empty() || members_.back().key < key) { // keys given in order are appended
+        members_.push_back(Member{key, std::move(value)});
+        return;
+    }
     const auto at = std::lower_bound(members_.begin(), members_.end(), key, keyBefore);
     if (at != members_.end() && at->key == key)
         at->value = std::move(value);
@@ -130,15 +143,29 @@ void appendString(std::string& out, const QString& text)
     appendString(out, begin, begin + text.size());
 }
 
+bool isPlain(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+}
+
+// Runs of characters that need no escape (every key, nearly every value) are copied whole.
 void appendLatin1(std::string& out, QLatin1StringView text)
 {
     out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    while (c != end) {
+        const char* const plainEnd = std::find_if_not(c, end, isPlain);
+        out.append(c, plainEnd);
+        if (plainEnd == end)
+            break;
+        const auto u = static_cast<unsigned char>(*plainEnd);
         if (u < 0x80)
             appendAscii(out, u);
         else
             appendUtf8(out, u);
+        c = plainEnd + 1;
     }
     out += '"';
 }
@@ -227,15 +254,18 @@ public:
 private:
     void value(const Value& v, int indent)
     {
-        switch (v.kind_) {
-        case Value::Kind::Bool: out_ += v.flag_ ? "true" : "false"; break;
-        case Value::Kind::Integer: appendInteger(out_, v.integer_); break;
-        case Value::Kind::Double: appendNumber(out_, v.double_); break;
-        case Value::Kind::String: appendString(out_, v.string_); break;
-        case Value::Kind::Latin1: appendLatin1(out_, v.latin1_); break;
-        case Value::Kind::Array: array(v.items_, indent); break;
-        case Value::Kind::Object: object(v.members_, indent); break;
-        case Value::Kind::Generated: generated(*v.generated_, indent); break;
+        const auto& s = v.storage_;
+        switch (v.kind()) {
+        case Value::Kind::Bool: out_ += std::get<bool>(s) ? "true" : "false"; break;
+        case Value::Kind::Integer: appendInteger(out_, std::get<std::int64_t>(s)); break;
+        case Value::Kind::Double: appendNumber(out_, std::get<double>(s)); break;
+        case Value::Kind::String: appendString(out_, std::get<QString>(s)); break;
+        case Value::Kind::Latin1: appendLatin1(out_, std::get<QLatin1StringView>(s)); break;
+        case Value::Kind::Array: array(std::get<std::vector<Value>>(s), indent); break;
+        case Value::Kind::Object: object(std::get<std::vector<Member>>(s), indent); break;
+        case Value::Kind::Generated:
+            generated(*std::get<std::shared_ptr<const Generated>>(s), indent);
+            break;
         }
     }
 

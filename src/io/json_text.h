@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace dravone::json {
@@ -30,9 +31,11 @@ struct Generated {
     std::function<Value(std::size_t)> element;
 };
 
-// One JSON value: true/false, a number, a string, an array or an object.
+// One JSON value: true/false, a number, a string, an array or an object. Only the kind it is
+// occupies its storage, so that the many small values of a drawing's objects stay small.
 class Value {
 public:
+    // In the order of the storage's alternatives.
     enum class Kind : unsigned char { Bool, Integer, Double, String, Latin1, Array, Object, Generated };
 
     Value(bool value);
@@ -51,19 +54,13 @@ public:
     Value& operator=(Value&&) noexcept;
     ~Value();
 
-    Kind kind() const { return kind_; }
+    Kind kind() const { return static_cast<Kind>(storage_.index()); }
 
 private:
     friend class Writer;
-    Kind kind_;
-    bool flag_ = false;
-    std::int64_t integer_ = 0;
-    double double_ = 0.0;
-    QString string_;
-    QLatin1StringView latin1_;
-    std::vector<Value> items_;
-    std::vector<Member> members_;
-    std::shared_ptr<const Generated> generated_;
+    std::variant<bool, std::int64_t, double, QString, QLatin1StringView, std::vector<Value>,
+                 std::vector<Member>, std::shared_ptr<const Generated>>
+        storage_;
 };
 
 using Array = std::vector<Value>;

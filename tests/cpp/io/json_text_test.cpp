@@ -77,6 +77,21 @@ TEST(JsonText, StringsAreEscapedAsQtEscapesThem)
     }
 }
 
+// Latin-1 text (names from tables, and keys) is copied in runs between the characters that need
+// an escape or two UTF-8 bytes: every run boundary must still come out as Qt writes it.
+TEST(JsonText, Latin1TextIsEscapedAsQtEscapesIt)
+{
+    const char* const cases[] = {"", "wedge", "\"a\"", "a\\b\\", "\tx\ny\x01", "\xe9t\xe9", "\xff", "caf\xe9\"\x7f"};
+    for (const char* value : cases) {
+        json::Object ours;
+        ours.insert(QLatin1StringView(value), QLatin1StringView(value));
+        const QString asText = QString::fromLatin1(value);
+        EXPECT_EQ(json::text(ours, JsonLayout::Compact),
+                  qtText(QJsonObject{{asText, asText}}, JsonLayout::Compact))
+            << value;
+    }
+}
+
 // Keys inserted out of order or twice, and empty and nested containers, in both layouts.
 TEST(JsonText, TreesAreLaidOutAsQtLaysThemOut)
 {
