@@ -9,6 +9,8 @@
 #include <GraphMol/RWMol.h>
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 namespace dravone {
 
@@ -143,7 +145,13 @@ Document expandLabels(const Document& doc)
 
 std::unique_ptr<RDKit::RWMol> documentToMolecule(const Document& doc, bool expand)
 {
-    const Document working = normalizeProjections(expand ? expandLabels(doc) : doc);
+    // The drawing is copied only when a label is expanded or a projection rewritten.
+    const bool labelled = expand && std::any_of(doc.atoms.begin(), doc.atoms.end(),
+                                                [](const Atom& atom) { return !atom.label.isEmpty(); });
+    const std::optional<Document> expanded =
+        labelled ? std::optional<Document>(expandLabels(doc)) : std::nullopt;
+    const std::optional<Document> normalized = normalizeProjections(expanded ? *expanded : doc);
+    const Document& working = normalized ? *normalized : expanded ? *expanded : doc;
     auto mol = std::make_unique<RDKit::RWMol>();
     auto conf = std::make_unique<RDKit::Conformer>(working.atoms.size());
     conf->set3D(false);

@@ -61,7 +61,10 @@ std::vector<std::vector<int>> bondsAtEachAtom(const Document& doc)
 
 // A cross of four plain bonds (`bondsAt`, the centre's bonds), two horizontal and two vertical:
 // the horizontal ones point toward the viewer.
-void normalizeFischerCentre(Document& copy, const Document& original, int centre, const std::vector<int>& bondsAt)
+// The copy is made when the first cross is found (Fischer crosses move no atom, so the original's
+// positions are the copy's).
+void normalizeFischerCentre(std::optional<Document>& copy, const Document& original, int centre,
+                            const std::vector<int>& bondsAt)
 {
     if (bondsAt.size() != 4)
         return;
@@ -72,7 +75,7 @@ void normalizeFischerCentre(Document& copy, const Document& original, int centre
         if (bond.stereo == BondStereo::Wedge || bond.stereo == BondStereo::Hash)
             return;
         const int v = bond.a == centre ? bond.b : bond.a;
-        const QPointF u = unitDirection(position(copy, v) - position(copy, centre));
+        const QPointF u = unitDirection(position(original, v) - position(original, centre));
         if (std::abs(u.y()) < kAxisTolerance)
             horizontal.push_back(index);
         if (std::abs(u.x()) < kAxisTolerance)
@@ -80,8 +83,10 @@ void normalizeFischerCentre(Document& copy, const Document& original, int centre
     }
     if (horizontal.size() != 2 || vertical != 2)
         return;
+    if (!copy)
+        copy = original;
     for (int index : horizontal) {
-        Bond& bond = copy.bonds[index];
+        Bond& bond = copy->bonds[index];
         const int v = bond.a == centre ? bond.b : bond.a;
         bond.a = centre;
         bond.b = v;
@@ -182,27 +187,32 @@ void normalizeHaworthRing(Document& copy, const Document& original, const Bond& 
 
 } // namespace
 
-Document normalizeProjections(const Document& doc)
+std::optional<Document> normalizeProjections(const Document& doc)
 {
-    Document copy = doc;
-    const std::vector<std::vector<int>> bondsAt = bondsAtEachAtom(doc);
+    std::optional<Document> copy;
     // A cross that an automatic layout happened to draw states nothing.
-    for (int atom = 0; atom < static_cast<int>(copy.atoms.size()); ++atom) {
-        if (!doc.atoms[atom].laidOut)
-            normalizeFischerCentre(copy, doc, atom, bondsAt[atom]);
+    const auto drawnByHand = [](const Atom& atom) { return !atom.laidOut; };
+    if (std::any_of(doc.atoms.begin(), doc.atoms.end(), drawnByHand)) {
+        const std::vector<std::vector<int>> bondsAt = bondsAtEachAtom(doc);
+        for (int atom = 0; atom < static_cast<int>(doc.atoms.size()); ++atom) {
+            if (drawnByHand(doc.atoms[atom]))
+                normalizeFischerCentre(copy, doc, atom, bondsAt[atom]);
+        }
     }
     for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
         const Bond& bond = doc.bonds[i];
         if (bond.stereo != BondStereo::Bold)
             continue;
+        if (!copy)
+            copy = doc;
         // A single bold bond in no ring points its far end toward the viewer, as a wedge from its
         // first atom does (ChemDraw reads it so); a bold ring edge is a Haworth ring's front.
         if (smallestRing(doc, bond.a, bond.b).empty()) {
             if (bond.order == 1 && !bond.dative)
-                copy.bonds[i].stereo = BondStereo::Wedge;
+                copy->bonds[i].stereo = BondStereo::Wedge;
         }
         else
-            normalizeHaworthRing(copy, doc, bond);
+            normalizeHaworthRing(*copy, doc, bond);
     }
     return copy;
 }

@@ -4,6 +4,8 @@
 
 #include "model/document.h"
 
+#include <optional>
+
 namespace dravone {
 
 // A copy of the drawing in which every Fischer cross (other than one centred on an atom an
@@ -12,7 +14,8 @@ namespace dravone {
 // wedge (up) or hash (down); a single bold bond in no ring is a wedge from its first atom (the file's
 // begin atom), pointing its far end toward the viewer. Atoms and bonds are never added
 // or removed, so indices are unchanged; only bond ends and styles and substituent positions
-// differ.
-Document normalizeProjections(const Document& doc);
+// differ. Nothing when the drawing has neither a Fischer cross nor a bold bond: it stands as
+// drawn, and no copy is made.
+std::optional<Document> normalizeProjections(const Document& doc);
 
 } // namespace dravone

@@ -45,6 +45,20 @@ Document haworthRing(double height)
     return doc;
 }
 
+// The drawing with its projections rewritten, or as it is when it holds none.
+Document normalized(const Document& doc)
+{
+    return normalizeProjections(doc).value_or(doc);
+}
+
+// A cross whose centre an automatic layout placed.
+Document laidOutCross()
+{
+    Document doc = cross({0, 90, 180, 270});
+    doc.atoms[0].laidOut = true;
+    return doc;
+}
+
 int addSubstituent(Document& doc, int ringAtom, double dx, double dy, int z = 8)
 {
     const Atom& k = doc.atoms[ringAtom];
@@ -65,7 +79,7 @@ TEST(FischerCross, HorizontalBondsBecomeWedgesFromTheCentre)
     Document doc = cross({0, 90, 180, 270});
     std::swap(doc.bonds[2].a, doc.bonds[2].b); // the left bond drawn toward the centre
     const Document drawn = doc;
-    const Document result = normalizeProjections(doc);
+    const Document result = normalized(doc);
     EXPECT_EQ(doc, drawn);
     for (int k : {0, 2}) {
         EXPECT_EQ(result.bonds[k].a, 0);
@@ -90,14 +104,16 @@ TEST(FischerCross, NonCrossesAreLeftAlone)
         {"one bond already wedged", cross({0, 90, 180, 270}, {BondStereo::Wedge, none, none, none})},
         {"three near-horizontal", cross({0, 2, 180, 270})},
         {"three neighbours", cross({0, 90, 180})},
+        {"centre placed by a layout", laidOutCross()},
     };
+    // With no cross and no bold bond the drawing stands as drawn, uncopied.
     for (const Case& c : cases)
-        EXPECT_EQ(normalizeProjections(c.doc), c.doc) << c.name;
+        EXPECT_FALSE(normalizeProjections(c.doc).has_value()) << c.name;
 }
 
 TEST(FischerCross, WithinFourDegreesCounts)
 {
-    const Document result = normalizeProjections(cross({3.9, 93.9, 183.9, 273.9}));
+    const Document result = normalized(cross({3.9, 93.9, 183.9, 273.9}));
     EXPECT_EQ(result.bonds[0].stereo, BondStereo::Wedge);
     EXPECT_EQ(result.bonds[2].stereo, BondStereo::Wedge);
     EXPECT_EQ(result.bonds[1].stereo, BondStereo::None);
@@ -109,7 +125,7 @@ TEST(HaworthRing, UpAndDownSubstituentsSpreadOutwardOnWedgeAndHash)
     const int oh = addSubstituent(doc, 3, 0, -kBondLength); // above the right corner
     const int h = addSubstituent(doc, 3, 0, kBondLength, 1); // below it
     const Document drawn = doc;
-    const Document result = normalizeProjections(doc);
+    const Document result = normalized(doc);
     EXPECT_EQ(doc, drawn);
 
     // The right corner lies straight right of the ring centre (50, 20): outward is (1, 0).
@@ -133,7 +149,7 @@ TEST(HaworthRing, SingleSubstituentPointsStraightOutward)
 {
     Document doc = haworthRing(40);
     const int oh = addSubstituent(doc, 4, 0, kBondLength); // below a front atom
-    const Document result = normalizeProjections(doc);
+    const Document result = normalized(doc);
     // Ring atom 4 at (70, 40), centre (50, 20): outward is down-right at 45 degrees.
     const QPointF expected = pos(doc, 4) + kBondLength * QPointF(std::sqrt(0.5), std::sqrt(0.5));
     EXPECT_NEAR(pos(result, oh).x(), expected.x(), 1e-9);
@@ -177,7 +193,7 @@ TEST(HaworthRing, DrawingsThatAreNoHaworthRingAreLeftAlone)
     }
 
     for (const Case& c : cases)
-        EXPECT_EQ(normalizeProjections(c.doc), c.doc) << c.name;
+        EXPECT_EQ(normalized(c.doc), c.doc) << c.name;
 }
 
 TEST(HaworthRing, BoldBondOfAFusedSystemUsesItsSmallestRing)
@@ -194,7 +210,7 @@ TEST(HaworthRing, BoldBondOfAFusedSystemUsesItsSmallestRing)
     }
     addBond(doc, previous, 5, 1);
     const int oh = addSubstituent(doc, 1, 0, -kBondLength);
-    const Document result = normalizeProjections(doc);
+    const Document result = normalized(doc);
     EXPECT_EQ(result.bonds[bondBetween(result, 1, oh)].stereo, BondStereo::Wedge);
 }
 
@@ -211,7 +227,7 @@ TEST(BoldBond, InNoRingItIsAWedgeFromItsFirstAtom)
     addSubstituent(bold, 1, 7.2, 12.5, 17);
     Document wedge = bold;
     wedge.bonds[0].stereo = BondStereo::Wedge;
-    EXPECT_EQ(normalizeProjections(bold), wedge);
+    EXPECT_EQ(normalized(bold), wedge);
     const std::string smiles = smilesOf(bold);
     EXPECT_NE(smiles.find('@'), std::string::npos) << smiles;
     EXPECT_EQ(smiles, smilesOf(wedge));
