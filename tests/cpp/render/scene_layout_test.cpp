@@ -379,7 +379,8 @@ TEST(SceneLayout, HydrogensKeepOffTheSecondLineOfADoubleBond)
             apart.style = style.name;
             addBond(apart, addAtom(apart, 0, -10, 6), addAtom(apart, 0, 10, 6), 2);
             double nearest = 0.0;
-            for (const BondLine& line : layoutOf(apart).bondShapes[0].lines)
+            const SceneLayout apartLayout = layoutOf(apart);
+            for (const BondLine& line : apartLayout.bondShapes[0].lines)
                 nearest = std::min(nearest, std::min(line.line.x1(), line.line.x2()));
             // The atoms' line beyond the reach of the hydrogen's glyph; the double bond's left
             // line inside it.
