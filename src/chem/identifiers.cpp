@@ -85,14 +85,14 @@ void removeDrawnHydrogens(RDKit::RWMol& mol)
 }
 
 // The drawing split into its pieces joined by drawn bonds, each a drawing of its own atoms and
-// bonds in drawing order; a drawing of one piece (or none) is the only piece.
+// bonds in drawing order; nothing for a drawing of one piece (or none), which needs no copy.
 std::vector<Document> drawnPieces(const Document& doc)
 {
     const std::vector<int> pieceOf = componentNumbers(doc);
     std::vector<int> indexInPiece(doc.atoms.size(), 0);
     const int count = pieceOf.empty() ? 0 : *std::max_element(pieceOf.begin(), pieceOf.end()) + 1;
     if (count <= 1)
-        return {doc};
+        return {};
     std::vector<Document> pieces(static_cast<std::size_t>(count));
     // Atoms in drawing order within each piece.
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
@@ -149,12 +149,12 @@ std::optional<std::vector<WrittenStructure>> structureSmiles(const Document& pie
 // The SMILES of every structure of every piece, in RDKit's order for a molecule of several
 // structures (sorted) and joined by dots, as RDKit writes them; nothing when a piece fails
 // sanitisation. With readsBack, whether every structure with aromatic atoms reads back.
-std::optional<std::string> joinedSmiles(const std::vector<Document>& pieces, bool aromatic,
+std::optional<std::string> joinedSmiles(const std::vector<const Document*>& pieces, bool aromatic,
                                         bool* readsBack = nullptr)
 {
     std::vector<WrittenStructure> structures;
-    for (const Document& piece : pieces) {
-        std::optional<std::vector<WrittenStructure>> written = structureSmiles(piece, aromatic);
+    for (const Document* piece : pieces) {
+        std::optional<std::vector<WrittenStructure>> written = structureSmiles(*piece, aromatic);
         if (!written)
             return std::nullopt;
         std::move(written->begin(), written->end(), std::back_inserter(structures));
@@ -177,7 +177,12 @@ std::optional<std::string> joinedSmiles(const std::vector<Document>& pieces, boo
 // hold several, which are split apart again, so the result is the same.
 std::string smilesOf(const Document& doc)
 {
-    const std::vector<Document> pieces = drawnPieces(doc);
+    const std::vector<Document> split = drawnPieces(doc);
+    std::vector<const Document*> pieces;
+    if (split.empty())
+        pieces.push_back(&doc);
+    for (const Document& piece : split)
+        pieces.push_back(&piece);
     bool readsBack = true;
     const std::optional<std::string> smiles = joinedSmiles(pieces, true, &readsBack);
     if (!smiles)
