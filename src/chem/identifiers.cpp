@@ -34,8 +34,11 @@ std::unique_ptr<RDKit::RWMol> sanitizedMolecule(const Document& doc, bool setAro
 }
 
 // Whether RDKit's SMILES reader takes the SMILES: it parses, and its hydrogens come off and
-// it sanitises as the reader's defaults do. The reader's stereo perception, which follows and
-// refuses nothing, is left out: it is the costly part of reading a large structure.
+// it sanitises as the reader's defaults do, as far as the steps of sanitisation that can refuse
+// a structure: the valence check and kekulisation (with the ring search it needs). The steps
+// after those only annotate the molecule (aromaticity, conjugation, hybridisation, chirality
+// clean-up) and are left out, as is the reader's stereo perception: they are the costly part of
+// reading a structure again.
 bool smilesReadsBack(const std::string& smiles)
 {
     try {
@@ -45,7 +48,13 @@ bool smilesReadsBack(const std::string& smiles)
         const std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles, parseOnly));
         if (!mol)
             return false;
-        RDKit::MolOps::removeHs(*mol, false, true, true);
+        RDKit::MolOps::removeHs(*mol, false, true, false);
+        unsigned failed = 0;
+        RDKit::MolOps::sanitizeMol(*mol, failed,
+                                   RDKit::MolOps::SANITIZE_CLEANUP | RDKit::MolOps::SANITIZE_PROPERTIES
+                                       | RDKit::MolOps::SANITIZE_SYMMRINGS
+                                       | RDKit::MolOps::SANITIZE_KEKULIZE
+                                       | RDKit::MolOps::SANITIZE_FINDRADICALS);
         return true;
     } catch (...) {
         return false;
@@ -76,14 +85,14 @@ void removeDrawnHydrogens(RDKit::RWMol& mol)
 }
 
 // The drawing split into its pieces joined by drawn bonds, each a drawing of its own atoms and
-// bonds in drawing order; a drawing of one piece (or none) is the only piece.
+// bonds in drawing order; nothing for a drawing of one piece (or none), which needs no copy.
 std::vector<Document> drawnPieces(const Document& doc)
 {
     const std::vector<int> pieceOf = componentNumbers(doc);
     std::vector<int> indexInPiece(doc.atoms.size(), 0);
     const int count = pieceOf.empty() ? 0 : *std::max_element(pieceOf.begin(), pieceOf.end()) + 1;
     if (count <= 1)
-        return {doc};
+        return {};
     std::vector<Document> pieces(static_cast<std::size_t>(count));
     // Atoms in drawing order within each piece.
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
@@ -100,19 +109,38 @@ std::vector<Document> drawnPieces(const Document& doc)
     return pieces;
 }
 
+// A structure's SMILES, and whether it has aromatic atoms: only those can fail to read back
+// (kekulisation is the reader's step that refuses what the writer wrote), and only those are
+// written differently in the form as drawn.
+struct WrittenStructure {
+    std::string smiles;
+    bool aromatic = false;
+
+    bool operator<(const WrittenStructure& other) const { return smiles < other.smiles; }
+};
+
+bool hasAromaticAtom(const RDKit::ROMol& mol)
+{
+    for (const RDKit::Atom* atom : mol.atoms())
+        if (atom->getIsAromatic())
+            return true;
+    return false;
+}
+
 // The canonical SMILES of each structure of a drawing of one piece, aromatic or as drawn;
 // nothing when sanitisation fails.
-std::optional<std::vector<std::string>> structureSmiles(const Document& piece, bool aromatic)
+std::optional<std::vector<WrittenStructure>> structureSmiles(const Document& piece, bool aromatic)
 {
     const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(piece, aromatic);
     if (!mol)
         return std::nullopt;
     removeDrawnHydrogens(*mol);
     const std::string smiles = RDKit::MolToSmiles(*mol);
-    std::vector<std::string> structures;
+    const bool hasAromatic = hasAromaticAtom(*mol);
+    std::vector<WrittenStructure> structures;
     for (std::size_t from = 0; from <= smiles.size();) {
         const std::size_t to = std::min(smiles.find('.', from), smiles.size());
-        structures.push_back(smiles.substr(from, to - from));
+        structures.push_back({smiles.substr(from, to - from), hasAromatic});
         from = to + 1;
     }
     return structures;
@@ -120,23 +148,23 @@ std::optional<std::vector<std::string>> structureSmiles(const Document& piece, b
 
 // The SMILES of every structure of every piece, in RDKit's order for a molecule of several
 // structures (sorted) and joined by dots, as RDKit writes them; nothing when a piece fails
-// sanitisation.
-std::optional<std::string> joinedSmiles(const std::vector<Document>& pieces, bool aromatic,
+// sanitisation. With readsBack, whether every structure with aromatic atoms reads back.
+std::optional<std::string> joinedSmiles(const std::vector<const Document*>& pieces, bool aromatic,
                                         bool* readsBack = nullptr)
 {
-    std::vector<std::string> structures;
-    for (const Document& piece : pieces) {
-        std::optional<std::vector<std::string>> written = structureSmiles(piece, aromatic);
+    std::vector<WrittenStructure> structures;
+    for (const Document* piece : pieces) {
+        std::optional<std::vector<WrittenStructure>> written = structureSmiles(*piece, aromatic);
         if (!written)
             return std::nullopt;
         std::move(written->begin(), written->end(), std::back_inserter(structures));
     }
-    std::sort(structures.begin(), structures.end());
+    std::stable_sort(structures.begin(), structures.end());
     std::string joined;
     for (std::size_t i = 0; i < structures.size(); ++i) {
-        if (readsBack && *readsBack)
-            *readsBack = smilesReadsBack(structures[i]);
-        joined += i > 0 ? "." + structures[i] : structures[i];
+        if (readsBack && *readsBack && structures[i].aromatic)
+            *readsBack = smilesReadsBack(structures[i].smiles);
+        joined += i > 0 ? "." + structures[i].smiles : structures[i].smiles;
     }
     return joined;
 }
@@ -149,7 +177,12 @@ std::optional<std::string> joinedSmiles(const std::vector<Document>& pieces, boo
 // hold several, which are split apart again, so the result is the same.
 std::string smilesOf(const Document& doc)
 {
-    const std::vector<Document> pieces = drawnPieces(doc);
+    const std::vector<Document> split = drawnPieces(doc);
+    std::vector<const Document*> pieces;
+    if (split.empty())
+        pieces.push_back(&doc);
+    for (const Document& piece : split)
+        pieces.push_back(&piece);
     bool readsBack = true;
     const std::optional<std::string> smiles = joinedSmiles(pieces, true, &readsBack);
     if (!smiles)
