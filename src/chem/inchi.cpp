@@ -10,6 +10,8 @@
 
 #include <inchi_api.h>
 
+#include <mutex>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -25,6 +27,15 @@ namespace {
 // The library reads an InChI of at most this many atoms other than hydrogen (measured: a chain
 // of 1,024 carbons reads, one of 1,025 is refused).
 constexpr unsigned int kMaxInchiReadAtoms = 1024;
+
+// The InChI library (1.03) keeps its working state in globals: two threads in it at once write
+// each other's identifiers (four Python threads, which call the engine without the GIL, got a
+// wrong InChI for 87% of 400 NCI structures). Every call into it in this process holds this.
+std::mutex& inchiLibrary()
+{
+    static std::mutex library;
+    return library;
+}
 
 // Frees what GetStdINCHI allocated, however the call went.
 struct InchiOutput {
@@ -407,6 +418,8 @@ std::string molToInchi(const RDKit::ROMol& mol)
     input.atom = atoms->data();
     input.num_atoms = static_cast<AT_NUM>(atoms->size());
     input.szOptions = options;
+    // Held until the output is freed, after the text is copied out.
+    const std::lock_guard<std::mutex> hold(inchiLibrary());
     InchiOutput output;
     const int code = GetStdINCHI(&input, &output.data);
     if (!succeeded(code) || output.data.szInChI == nullptr)
@@ -421,6 +434,7 @@ std::string inchiToInchiKey(const std::string& inchi)
     std::array<char, 32> key{};
     std::array<char, 72> extra1{};
     std::array<char, 72> extra2{};
+    const std::lock_guard<std::mutex> hold(inchiLibrary());
     if (GetINCHIKeyFromINCHI(inchi.c_str(), 0, 0, key.data(), extra1.data(), extra2.data()) !=
         INCHIKEY_OK)
         return {};

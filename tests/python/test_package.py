@@ -316,6 +316,34 @@ def test_drawing_from_two_threads_at_once_gives_the_same_pictures():
         assert result == expected[i]
 
 
+def test_identifiers_from_four_threads_at_once_are_those_of_one():
+    # The InChI library keeps its working state in globals: threads in it at once (the engine
+    # releases the GIL) wrote each other's identifiers until every call into it took a lock.
+    smiles = ["CCO", "c1ccccc1O", "CC(=O)Oc1ccccc1C(=O)O", "C[C@H](N)C(=O)O", "O=C1NC(=O)c2ccccc12",
+              "CN1CCC[C@H]1c1cccnc1", "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O", "ClC(Cl)(Cl)Cl",
+              "C/C=C/C(=O)O", "N[C@@H](Cc1ccccc1)C(=O)O", "c1ccc2ccccc2c1", "CC(C)(C)OC(=O)N1CCCC1"]
+    docs = [dravone.from_smiles(s) for s in smiles]
+    expected = [(doc.to_inchi(), doc.to_inchikey()) for doc in docs]
+    wrong, errors = [], []
+
+    def work():
+        try:
+            for _ in range(20):
+                for doc, identifiers in zip(docs, expected):
+                    if (doc.to_inchi(), doc.to_inchikey()) != identifiers:
+                        wrong.append(identifiers)
+        except Exception as exc:  # reported below
+            errors.append(exc)
+
+    threads = [threading.Thread(target=work) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert not errors
+    assert not wrong
+
+
 @pytest.mark.parametrize(
     "smiles, expected",
     [
