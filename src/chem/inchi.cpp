@@ -5,12 +5,11 @@
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PeriodicTable.h>
 
+#include "chem/inchi_library.h"
 #include "chem/inchi_parse.h"
 #include "model/read_result.h"
 
 #include <inchi_api.h>
-
-#include <mutex>
 
 #include <algorithm>
 #include <array>
@@ -22,20 +21,17 @@
 
 namespace dravone {
 
-namespace {
-
-// The library reads an InChI of at most this many atoms other than hydrogen (measured: a chain
-// of 1,024 carbons reads, one of 1,025 is refused).
-constexpr unsigned int kMaxInchiReadAtoms = 1024;
-
-// The InChI library (1.03) keeps its working state in globals: two threads in it at once write
-// each other's identifiers (four Python threads, which call the engine without the GIL, got a
-// wrong InChI for 87% of 400 NCI structures). Every call into it in this process holds this.
 std::mutex& inchiLibrary()
 {
     static std::mutex library;
     return library;
 }
+
+namespace {
+
+// The library reads an InChI of at most this many atoms other than hydrogen (measured: a chain
+// of 1,024 carbons reads, one of 1,025 is refused).
+constexpr unsigned int kMaxInchiReadAtoms = 1024;
 
 // Frees what GetStdINCHI allocated, however the call went.
 struct InchiOutput {

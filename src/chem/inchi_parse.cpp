@@ -1,5 +1,7 @@
 #include "chem/inchi_parse.h"
 
+#include "chem/inchi_library.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -128,7 +130,11 @@ std::optional<InchiParse> parseInchiIsolated(const std::string& inchi)
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0)
         return std::nullopt;
-    const pid_t child = ::fork();
+    pid_t child;
+    {
+        const std::lock_guard<std::mutex> hold(inchiLibrary());
+        child = ::fork();
+    }
     if (child < 0) {
         ::close(channel[0]);
         ::close(channel[1]);
