@@ -2,7 +2,8 @@
 // lies near a box is found without looking at every item. The cells cover an area given up
 // front; a box reaching beyond it is clamped onto the edge cells, which keeps every meeting of a
 // box and an item (the clamp keeps the order of coordinates), only with more candidates there.
-// Candidates are a superset: callers still test each one exactly.
+// Candidates are a superset: callers still test each one exactly. A query marks what it has
+// visited in the grid, so one grid serves one thread at a time (each drawing builds its own).
 #pragma once
 
 #include <QRectF>
