@@ -1,10 +1,10 @@
 #include "render/bond_geometry.h"
 
+#include "formats/arrangement.h"
+#include "model/spatial_grid.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <optional>
-#include <unordered_map>
 
 namespace dravone {
 
@@ -23,80 +23,6 @@ QPointF along(QPointF a, QPointF b, double t)
 // Up to this many bonds every pair is compared (at most 2,016 pairs, each rejected by its boxes
 // in a few comparisons).
 constexpr std::size_t kMaxBondsWithoutGrid = 64;
-
-// The bonds' boxes on a square grid, so that each bond is tested only against the bonds whose
-// boxes share a cell with its own rather than against every other bond. A box too large for
-// the grid (or not finite) is tested against every bond.
-class BondGrid {
-public:
-    explicit BondGrid(const std::vector<QRectF>& boxes) : boxes_(boxes)
-    {
-        double total = 0.0;
-        for (const QRectF& box : boxes)
-            if (std::isfinite(box.width()) && std::isfinite(box.height()))
-                total += std::max(box.width(), box.height());
-        cell_ = boxes.empty() ? 1.0 : std::max(2.0 * total / double(boxes.size()), 1e-6);
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            const auto range = cellRange(boxes[i]);
-            if (!range) {
-                everywhere_.push_back(static_cast<int>(i));
-                continue;
-            }
-            for (std::int64_t x = range->x0; x <= range->x1; ++x)
-                for (std::int64_t y = range->y0; y <= range->y1; ++y)
-                    cells_[key(x, y)].push_back(static_cast<int>(i));
-        }
-    }
-
-    // The bonds after `bond` whose boxes may meet its own, in increasing order.
-    void laterBondsNear(int bond, std::vector<int>& out) const
-    {
-        out.clear();
-        const auto range = cellRange(boxes_[bond]);
-        if (!range) {
-            for (std::size_t j = bond + 1; j < boxes_.size(); ++j)
-                out.push_back(static_cast<int>(j));
-            return;
-        }
-        for (std::int64_t x = range->x0; x <= range->x1; ++x)
-            for (std::int64_t y = range->y0; y <= range->y1; ++y)
-                if (const auto found = cells_.find(key(x, y)); found != cells_.end())
-                    for (int j : found->second)
-                        if (j > bond)
-                            out.push_back(j);
-        for (int j : everywhere_)
-            if (j > bond)
-                out.push_back(j);
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-
-private:
-    static constexpr double kMaxCellsPerSide = 64.0; // larger boxes go to everywhere_
-
-    struct CellRange {
-        std::int64_t x0, y0, x1, y1;
-    };
-
-    std::optional<CellRange> cellRange(const QRectF& box) const
-    {
-        const double x0 = std::floor(box.left() / cell_), x1 = std::floor(box.right() / cell_);
-        const double y0 = std::floor(box.top() / cell_), y1 = std::floor(box.bottom() / cell_);
-        const bool usable = std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1) &&
-                            std::abs(x0) < 1e9 && std::abs(x1) < 1e9 && std::abs(y0) < 1e9 &&
-                            std::abs(y1) < 1e9 && x1 - x0 < kMaxCellsPerSide && y1 - y0 < kMaxCellsPerSide;
-        if (!usable)
-            return std::nullopt;
-        return CellRange{std::int64_t(x0), std::int64_t(y0), std::int64_t(x1), std::int64_t(y1)};
-    }
-
-    static std::int64_t key(std::int64_t x, std::int64_t y) { return x * 4'000'000'007LL + y; }
-
-    const std::vector<QRectF>& boxes_;
-    double cell_ = 1.0;
-    std::unordered_map<std::int64_t, std::vector<int>> cells_;
-    std::vector<int> everywhere_;
-};
 
 } // namespace
 
@@ -148,12 +74,26 @@ std::vector<std::vector<QPointF>> findBondCrossings(const Document& doc)
                 meet(i, j);
         return crossings;
     }
-    const BondGrid grid(boxes);
-    std::vector<int> candidates;
+    // Otherwise each bond meets only the later bonds filed in the cells its box covers, in
+    // increasing order (the order the crossings of a bond are listed in). Cells are twice a
+    // bond's mean extent.
+    double extent = 0.0;
+    for (const QRectF& box : boxes)
+        if (std::isfinite(box.width()) && std::isfinite(box.height()))
+            extent += std::max(box.width(), box.height());
+    SpatialGrid grid(atomBounds(doc), std::max(2.0 * extent / double(boxes.size()), 1e-6));
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        grid.insert(static_cast<int>(i), boxes[i]);
+    std::vector<std::size_t> later;
     for (std::size_t i = 0; i < bonds.size(); ++i) {
-        grid.laterBondsNear(static_cast<int>(i), candidates);
-        for (int j : candidates)
-            meet(i, static_cast<std::size_t>(j));
+        later.clear();
+        grid.visit(boxes[i], [&](int j) {
+            if (static_cast<std::size_t>(j) > i)
+                later.push_back(static_cast<std::size_t>(j));
+        });
+        std::sort(later.begin(), later.end());
+        for (std::size_t j : later)
+            meet(i, j);
     }
     return crossings;
 }
