@@ -80,8 +80,9 @@ double inkCell(const DrawingStyle& style)
 
 class Placer {
 public:
-    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap)
-        : ink(atomBounds(doc), inkCell(scene.style)), doc_(doc), scene_(scene), layout_(layout), gap_(gap),
+    // `area`: the drawing's atoms' bounds, where the ink map files nearly all of its ink.
+    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area)
+        : ink(area, inkCell(scene.style)), doc_(doc), scene_(scene), layout_(layout), gap_(gap),
           adjacency_(adjacencyLists(doc))
     {
     }
@@ -328,8 +329,8 @@ void addLabelMeetings(Crowding& count, const std::vector<QRectF>& glyphs, const 
 // takes, so that a label laid out later is found where it now is.
 class NearbyInk {
 public:
-    NearbyInk(const Document& doc, const SceneData& scene, const SceneLayout& layout)
-        : bonds_(atomBounds(doc), inkCell(scene.style)), atoms_(atomBounds(doc), inkCell(scene.style))
+    NearbyInk(const Document& doc, const SceneData& scene, const SceneLayout& layout, const QRectF& area)
+        : bonds_(area, inkCell(scene.style)), atoms_(area, inkCell(scene.style))
     {
         for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
             const Atom& a = doc.atoms[doc.bonds[i].a];
@@ -639,7 +640,8 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     }
     // Text labels grow another way where theirs runs into ink, each seeing the others as they
     // stand.
-    NearbyInk nearby(doc, scene, layout);
+    const QRectF area = atomBounds(doc);
+    NearbyInk nearby(doc, scene, layout, area);
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
             layOutText(doc, scene, static_cast<int>(i), layout, nearby);
@@ -649,7 +651,7 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
     const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown);
-    Placer placer(doc, scene, layout, gap);
+    Placer placer(doc, scene, layout, gap, area);
     for (const LabelOutline& outline : layout.outlines)
         addOutlineInk(placer.ink, outline);
     layout.bonds = doc.bonds;
