@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <libdeflate.h>
+#include <memory>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -29,38 +31,34 @@ const QRegularExpression& svgCarrierPattern()
 // compressed payload of a few kilobytes could otherwise claim gigabytes.
 constexpr qsizetype kMaxCarriedJson = qsizetype(64) << 20;
 
-// Above this much JSON (a drawing of several hundred atoms) the best compression follows
-// shorter chains of earlier matches. Large drawings repeat themselves (residues, copies of a
-// structure), and at full depth the time per byte grew threefold from a hundred atoms to ten
-// thousand; at this depth it stays within a few percent of the size. Every drawing below it
-// compresses exactly as before.
-constexpr qsizetype kFullSearchBytes = qsizetype(64) << 10;
-constexpr int kLargeChain = 128; // the chain zlib searches at its default level
+// One compressor per thread, kept for the life of the thread: its tables take a few hundred
+// kilobytes, which cost more to set up than compressing a drawing's JSON does.
+struct CompressorRelease
+{
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
 
-// The bytes as a zlib stream at the best compression. The window and the match tables are
-// sized to the input (a drawing's JSON is a few kilobytes): the default tables take a quarter
-// of a megabyte, which costs more to set up and release than compressing the text does.
+// libdeflate at level 6 writes a zlib stream in half the time zlib's best level took and 4%
+// smaller over the NCI sample and the real files (13% at ten thousand atoms, where a drawing
+// repeats itself); any zlib reader expands it, so pictures written before read as before.
+constexpr int kCompressionLevel = 6;
+
+// The bytes as a zlib stream.
 QByteArray deflated(const QByteArray& bytes)
 {
-    int windowBits = 9;
-    while (windowBits < 15 && (qsizetype(1) << windowBits) < bytes.size())
-        ++windowBits;
-    const int memLevel = std::max(1, windowBits - 7);
-    z_stream zs{};
-    if (deflateInit2(&zs, 9, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    thread_local const std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    if (!compressor)
         return {};
-    // Level 9's good, lazy and nice lengths, with a shorter chain.
-    if (bytes.size() > kFullSearchBytes)
-        deflateTune(&zs, 32, 258, 258, kLargeChain);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&zs, Z_FINISH);
-    out.truncate(static_cast<qsizetype>(zs.total_out));
-    deflateEnd(&zs);
-    return status == Z_STREAM_END ? out : QByteArray();
+    const auto size = static_cast<size_t>(bytes.size());
+    QByteArray out(static_cast<qsizetype>(libdeflate_zlib_compress_bound(compressor.get(), size)),
+                   Qt::Uninitialized);
+    const size_t written = libdeflate_zlib_compress(compressor.get(), bytes.constData(), size, out.data(),
+                                                    static_cast<size_t>(out.size()));
+    if (written == 0)
+        return {};
+    out.truncate(static_cast<qsizetype>(written));
+    return out;
 }
 
 // The carrier's payload: the compact JSON, deflated (a zlib stream) and in base64, so that a
