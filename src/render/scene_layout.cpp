@@ -32,6 +32,10 @@ constexpr int kCircleSegments = 24;
 constexpr double kSymbolHalfWidth = 0.8;    // of the font size: beyond the glyphs of any element symbol
 constexpr double kSymbolHalfHeight = 0.6;
 constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: past its symbol
+// How far a text label may slide along its line off its anchor, of the font size: less than half
+// a letter, so that the anchoring letter still stands over its atom; and the step it slides by.
+constexpr double kTextSlideLimit = 0.3;
+constexpr double kTextSlideStep = 0.025;
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
 const std::vector<double>& compassAngles()
@@ -70,6 +74,18 @@ QPainterPath textAtOrigin(const QString& text, const QFont& font)
 QRectF centredBox(const QRectF& box)
 {
     return QRectF(-box.width() / 2.0, -box.height() / 2.0, box.width(), box.height());
+}
+
+// The room an atom's bare symbol takes before its label is laid out: a fixed box that holds any
+// element symbol, grown to hold a mass number written before the symbol, which reaches further.
+QRectF symbolRoom(const Atom& atom, const DrawingStyle& style)
+{
+    const QPointF centre(atom.x, atom.y);
+    const QPointF half(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
+    const QRectF room(centre - half, centre + half);
+    if (atom.isotope <= 0)
+        return room;
+    return room.united(labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box);
 }
 
 // Cells of ink a few labels wide: what may meet a label or a placed item lies in a handful.
@@ -337,12 +353,10 @@ public:
             const Atom& b = doc.atoms[doc.bonds[i].b];
             bonds_.insert(static_cast<int>(i), QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized());
         }
-        const QPointF symbol(kSymbolHalfWidth * scene.style.fontSize, kSymbolHalfHeight * scene.style.fontSize);
         for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
             if (!scene.labelShown[j])
                 continue;
-            const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
-            atoms_.insert(static_cast<int>(j), QRectF(centre - symbol, centre + symbol));
+            atoms_.insert(static_cast<int>(j), symbolRoom(doc.atoms[j], scene.style));
             labelChanged(static_cast<int>(j), layout);
         }
     }
@@ -442,7 +456,6 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         }
         addMeetings(count, own, near, through);
     });
-    const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
     // Labels are met within the gap, bare symbols within the area: candidates lie within both.
     const QRectF labelArea = outline.box.adjusted(-labelReach, -labelReach, labelReach, labelReach);
     nearby.atomsNear(labelArea, [&](int j) {
@@ -452,8 +465,7 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
             addLabelMeetings(count, outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style));
             return;
         }
-        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
-        if (!QRectF(centre - symbol, centre + symbol).intersects(area))
+        if (!symbolRoom(doc.atoms[j], style).intersects(area))
             return;
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
         addLabelMeetings(count, outline.contourBoxes(), own.contourBoxes(), labelGap(style));
@@ -464,19 +476,32 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
 // then below and above, then right; where none is clear, the side that runs into the fewest.
-void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
-                     NearbyInk& nearby)
+// The sides a label's hydrogens are tried on, in order: the side away from its bonds, across,
+// below, above, then right; each once.
+std::vector<HydrogenSide> hydrogenSidesInTurn(HydrogenSide first)
 {
-    const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
-    HydrogenSide best = first;
-    std::optional<Crowding> fewest;
-    // Every side once: a first side above or below leaves the right for last.
     std::vector<HydrogenSide> sides;
     for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above, HydrogenSide::right})
         if (std::find(sides.begin(), sides.end(), side) == sides.end())
             sides.push_back(side);
-    for (HydrogenSide side : sides) {
+    return sides;
+}
+
+bool drawsThrough(const Crowding& count)
+{
+    return count.touching + count.crossed > 0;
+}
+
+// Returns what the chosen side runs into.
+Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
+                         NearbyInk& nearby)
+{
+    const HydrogenSide first = scene.hydrogenSides[atom];
+    HydrogenSide best = first;
+    std::optional<Crowding> fewest;
+    // Every side once: a first side above or below leaves the right for last.
+    for (HydrogenSide side : hydrogenSidesInTurn(first)) {
         const Crowding count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
                                                layout, scene.labelShown, scene.style, nearby);
         if (!fewest || fewerForHydrogens(count, *fewest)) {
@@ -489,6 +514,90 @@ void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int 
     layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
     layout.outlines[atom] = labelOutline(layout.labels[atom]);
     layout.hydrogenSides[atom] = best;
+    nearby.labelChanged(atom, layout);
+    return *fewest;
+}
+
+// Where an atom's hydrogens are drawn through other ink on every side, another label with
+// hydrogens that stands where they could go may take another side that is clear for it, when
+// that leaves a clear side for the atom: two labels share the room between them. Either both
+// labels end clear or both stay as they were.
+void shareRoom(const Document& doc, const SceneData& scene, int atom, int hCount,
+               const std::vector<std::pair<int, int>>& withHydrogens, SceneLayout& layout, NearbyInk& nearby)
+{
+    const double gap = labelGap(scene.style);
+    QRectF reach;
+    for (HydrogenSide side : hydrogenSidesInTurn(scene.hydrogenSides[atom]))
+        reach = reach.united(labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)).box);
+    reach.adjust(-gap, -gap, gap, gap);
+    for (const auto& [other, otherH] : withHydrogens) {
+        if (other == atom || !layout.outlines[other].box.intersects(reach))
+            continue;
+        const QPainterPath otherLabel = layout.labels[other];
+        const HydrogenSide otherSide = layout.hydrogenSides[other];
+        const QPainterPath ownLabel = layout.labels[atom];
+        const HydrogenSide ownSide = layout.hydrogenSides[atom];
+        const auto restore = [&] {
+            layout.labels[other] = otherLabel;
+            layout.outlines[other] = labelOutline(otherLabel);
+            layout.hydrogenSides[other] = otherSide;
+            layout.labels[atom] = ownLabel;
+            layout.outlines[atom] = labelOutline(ownLabel);
+            layout.hydrogenSides[atom] = ownSide;
+        };
+        for (HydrogenSide side : hydrogenSidesInTurn(scene.hydrogenSides[other])) {
+            if (side == otherSide)
+                continue;
+            // The other label sees the atom's bare symbol while it tries a side.
+            layout.outlines[atom] = LabelOutline{};
+            const QPainterPath path = atomLabelPath(doc.atoms[other], otherH, side, scene.style);
+            LabelOutline outline = labelOutline(path);
+            const Crowding count = labelCollisions(doc, other, outline, layout, scene.labelShown, scene.style, nearby);
+            if (drawsThrough(count)) {
+                restore();
+                continue;
+            }
+            layout.labels[other] = path;
+            layout.outlines[other] = std::move(outline);
+            layout.hydrogenSides[other] = side;
+            nearby.labelChanged(other, layout);
+            if (!drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))
+                return;
+            restore();
+        }
+    }
+}
+
+// Whether the glyphs of an atom's label as `outline` overlap those of another label.
+bool overlapsOtherLabel(int atom, const LabelOutline& outline, const SceneLayout& layout, const NearbyInk& nearby)
+{
+    bool overlaps = false;
+    nearby.atomsNear(outline.box, [&](int j) {
+        if (overlaps || j == atom || layout.outlines[j].empty())
+            return;
+        for (const QRectF& a : outline.contourBoxes())
+            for (const QRectF& b : layout.outlines[j].contourBoxes())
+                overlaps = overlaps || a.intersects(b);
+    });
+    return overlaps;
+}
+
+// A mass number written where its raised place overlaps a neighbouring label is set at the
+// ordinary superscript height, still before and above its symbol, where that clears it: no other
+// place reads as a mass number.
+void lowerCrowdedMassNumber(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
+                            NearbyInk& nearby)
+{
+    if (doc.atoms[atom].isotope <= 0 || !doc.atoms[atom].label.isEmpty() ||
+        !overlapsOtherLabel(atom, layout.outlines[atom], layout, nearby))
+        return;
+    QPainterPath lower =
+        elementLabelPath(doc.atoms[atom], hCount, layout.hydrogenSides[atom], scene.style, kMassNumberLowRaise);
+    LabelOutline outline = labelOutline(lower);
+    if (overlapsOtherLabel(atom, outline, layout, nearby))
+        return;
+    layout.labels[atom] = std::move(lower);
+    layout.outlines[atom] = std::move(outline);
     nearby.labelChanged(atom, layout);
 }
 
@@ -551,6 +660,26 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
             const double edge = side < 0 ? box.bottom() : box.top();
             path.translate(0.0, doc.atoms[atom].y - edge);
             tryPath(std::move(path));
+        }
+    }
+    // Where every way still draws the text through other ink, it slides a little along its line
+    // from where it stands, its anchoring letter still over its atom, to the nearest place where
+    // it touches nothing.
+    const QPainterPath placed = layout.labels[atom];
+    const double step = kTextSlideStep * scene.style.fontSize;
+    for (int k = 1; k * step <= kTextSlideLimit * scene.style.fontSize; ++k) {
+        for (const double shift : {k * step, -k * step}) {
+            if (fewest.touching == 0)
+                return;
+            QPainterPath path = placed.translated(shift, 0.0);
+            LabelOutline outline = labelOutline(path);
+            const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
+            if (count.touching != 0)
+                continue;
+            fewest = count;
+            layout.labels[atom] = std::move(path);
+            layout.outlines[atom] = std::move(outline);
+            nearby.labelChanged(atom, layout);
         }
     }
 }
@@ -645,8 +774,16 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
             layOutText(doc, scene, static_cast<int>(i), layout, nearby);
+    std::vector<std::pair<int, int>> drawnThrough;
     for (const auto& [atom, hCount] : withHydrogens)
-        layOutHydrogens(doc, scene, atom, hCount, layout, nearby);
+        if (drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))
+            drawnThrough.emplace_back(atom, hCount);
+    for (const auto& [atom, hCount] : drawnThrough)
+        shareRoom(doc, scene, atom, hCount, withHydrogens, layout, nearby);
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene.labelShown[i])
+            lowerCrowdedMassNumber(doc, scene, static_cast<int>(i),
+                                   doc.hideImplicitH ? 0 : scene.facts.valences[i].implicitHCount, layout, nearby);
 
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
