@@ -36,6 +36,7 @@ constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: p
 // a letter, so that the anchoring letter still stands over its atom; and the step it slides by.
 constexpr double kTextSlideLimit = 0.3;
 constexpr double kTextSlideStep = 0.025;
+constexpr int kDarkFill = 128;              // lightness below which a filled shape hides what it covers
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
 const std::vector<double>& compassAngles()
@@ -86,6 +87,20 @@ QRectF symbolRoom(const Atom& atom, const DrawingStyle& style)
     if (atom.isotope <= 0)
         return room;
     return room.united(labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box);
+}
+
+// Shapes filled in a dark colour (a resin bead, a black box) hide what lies under them: labels
+// keep off their boxes. Light fills are backgrounds, drawn to have things on them.
+std::vector<QRectF> solidShapes(const Document& doc)
+{
+    std::vector<QRectF> solids;
+    for (const Arrow& arrow : doc.arrows) {
+        const bool shape = arrow.kind == ArrowKind::Box || arrow.kind == ArrowKind::RoundedBox ||
+                           arrow.kind == ArrowKind::Ellipse;
+        if (shape && arrow.filled && (!arrow.color.isValid() || arrow.color.lightness() < kDarkFill))
+            solids.push_back(QRectF(QPointF(arrow.x1, arrow.y1), QPointF(arrow.x2, arrow.y2)).normalized());
+    }
+    return solids;
 }
 
 // Cells of ink a few labels wide: what may meet a label or a placed item lies in a handful.
@@ -346,7 +361,7 @@ void addLabelMeetings(Crowding& count, const std::vector<QRectF>& glyphs, const 
 class NearbyInk {
 public:
     NearbyInk(const Document& doc, const SceneData& scene, const SceneLayout& layout, const QRectF& area)
-        : bonds_(area, inkCell(scene.style)), atoms_(area, inkCell(scene.style))
+        : bonds_(area, inkCell(scene.style)), atoms_(area, inkCell(scene.style)), solids_(solidShapes(doc))
     {
         for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
             const Atom& a = doc.atoms[doc.bonds[i].a];
@@ -371,10 +386,12 @@ public:
     void bondsNear(const QRectF& area, Visit&& visit) const { bonds_.visit(area, visit); }
     template <class Visit>
     void atomsNear(const QRectF& area, Visit&& visit) const { atoms_.visit(area, visit); }
+    const std::vector<QRectF>& solids() const { return solids_; }
 
 private:
     SpatialGrid bonds_;
     SpatialGrid atoms_;
+    std::vector<QRectF> solids_;
 };
 
 // The lines a double or triple bond without stereo is drawn with before their ends are cut
@@ -470,6 +487,9 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
         addLabelMeetings(count, outline.contourBoxes(), own.contourBoxes(), labelGap(style));
     });
+    for (const QRectF& solid : nearby.solids())
+        if (solid.intersects(labelArea))
+            addLabelMeetings(count, outline.contourBoxes(), {solid}, labelGap(style));
     return count;
 }
 
@@ -664,13 +684,23 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
     }
     // Where every way still draws the text through other ink, it slides a little along its line
     // from where it stands, its anchoring letter still over its atom, to the nearest place where
-    // it touches nothing.
+    // it touches nothing. A text between bonds that leave it on the left and on the right joins
+    // them wherever it stands over its atom, and may slide until the atom is near either end.
     const QPainterPath placed = layout.labels[atom];
+    const double limit = kTextSlideLimit * scene.style.fontSize;
+    const bool between = scene.hydrogenSides[atom] == HydrogenSide::above ||
+                         scene.hydrogenSides[atom] == HydrogenSide::below;
+    const QRectF box = placed.boundingRect();
+    const double x = doc.atoms[atom].x;
+    const double right = between ? std::max(x - limit - box.left(), limit) : limit;
+    const double left = between ? std::max(box.right() - x - limit, limit) : limit;
     const double step = kTextSlideStep * scene.style.fontSize;
-    for (int k = 1; k * step <= kTextSlideLimit * scene.style.fontSize; ++k) {
+    for (int k = 1; k * step <= std::max(left, right); ++k) {
         for (const double shift : {k * step, -k * step}) {
             if (fewest.touching == 0)
                 return;
+            if (shift > right || -shift > left)
+                continue;
             QPainterPath path = placed.translated(shift, 0.0);
             LabelOutline outline = labelOutline(path);
             const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
