@@ -471,6 +471,7 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
             near += distance < reach ? 1 : 0;
             through += distance < style.lineWidth / 2.0 ? 1 : 0;
         }
+
         addMeetings(count, own, near, through);
     });
     // Labels are met within the gap, bare symbols within the area: candidates lie within both.
@@ -682,10 +683,16 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
             tryPath(std::move(path));
         }
     }
-    // Where every way still draws the text through other ink, it slides a little along its line
-    // from where it stands, its anchoring letter still over its atom, to the nearest place where
-    // it touches nothing. A text between bonds that leave it on the left and on the right joins
-    // them wherever it stands over its atom, and may slide until the atom is near either end.
+}
+
+// Where every way still draws a text through other ink once all texts stand where they grow,
+// it slides a little along its line from where it stands, its anchoring letter still over its
+// atom, to the nearest place where it touches less. A text between bonds that leave it on the
+// left and on the right joins them wherever it stands over its atom, and may slide until the
+// atom is near either end.
+void slideText(const Document& doc, const SceneData& scene, int atom, SceneLayout& layout, NearbyInk& nearby)
+{
+    Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style, nearby);
     const QPainterPath placed = layout.labels[atom];
     const double limit = kTextSlideLimit * scene.style.fontSize;
     const bool between = scene.hydrogenSides[atom] == HydrogenSide::above ||
@@ -704,7 +711,7 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
             QPainterPath path = placed.translated(shift, 0.0);
             LabelOutline outline = labelOutline(path);
             const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
-            if (count.touching != 0)
+            if (count.touching >= fewest.touching)
                 continue;
             fewest = count;
             layout.labels[atom] = std::move(path);
@@ -804,6 +811,9 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
             layOutText(doc, scene, static_cast<int>(i), layout, nearby);
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
+            slideText(doc, scene, static_cast<int>(i), layout, nearby);
     std::vector<std::pair<int, int>> drawnThrough;
     for (const auto& [atom, hCount] : withHydrogens)
         if (drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))
