@@ -42,6 +42,13 @@ bool drawnThrough(const Document& doc, const SceneLayout& layout, const DrawingS
     return false;
 }
 
+Document inStyle(const DrawingStyle& style)
+{
+    Document doc;
+    doc.style = style.name;
+    return doc;
+}
+
 int labelledAtom(Document& doc, double x, double y, std::int32_t z, std::int32_t isotope, double bondDx, double bondDy)
 {
     const int atom = addAtom(doc, x, y, z);
@@ -62,16 +69,14 @@ TEST(CrowdedLabels, MassNumbersKeepOffNeighbouringLabels)
     int lowered = 0;
     for (const DrawingStyle& style : drawingStyleTable()) {
         SCOPED_TRACE(style.name.toStdString());
-        Document lead;
-        lead.style = style.name;
+        Document lead = inStyle(style);
         const int sulfur = labelledAtom(lead, 0, 0, 16, 36, 0, -14.4);
         const int pb = labelledAtom(lead, 24.9, 0, 82, 208, 0, -14.4);
         const SceneLayout beside = layoutOf(lead);
         EXPECT_FALSE(overlaps(beside.outlines[sulfur], beside.outlines[pb]));
 
         for (const double apart : {1.0, 3.0}) {
-            Document doc;
-            doc.style = style.name;
+            Document doc = inStyle(style);
             const int nitrogen = labelledAtom(doc, 0, 0, 7, 15, 12.8, -4.9);
             addBond(doc, nitrogen, addAtom(doc, -2.2, 13.5, 6), 1);
             const int oxygen = labelledAtom(doc, -3.6 * apart, -9.35 * apart, 8, 0, -4.9, -12.8);
@@ -98,8 +103,7 @@ TEST(CrowdedLabels, TwoLabelsWithHydrogensShareTheRoomBetweenThem)
     // other label.
     for (const DrawingStyle& style : drawingStyleTable()) {
         SCOPED_TRACE(style.name.toStdString());
-        Document doc;
-        doc.style = style.name;
+        Document doc = inStyle(style);
         const int nitrogen = labelledAtom(doc, 110.37, 163.73, 7, 15, 12.4, -7.2);
         doc.atoms[nitrogen].charge = 1;
         const int sulfur = labelledAtom(doc, 135.26, 178.1, 16, 36, 0, -14.4);
@@ -126,8 +130,7 @@ TEST(CrowdedLabels, TextSlidesAlongItsLineToAClearPlace)
     // slides along its line over its atom to fit between them.
     for (const DrawingStyle& style : drawingStyleTable()) {
         SCOPED_TRACE(style.name.toStdString());
-        Document doc;
-        doc.style = style.name;
+        Document doc = inStyle(style);
         const int oxygen = labelledAtom(doc, 0, 0, 8, 0, 3.2, -12.2);
         doc.atoms[oxygen].label = QStringLiteral("OMe");
         const QRectF given = labelOutline(textLabelPath(doc.atoms[oxygen], true, style)).box;
@@ -146,8 +149,7 @@ TEST(CrowdedLabels, TextSlidesAlongItsLineToAClearPlace)
         EXPECT_FALSE(overlaps(layout.outlines[oxygen], layout.outlines[fluorine]));
         EXPECT_LE(std::abs(layout.outlines[oxygen].box.left() - given.left()), 0.3 * style.fontSize + 1e-6);
 
-        Document resin;
-        resin.style = style.name;
+        Document resin = inStyle(style);
         const int bead = addAtom(resin, -14.4, 0, 6);
         const int group = addAtom(resin, 0, 0, 0);
         resin.atoms[group].label = QStringLiteral("bAla-Cys");
