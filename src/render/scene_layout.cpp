@@ -303,16 +303,18 @@ struct Crowding {
     int ownGlyphs = 0; // meetings of a glyph with an own bond
     int touching = 0; // other bonds and labels that reach into the glyphs themselves
     int crossed = 0;  // own bonds that run through the glyphs themselves
+    int between = 0;  // other labels whose line to the atom runs through its hydrogens
 
     int total() const { return other + own; }
 };
 
 // Which hydrogens side is better: fewer bonds and labels drawn through (its own bonds included,
-// since written hydrogens would hide them), then fewer within the gap, then shallower.
+// since written hydrogens would hide them), then fewer hydrogens standing between the atom and
+// another label (N, H and O in a line read as N-H-O), then fewer within the gap, then shallower.
 bool fewerForHydrogens(const Crowding& a, const Crowding& b)
 {
-    return std::make_tuple(a.touching + a.crossed, a.total(), a.glyphs + a.ownGlyphs) <
-           std::make_tuple(b.touching + b.crossed, b.total(), b.glyphs + b.ownGlyphs);
+    return std::make_tuple(a.touching + a.crossed, a.between, a.total(), a.glyphs + a.ownGlyphs) <
+           std::make_tuple(b.touching + b.crossed, b.between, b.total(), b.glyphs + b.ownGlyphs);
 }
 
 // Which anchor of a text label is better: fewer other bonds and labels drawn through, then
@@ -409,10 +411,11 @@ std::vector<BondLine> multipleBondLines(const Document& doc, int index, const st
                      style.doubleBondSpacing * kBondLength, shown[bond.a], shown[bond.b]);
 }
 
-Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
-                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+// The glyphs of a label beyond those of its bare symbol (and mass number): its hydrogens, or
+// the rest of a text.
+LabelOutline beyondSymbol(const Atom& atom, const LabelOutline& labelled, const DrawingStyle& style)
 {
-    const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
+    const QRectF symbolBox = labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box;
     LabelOutline outline;
     for (std::size_t k = 0; k < labelled.boxes.size(); ++k) {
         if (symbolBox.contains(labelled.boxes[k]))
@@ -420,6 +423,44 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         outline.boxes.push_back(labelled.boxes[k]);
         outline.box = outline.box.isNull() ? labelled.boxes[k] : outline.box.united(labelled.boxes[k]);
     }
+    return outline;
+}
+
+// How many labels of atoms not bonded to `atom`, within a symbol's width of its hydrogens, have
+// their line to the atom running through the hydrogens' glyphs.
+int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled, const std::vector<bool>& shown,
+                     const DrawingStyle& style, const NearbyInk& nearby)
+{
+    const LabelOutline hydrogens = beyondSymbol(doc.atoms[atom], labelled, style);
+    if (hydrogens.boxes.empty())
+        return 0;
+    const QPointF centre(doc.atoms[atom].x, doc.atoms[atom].y);
+    std::set<int> bonded;
+    nearby.bondsNear(QRectF(centre, QSizeF(0.0, 0.0)), [&](int bondIndex) {
+        const Bond& bond = doc.bonds[bondIndex];
+        if (bond.a == atom || bond.b == atom)
+            bonded.insert(bond.a == atom ? bond.b : bond.a);
+    });
+    const double room = kSymbolHalfWidth * style.fontSize;
+    int between = 0;
+    nearby.atomsNear(hydrogens.box.adjusted(-room, -room, room, room), [&](int j) {
+        if (j == atom || !shown[j] || bonded.count(j) != 0)
+            return;
+        const QLineF line(centre, QPointF(doc.atoms[j].x, doc.atoms[j].y));
+        for (const QRectF& glyph : hydrogens.contourBoxes()) {
+            if (segmentRectDistance(line, glyph) <= 0.0) {
+                ++between;
+                return;
+            }
+        }
+    });
+    return between;
+}
+
+Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+{
+    const LabelOutline outline = beyondSymbol(doc.atoms[atom], labelled, style);
     Crowding count;
     const double reach = style.lineWidth;
     const double widest = reach + std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0;
@@ -523,13 +564,14 @@ Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, 
     std::optional<Crowding> fewest;
     // Every side once: a first side above or below leaves the right for last.
     for (HydrogenSide side : hydrogenSidesInTurn(first)) {
-        const Crowding count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
-                                               layout, scene.labelShown, scene.style, nearby);
+        const LabelOutline outline = labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style));
+        Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
+        count.between = hydrogensBetween(doc, atom, outline, scene.labelShown, scene.style, nearby);
         if (!fewest || fewerForHydrogens(count, *fewest)) {
             best = side;
             fewest = count;
         }
-        if (count.total() == 0)
+        if (count.total() == 0 && count.between == 0)
             break;
     }
     layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);

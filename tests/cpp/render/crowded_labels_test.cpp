@@ -174,3 +174,31 @@ TEST(CrowdedLabels, TextSlidesAlongItsLineToAClearPlace)
         EXPECT_FALSE(overlaps(onResin.outlines[group], onResin.outlines[lysine]));
     }
 }
+
+TEST(CrowdedLabels, HydrogensKeepOffTheLineToAnotherLabel)
+{
+    // An oxonium OH with its two bonds steeply up, whose hydrogen would go below, and a fluorine not bonded
+    // to it a little further below: written there, O, H and F stand in a column and read as
+    // O-H-F. The hydrogen takes a side off that line, drawn through nothing; with the fluorine
+    // off to the side, it stays below.
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const double offset : {0.0, 30.0}) {
+            SCOPED_TRACE(style.name.toStdString() + (offset == 0.0 ? ", in line" : ", aside"));
+            Document doc = inStyle(style);
+            const int oxygen = labelledAtom(doc, 0, 0, 8, 0, -7.2, -12.5);
+            addBond(doc, oxygen, addAtom(doc, 7.2, -12.5, 6), 1);
+            doc.atoms[oxygen].charge = 1;
+            const int fluorine = labelledAtom(doc, offset, 1.8 * style.fontSize, 9, 0, 12.5, 7.2);
+            const SceneLayout layout = layoutOf(doc);
+            const HydrogenSide side = layout.hydrogenSides[oxygen];
+            EXPECT_EQ(side == HydrogenSide::below, offset != 0.0);
+            EXPECT_FALSE(drawnThrough(doc, layout, style, oxygen));
+            EXPECT_FALSE(overlaps(layout.outlines[oxygen], layout.outlines[fluorine]));
+            const QLineF line(0, 0, doc.atoms[fluorine].x, doc.atoms[fluorine].y);
+            const QRectF symbol = labelOutline(elementLabelPath(doc.atoms[oxygen], 0, side, style)).box;
+            for (const QRectF& glyph : layout.outlines[oxygen].contourBoxes())
+                if (!symbol.contains(glyph))
+                    EXPECT_GT(segmentRectDistance(line, glyph), 0.0);
+        }
+    }
+}
