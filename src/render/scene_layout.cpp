@@ -36,7 +36,10 @@ constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: p
 // a letter, so that the anchoring letter still stands over its atom; and the step it slides by.
 constexpr double kTextSlideLimit = 0.3;
 constexpr double kTextSlideStep = 0.025;
-constexpr int kDarkFill = 128;              // lightness below which a filled shape hides what it covers
+constexpr int kDarkFill = 128;
+// Of the font size: how near another label must come to a label's hydrogens for the three to
+// read as one line (N, H and O in a column as N-H-O).
+constexpr double kBetweenReach = 0.5;              // lightness below which a filled shape hides what it covers
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
 const std::vector<double>& compassAngles()
@@ -426,10 +429,10 @@ LabelOutline beyondSymbol(const Atom& atom, const LabelOutline& labelled, const 
     return outline;
 }
 
-// How many labels of atoms not bonded to `atom`, within a symbol's width of its hydrogens, have
-// their line to the atom running through the hydrogens' glyphs.
-int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled, const std::vector<bool>& shown,
-                     const DrawingStyle& style, const NearbyInk& nearby)
+// How many labels of atoms not bonded to `atom`, their glyphs within kBetweenReach of its
+// hydrogens' glyphs, have their line to the atom running through the hydrogens' glyphs.
+int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                     const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
 {
     const LabelOutline hydrogens = beyondSymbol(doc.atoms[atom], labelled, style);
     if (hydrogens.boxes.empty())
@@ -441,10 +444,19 @@ int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled
         if (bond.a == atom || bond.b == atom)
             bonded.insert(bond.a == atom ? bond.b : bond.a);
     });
-    const double room = kSymbolHalfWidth * style.fontSize;
+    const double reach = kBetweenReach * style.fontSize;
     int between = 0;
-    nearby.atomsNear(hydrogens.box.adjusted(-room, -room, room, room), [&](int j) {
+    nearby.atomsNear(hydrogens.box.adjusted(-reach, -reach, reach, reach), [&](int j) {
         if (j == atom || !shown[j] || bonded.count(j) != 0)
+            return;
+        const LabelOutline theirs = layout.outlines[j].empty()
+                                        ? labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style))
+                                        : layout.outlines[j];
+        bool near = false;
+        for (const QRectF& glyph : hydrogens.contourBoxes())
+            for (const QRectF& other : theirs.contourBoxes())
+                near = near || glyph.adjusted(-reach, -reach, reach, reach).intersects(other);
+        if (!near)
             return;
         const QLineF line(centre, QPointF(doc.atoms[j].x, doc.atoms[j].y));
         for (const QRectF& glyph : hydrogens.contourBoxes()) {
@@ -566,7 +578,7 @@ Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, 
     for (HydrogenSide side : hydrogenSidesInTurn(first)) {
         const LabelOutline outline = labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style));
         Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
-        count.between = hydrogensBetween(doc, atom, outline, scene.labelShown, scene.style, nearby);
+        count.between = hydrogensBetween(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
         if (!fewest || fewerForHydrogens(count, *fewest)) {
             best = side;
             fewest = count;
