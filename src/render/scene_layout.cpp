@@ -605,7 +605,10 @@ void shareRoom(const Document& doc, const SceneData& scene, int atom, int hCount
     for (HydrogenSide side : hydrogenSidesInTurn(scene.hydrogenSides[atom]))
         reach = reach.united(labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)).box);
     reach.adjust(-gap, -gap, gap, gap);
-    for (const auto& [other, otherH] : withHydrogens) {
+    for (const std::pair<int, int>& entry : withHydrogens) {
+        // Named copies: the restoring lambda may not capture structured bindings.
+        const int other = entry.first;
+        const int otherH = entry.second;
         if (other == atom || !layout.outlines[other].box.intersects(reach))
             continue;
         const QPainterPath otherLabel = layout.labels[other];
