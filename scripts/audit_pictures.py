@@ -7,6 +7,8 @@ of charges, radicals, lone pairs, partial charges, numbers and stereo labels, an
 checked for:
   - label over bond: a bond line touching a label's glyphs (other than the label's own bonds);
   - label over label: the glyphs of two labels overlapping;
+  - label over shape: a label's glyphs under a box or ellipse filled in a dark colour (a resin
+    bead), which hides them; light fills are backgrounds meant to have things on them;
   - annotation over ink: a placed annotation touching a label, a bond line or another
     annotation;
   - ink outside frame: anything drawn beyond the picture's frame;
@@ -25,6 +27,7 @@ Prints the count of each kind (occurrences, and drawings with any), the first dr
 and the layout faults; exits 1 when any drawing fault is found.
 """
 import argparse
+import json
 import math
 import os
 import sys
@@ -43,8 +46,9 @@ TOO_CLOSE = 0.3          # of a bond length, between two atoms
 ON_BOND = 0.25           # of a bond length, from an atom to a bond not its own
 SMALL_RING = 8           # atoms: no atom of the structure belongs inside such a ring
 TOUCH = 0.05             # document units: overlaps smaller than this are rounding
-KINDS = ["label over bond", "label over label", "annotation over ink", "ink outside frame",
-         "atoms too close"]
+DARK_FILL = 128         # lightness below which a filled shape hides what lies under it
+KINDS = ["label over bond", "label over label", "label over shape", "annotation over ink",
+         "ink outside frame", "atoms too close"]
 
 
 # --- geometry ---------------------------------------------------------------------------------
@@ -121,9 +125,23 @@ def stroke_box(stroke):
 
 # --- the checks -------------------------------------------------------------------------------
 
-def collisions(geometry, atoms):
+def solid_shapes(doc):
+    """The boxes of a drawing's boxes and ellipses filled in a dark colour (or the ink's)."""
+    solids = []
+    for arrow in json.loads(doc.to_json()).get("arrows", []):
+        colour = arrow.get("color", "#000000").lstrip("#")
+        rgb = [int(colour[k:k + 2], 16) for k in (0, 2, 4)] if len(colour) >= 6 else [0, 0, 0]
+        if arrow.get("kind") in ("box", "roundedbox", "ellipse") and arrow.get("filled") and \
+                (max(rgb) + min(rgb)) / 2 < DARK_FILL:
+            x1, y1, x2, y2 = arrow["x1"], arrow["y1"], arrow["x2"], arrow["y2"]
+            solids.append((min(x1, x2), min(y1, y2), abs(x2 - x1), abs(y2 - y1)))
+    return solids
+
+
+def collisions(geometry, atoms, solids=()):
     """The faults of one drawing: a list of (kind, detail, sides), where `sides` holds the atoms
-    of each of the two things that collide (None where the layout cannot be the cause)."""
+    of each of the two things that collide (None where the layout cannot be the cause).
+    `solids`: the boxes of dark filled shapes (solid_shapes)."""
     found = []
     frame = geometry["frame"]
     labels = geometry["labels"]
@@ -146,6 +164,10 @@ def collisions(geometry, atoms):
                    for a in first["boxes"] for b in second["boxes"]):
                 found.append(("label over label", f"atoms {first['atom']} and {second['atom']}",
                               (frozenset([first["atom"]]), frozenset([second["atom"]]))))
+    for label in labels:
+        for k, solid in enumerate(solids):
+            if any(overlap(shrunk(b), solid) for b in label["boxes"]):
+                found.append(("label over shape", f"atom {label['atom']}, shape {k}", None))
     for i, mark in enumerate(marks):
         box = shrunk(mark["box"])
         what = f"{mark['kind']} of atom {mark['atom']}"
@@ -370,10 +392,11 @@ def audit(drawings, styles=None):
     count = 0
     for name, doc, layout_faulty in drawings:
         atoms = [(a.x, a.y) for a in doc.atoms]
+        solids = solid_shapes(doc)
         here = faulty = None
         for style in styles:
             doc.style = style
-            found = collisions(doc._drawn_geometry(), atoms)
+            found = collisions(doc._drawn_geometry(), atoms, solids)
             count += 1
             if not found:
                 continue

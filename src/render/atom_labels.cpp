@@ -42,11 +42,12 @@ qsizetype lastLetter(const QString& text)
 
 } // namespace
 
-QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style)
+QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style,
+                              double massRaise)
 {
     const TextFonts fonts = labelFonts(atom, style);
     const int face = elementLabelFace(atom);
-    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts, face);
+    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts, face, massRaise);
     return piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
 }
 

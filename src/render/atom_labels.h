@@ -14,7 +14,9 @@ namespace dravone {
 struct DrawingStyle;
 
 // The outline of an element label (symbol, hydrogens on `side`) centred on the atom.
-QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style);
+// `massRaise` sets the mass number's height (see kMassNumberRaise).
+QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style,
+                              double massRaise = kMassNumberRaise);
 
 // Which part of a text label sits on its atom, and so which way the text grows from it: its
 // first character (growing right); the mirror spelling's attaching letter (attachingLetter,

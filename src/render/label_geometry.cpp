@@ -98,7 +98,8 @@ QString chargeText(int charge)
 }
 
 std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbol, int hCount,
-                                          HydrogenSide side, const TextFonts& fonts, int face)
+                                          HydrogenSide side, const TextFonts& fonts, int face,
+                                          double massRaise)
 {
     const auto big = [&](const QString& text) { return fonts.advance(false, face, text); };
     const auto small = [&](const QString& text) { return fonts.advance(true, face, text); };
@@ -112,7 +113,7 @@ std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbo
     if (atom.isotope > 0) {
         const QString mass = QString::number(atom.isotope);
         left -= small(mass);
-        pieces.push_back({mass, {left, baseline - 0.7 * c}, true});
+        pieces.push_back({mass, {left, baseline - massRaise * c}, true});
     }
 
     if (hCount > 0) {

@@ -14,6 +14,12 @@
 
 namespace dravone {
 
+// The baseline of a mass number above the symbol's, of the cap height: raised clear of the
+// symbol's top as drawn, or at the ordinary superscript height where the raised number would
+// touch a neighbouring label.
+inline constexpr double kMassNumberRaise = 0.7;
+inline constexpr double kMassNumberLowRaise = 0.5;
+
 enum class HydrogenSide { right = 0, left = 1, below = 2, above = 3 };
 
 // The side of the atom's symbol on which its hydrogens are written, away from its bonds; before
@@ -34,8 +40,10 @@ QString chargeText(int charge);
 // The pieces of an element label centred on `atom`: the symbol, its mass number, then "H" and
 // its count on the given side when hCount > 0. The charge is placed apart, where there is room.
 // `fonts` are the label font and the small font; `face` their bold and italic bits.
+// `massRaise`: how high the mass number's baseline stands above the symbol's, of the cap height.
 std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbol, int hCount,
-                                          HydrogenSide side, const TextFonts& fonts, int face);
+                                          HydrogenSide side, const TextFonts& fonts, int face,
+                                          double massRaise = kMassNumberRaise);
 
 // Radius of the circle that marks a valence error on an atom without a label.
 inline constexpr double kWarningCircleRadius = 3.0;

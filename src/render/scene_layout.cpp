@@ -32,6 +32,14 @@ constexpr int kCircleSegments = 24;
 constexpr double kSymbolHalfWidth = 0.8;    // of the font size: beyond the glyphs of any element symbol
 constexpr double kSymbolHalfHeight = 0.6;
 constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: past its symbol
+// How far a text label may slide along its line off its anchor, of the font size: less than half
+// a letter, so that the anchoring letter still stands over its atom; and the step it slides by.
+constexpr double kTextSlideLimit = 0.3;
+constexpr double kTextSlideStep = 0.025;
+constexpr int kDarkFill = 128;
+// Of the font size: how near another label must come to a label's hydrogens for the three to
+// read as one line (N, H and O in a column as N-H-O).
+constexpr double kBetweenReach = 0.5;              // lightness below which a filled shape hides what it covers
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
 const std::vector<double>& compassAngles()
@@ -70,6 +78,32 @@ QPainterPath textAtOrigin(const QString& text, const QFont& font)
 QRectF centredBox(const QRectF& box)
 {
     return QRectF(-box.width() / 2.0, -box.height() / 2.0, box.width(), box.height());
+}
+
+// The room an atom's bare symbol takes before its label is laid out: a fixed box that holds any
+// element symbol, grown to hold a mass number written before the symbol, which reaches further.
+QRectF symbolRoom(const Atom& atom, const DrawingStyle& style)
+{
+    const QPointF centre(atom.x, atom.y);
+    const QPointF half(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
+    const QRectF room(centre - half, centre + half);
+    if (atom.isotope <= 0)
+        return room;
+    return room.united(labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box);
+}
+
+// Shapes filled in a dark colour (a resin bead, a black box) hide what lies under them: labels
+// keep off their boxes. Light fills are backgrounds, drawn to have things on them.
+std::vector<QRectF> solidShapes(const Document& doc)
+{
+    std::vector<QRectF> solids;
+    for (const Arrow& arrow : doc.arrows) {
+        const bool shape = arrow.kind == ArrowKind::Box || arrow.kind == ArrowKind::RoundedBox ||
+                           arrow.kind == ArrowKind::Ellipse;
+        if (shape && arrow.filled && (!arrow.color.isValid() || arrow.color.lightness() < kDarkFill))
+            solids.push_back(QRectF(QPointF(arrow.x1, arrow.y1), QPointF(arrow.x2, arrow.y2)).normalized());
+    }
+    return solids;
 }
 
 // Cells of ink a few labels wide: what may meet a label or a placed item lies in a handful.
@@ -272,16 +306,18 @@ struct Crowding {
     int ownGlyphs = 0; // meetings of a glyph with an own bond
     int touching = 0; // other bonds and labels that reach into the glyphs themselves
     int crossed = 0;  // own bonds that run through the glyphs themselves
+    int between = 0;  // other labels whose line to the atom runs through its hydrogens
 
     int total() const { return other + own; }
 };
 
 // Which hydrogens side is better: fewer bonds and labels drawn through (its own bonds included,
-// since written hydrogens would hide them), then fewer within the gap, then shallower.
+// since written hydrogens would hide them), then fewer hydrogens standing between the atom and
+// another label (N, H and O in a line read as N-H-O), then fewer within the gap, then shallower.
 bool fewerForHydrogens(const Crowding& a, const Crowding& b)
 {
-    return std::make_tuple(a.touching + a.crossed, a.total(), a.glyphs + a.ownGlyphs) <
-           std::make_tuple(b.touching + b.crossed, b.total(), b.glyphs + b.ownGlyphs);
+    return std::make_tuple(a.touching + a.crossed, a.between, a.total(), a.glyphs + a.ownGlyphs) <
+           std::make_tuple(b.touching + b.crossed, b.between, b.total(), b.glyphs + b.ownGlyphs);
 }
 
 // Which anchor of a text label is better: fewer other bonds and labels drawn through, then
@@ -330,19 +366,17 @@ void addLabelMeetings(Crowding& count, const std::vector<QRectF>& glyphs, const 
 class NearbyInk {
 public:
     NearbyInk(const Document& doc, const SceneData& scene, const SceneLayout& layout, const QRectF& area)
-        : bonds_(area, inkCell(scene.style)), atoms_(area, inkCell(scene.style))
+        : bonds_(area, inkCell(scene.style)), atoms_(area, inkCell(scene.style)), solids_(solidShapes(doc))
     {
         for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
             const Atom& a = doc.atoms[doc.bonds[i].a];
             const Atom& b = doc.atoms[doc.bonds[i].b];
             bonds_.insert(static_cast<int>(i), QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized());
         }
-        const QPointF symbol(kSymbolHalfWidth * scene.style.fontSize, kSymbolHalfHeight * scene.style.fontSize);
         for (std::size_t j = 0; j < doc.atoms.size(); ++j) {
             if (!scene.labelShown[j])
                 continue;
-            const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
-            atoms_.insert(static_cast<int>(j), QRectF(centre - symbol, centre + symbol));
+            atoms_.insert(static_cast<int>(j), symbolRoom(doc.atoms[j], scene.style));
             labelChanged(static_cast<int>(j), layout);
         }
     }
@@ -357,10 +391,12 @@ public:
     void bondsNear(const QRectF& area, Visit&& visit) const { bonds_.visit(area, visit); }
     template <class Visit>
     void atomsNear(const QRectF& area, Visit&& visit) const { atoms_.visit(area, visit); }
+    const std::vector<QRectF>& solids() const { return solids_; }
 
 private:
     SpatialGrid bonds_;
     SpatialGrid atoms_;
+    std::vector<QRectF> solids_;
 };
 
 // The lines a double or triple bond without stereo is drawn with before their ends are cut
@@ -378,10 +414,11 @@ std::vector<BondLine> multipleBondLines(const Document& doc, int index, const st
                      style.doubleBondSpacing * kBondLength, shown[bond.a], shown[bond.b]);
 }
 
-Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
-                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+// The glyphs of a label beyond those of its bare symbol (and mass number): its hydrogens, or
+// the rest of a text.
+LabelOutline beyondSymbol(const Atom& atom, const LabelOutline& labelled, const DrawingStyle& style)
 {
-    const QRectF symbolBox = labelOutline(elementLabelPath(doc.atoms[atom], 0, HydrogenSide::right, style)).box;
+    const QRectF symbolBox = labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box;
     LabelOutline outline;
     for (std::size_t k = 0; k < labelled.boxes.size(); ++k) {
         if (symbolBox.contains(labelled.boxes[k]))
@@ -389,6 +426,53 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
         outline.boxes.push_back(labelled.boxes[k]);
         outline.box = outline.box.isNull() ? labelled.boxes[k] : outline.box.united(labelled.boxes[k]);
     }
+    return outline;
+}
+
+// How many labels of atoms not bonded to `atom`, their glyphs within kBetweenReach of its
+// hydrogens' glyphs, have their line to the atom running through the hydrogens' glyphs.
+int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                     const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+{
+    const LabelOutline hydrogens = beyondSymbol(doc.atoms[atom], labelled, style);
+    if (hydrogens.boxes.empty())
+        return 0;
+    const QPointF centre(doc.atoms[atom].x, doc.atoms[atom].y);
+    std::set<int> bonded;
+    nearby.bondsNear(QRectF(centre, QSizeF(0.0, 0.0)), [&](int bondIndex) {
+        const Bond& bond = doc.bonds[bondIndex];
+        if (bond.a == atom || bond.b == atom)
+            bonded.insert(bond.a == atom ? bond.b : bond.a);
+    });
+    const double reach = kBetweenReach * style.fontSize;
+    int between = 0;
+    nearby.atomsNear(hydrogens.box.adjusted(-reach, -reach, reach, reach), [&](int j) {
+        if (j == atom || !shown[j] || bonded.count(j) != 0)
+            return;
+        const LabelOutline theirs = layout.outlines[j].empty()
+                                        ? labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style))
+                                        : layout.outlines[j];
+        bool near = false;
+        for (const QRectF& glyph : hydrogens.contourBoxes())
+            for (const QRectF& other : theirs.contourBoxes())
+                near = near || glyph.adjusted(-reach, -reach, reach, reach).intersects(other);
+        if (!near)
+            return;
+        const QLineF line(centre, QPointF(doc.atoms[j].x, doc.atoms[j].y));
+        for (const QRectF& glyph : hydrogens.contourBoxes()) {
+            if (segmentRectDistance(line, glyph) <= 0.0) {
+                ++between;
+                return;
+            }
+        }
+    });
+    return between;
+}
+
+Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+{
+    const LabelOutline outline = beyondSymbol(doc.atoms[atom], labelled, style);
     Crowding count;
     const double reach = style.lineWidth;
     const double widest = reach + std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0;
@@ -440,9 +524,9 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
             near += distance < reach ? 1 : 0;
             through += distance < style.lineWidth / 2.0 ? 1 : 0;
         }
+
         addMeetings(count, own, near, through);
     });
-    const QPointF symbol(kSymbolHalfWidth * style.fontSize, kSymbolHalfHeight * style.fontSize);
     // Labels are met within the gap, bare symbols within the area: candidates lie within both.
     const QRectF labelArea = outline.box.adjusted(-labelReach, -labelReach, labelReach, labelReach);
     nearby.atomsNear(labelArea, [&](int j) {
@@ -452,43 +536,146 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
             addLabelMeetings(count, outline.contourBoxes(), layout.outlines[j].contourBoxes(), labelGap(style));
             return;
         }
-        const QPointF centre(doc.atoms[j].x, doc.atoms[j].y);
-        if (!QRectF(centre - symbol, centre + symbol).intersects(area))
+        if (!symbolRoom(doc.atoms[j], style).intersects(area))
             return;
         const LabelOutline own = labelOutline(elementLabelPath(doc.atoms[j], 0, HydrogenSide::right, style));
         addLabelMeetings(count, outline.contourBoxes(), own.contourBoxes(), labelGap(style));
     });
+    for (const QRectF& solid : nearby.solids())
+        if (solid.intersects(labelArea))
+            addLabelMeetings(count, outline.contourBoxes(), {solid}, labelGap(style));
     return count;
 }
 
 // The element label of an atom with hydrogens, their side chosen so that they run into no
 // other bond or label where a side allows: first the side away from its own bonds, then across,
 // then below and above, then right; where none is clear, the side that runs into the fewest.
-void layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
-                     NearbyInk& nearby)
+// The sides a label's hydrogens are tried on, in order: the side away from its bonds, across,
+// below, above, then right; each once.
+std::vector<HydrogenSide> hydrogenSidesInTurn(HydrogenSide first)
 {
-    const HydrogenSide first = scene.hydrogenSides[atom];
     const HydrogenSide across = first == HydrogenSide::left ? HydrogenSide::right : HydrogenSide::left;
-    HydrogenSide best = first;
-    std::optional<Crowding> fewest;
-    // Every side once: a first side above or below leaves the right for last.
     std::vector<HydrogenSide> sides;
     for (HydrogenSide side : {first, across, HydrogenSide::below, HydrogenSide::above, HydrogenSide::right})
         if (std::find(sides.begin(), sides.end(), side) == sides.end())
             sides.push_back(side);
-    for (HydrogenSide side : sides) {
-        const Crowding count = labelCollisions(doc, atom, labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)),
-                                               layout, scene.labelShown, scene.style, nearby);
+    return sides;
+}
+
+bool drawsThrough(const Crowding& count)
+{
+    return count.touching + count.crossed > 0;
+}
+
+// Returns what the chosen side runs into.
+Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
+                         NearbyInk& nearby)
+{
+    const HydrogenSide first = scene.hydrogenSides[atom];
+    HydrogenSide best = first;
+    std::optional<Crowding> fewest;
+    // Every side once: a first side above or below leaves the right for last.
+    for (HydrogenSide side : hydrogenSidesInTurn(first)) {
+        const LabelOutline outline = labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style));
+        Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
+        count.between = hydrogensBetween(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
         if (!fewest || fewerForHydrogens(count, *fewest)) {
             best = side;
             fewest = count;
         }
-        if (count.total() == 0)
+        if (count.total() == 0 && count.between == 0)
             break;
     }
     layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
     layout.outlines[atom] = labelOutline(layout.labels[atom]);
     layout.hydrogenSides[atom] = best;
+    nearby.labelChanged(atom, layout);
+    return *fewest;
+}
+
+// Where an atom's hydrogens are drawn through other ink on every side, another label with
+// hydrogens that stands where they could go may take another side that is clear for it, when
+// that leaves a clear side for the atom: two labels share the room between them. Either both
+// labels end clear or both stay as they were.
+void shareRoom(const Document& doc, const SceneData& scene, int atom, int hCount,
+               const std::vector<std::pair<int, int>>& withHydrogens, SceneLayout& layout, NearbyInk& nearby)
+{
+    const double gap = labelGap(scene.style);
+    QRectF reach;
+    for (HydrogenSide side : hydrogenSidesInTurn(scene.hydrogenSides[atom]))
+        reach = reach.united(labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)).box);
+    reach.adjust(-gap, -gap, gap, gap);
+    for (const std::pair<int, int>& entry : withHydrogens) {
+        // Named copies: the restoring lambda may not capture structured bindings.
+        const int other = entry.first;
+        const int otherH = entry.second;
+        if (other == atom || !layout.outlines[other].box.intersects(reach))
+            continue;
+        const QPainterPath otherLabel = layout.labels[other];
+        const HydrogenSide otherSide = layout.hydrogenSides[other];
+        const QPainterPath ownLabel = layout.labels[atom];
+        const HydrogenSide ownSide = layout.hydrogenSides[atom];
+        const auto restore = [&] {
+            layout.labels[other] = otherLabel;
+            layout.outlines[other] = labelOutline(otherLabel);
+            layout.hydrogenSides[other] = otherSide;
+            layout.labels[atom] = ownLabel;
+            layout.outlines[atom] = labelOutline(ownLabel);
+            layout.hydrogenSides[atom] = ownSide;
+        };
+        for (HydrogenSide side : hydrogenSidesInTurn(scene.hydrogenSides[other])) {
+            if (side == otherSide)
+                continue;
+            // The other label sees the atom's bare symbol while it tries a side.
+            layout.outlines[atom] = LabelOutline{};
+            const QPainterPath path = atomLabelPath(doc.atoms[other], otherH, side, scene.style);
+            LabelOutline outline = labelOutline(path);
+            const Crowding count = labelCollisions(doc, other, outline, layout, scene.labelShown, scene.style, nearby);
+            if (drawsThrough(count)) {
+                restore();
+                continue;
+            }
+            layout.labels[other] = path;
+            layout.outlines[other] = std::move(outline);
+            layout.hydrogenSides[other] = side;
+            nearby.labelChanged(other, layout);
+            if (!drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))
+                return;
+            restore();
+        }
+    }
+}
+
+// Whether the glyphs of an atom's label as `outline` overlap those of another label.
+bool overlapsOtherLabel(int atom, const LabelOutline& outline, const SceneLayout& layout, const NearbyInk& nearby)
+{
+    bool overlaps = false;
+    nearby.atomsNear(outline.box, [&](int j) {
+        if (overlaps || j == atom || layout.outlines[j].empty())
+            return;
+        for (const QRectF& a : outline.contourBoxes())
+            for (const QRectF& b : layout.outlines[j].contourBoxes())
+                overlaps = overlaps || a.intersects(b);
+    });
+    return overlaps;
+}
+
+// A mass number written where its raised place overlaps a neighbouring label is set at the
+// ordinary superscript height, still before and above its symbol, where that clears it: no other
+// place reads as a mass number.
+void lowerCrowdedMassNumber(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
+                            NearbyInk& nearby)
+{
+    if (doc.atoms[atom].isotope <= 0 || !doc.atoms[atom].label.isEmpty() ||
+        !overlapsOtherLabel(atom, layout.outlines[atom], layout, nearby))
+        return;
+    QPainterPath lower =
+        elementLabelPath(doc.atoms[atom], hCount, layout.hydrogenSides[atom], scene.style, kMassNumberLowRaise);
+    LabelOutline outline = labelOutline(lower);
+    if (overlapsOtherLabel(atom, outline, layout, nearby))
+        return;
+    layout.labels[atom] = std::move(lower);
+    layout.outlines[atom] = std::move(outline);
     nearby.labelChanged(atom, layout);
 }
 
@@ -551,6 +738,42 @@ void layOutText(const Document& doc, const SceneData& scene, int atom, SceneLayo
             const double edge = side < 0 ? box.bottom() : box.top();
             path.translate(0.0, doc.atoms[atom].y - edge);
             tryPath(std::move(path));
+        }
+    }
+}
+
+// Where every way still draws a text through other ink once all texts stand where they grow,
+// it slides a little along its line from where it stands, its anchoring letter still over its
+// atom, to the nearest place where it touches less. A text between bonds that leave it on the
+// left and on the right joins them wherever it stands over its atom, and may slide until the
+// atom is near either end.
+void slideText(const Document& doc, const SceneData& scene, int atom, SceneLayout& layout, NearbyInk& nearby)
+{
+    Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style, nearby);
+    const QPainterPath placed = layout.labels[atom];
+    const double limit = kTextSlideLimit * scene.style.fontSize;
+    const bool between = scene.hydrogenSides[atom] == HydrogenSide::above ||
+                         scene.hydrogenSides[atom] == HydrogenSide::below;
+    const QRectF box = placed.boundingRect();
+    const double x = doc.atoms[atom].x;
+    const double right = between ? std::max(x - limit - box.left(), limit) : limit;
+    const double left = between ? std::max(box.right() - x - limit, limit) : limit;
+    const double step = kTextSlideStep * scene.style.fontSize;
+    for (int k = 1; k * step <= std::max(left, right); ++k) {
+        for (const double shift : {k * step, -k * step}) {
+            if (fewest.touching == 0)
+                return;
+            if (shift > right || -shift > left)
+                continue;
+            QPainterPath path = placed.translated(shift, 0.0);
+            LabelOutline outline = labelOutline(path);
+            const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
+            if (count.touching >= fewest.touching)
+                continue;
+            fewest = count;
+            layout.labels[atom] = std::move(path);
+            layout.outlines[atom] = std::move(outline);
+            nearby.labelChanged(atom, layout);
         }
     }
 }
@@ -645,8 +868,19 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
             layOutText(doc, scene, static_cast<int>(i), layout, nearby);
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
+            slideText(doc, scene, static_cast<int>(i), layout, nearby);
+    std::vector<std::pair<int, int>> drawnThrough;
     for (const auto& [atom, hCount] : withHydrogens)
-        layOutHydrogens(doc, scene, atom, hCount, layout, nearby);
+        if (drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))
+            drawnThrough.emplace_back(atom, hCount);
+    for (const auto& [atom, hCount] : drawnThrough)
+        shareRoom(doc, scene, atom, hCount, withHydrogens, layout, nearby);
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene.labelShown[i])
+            lowerCrowdedMassNumber(doc, scene, static_cast<int>(i),
+                                   doc.hideImplicitH ? 0 : scene.facts.valences[i].implicitHCount, layout, nearby);
 
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);

@@ -20,7 +20,10 @@ FILES = ["mol/openbabel_alias.mol", "mol/rdkit_AtomProps1.mol", "rxn/rdkit_Amide
          "cdxml/rdkit_US20140238939A1-20140828-C00021.CDX", "cdxml/rdkit_chemdraw_template1.cdxml",
          # Quoted groups between a tungsten and a rhenium a short bond below them: 'CHCH2' and
          # 'CH2CH' stand on their atoms above the bonds.
-         "mol/indigo_abbreviations_test.sdf#5", "mol/indigo_abbreviations_test.sdf#8"]
+         "mol/indigo_abbreviations_test.sdf#5", "mol/indigo_abbreviations_test.sdf#8",
+         # A methoxy in the pocket between two rings and a phosphine, sliding along its line;
+         # residue labels a short bond apart on one line, growing apart.
+         "cdxml/indigo_Suzuki_Rxn1.cdxml", "cdxml/indigo_test-multi.cdxml"]
 
 
 def file_drawings():
@@ -73,6 +76,16 @@ def test_real_files_draw_without_collisions():
 def test_each_kind_is_found(kind, geometry):
     # The checks see what they are meant to: one small case per kind, and none when apart.
     assert [f[0] for f in audit_pictures.collisions(geometry, [(0, 0), (14.4, 0)])] == [kind]
+
+
+def test_labels_under_dark_shapes_are_found():
+    # A label under a dark filled shape (a resin bead) is hidden; one beside it is not.
+    geometry = {"frame": [-50, -50, 100, 100], "labels": [{"atom": 0, "boxes": [[-3, -3, 6, 6]]}],
+                "bonds": [], "marks": []}
+    assert [f[0] for f in audit_pictures.collisions(geometry, [(0, 0)], [(2, -2, 10, 4)])] == ["label over shape"]
+    assert audit_pictures.collisions(geometry, [(0, 0)], [(4, -2, 10, 4)]) == []
+    doc = dravone.from_smiles("CCO")
+    assert audit_pictures.solid_shapes(doc) == []
 
 
 def test_atoms_too_close_are_found():
