@@ -305,6 +305,20 @@ bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& ad
     return false;
 }
 
+// Whether the labelled end `end` at `p` lies nearer than kCrowdedEnd bond lengths to another
+// labelled free end of its own neighbour `from`, as the two O of a nitro turned into one gap: a
+// place that near a sibling is never taken, since the two labels would lie on each other however
+// crowded the end's first place was. Bare ends (the methyls of a gem-dimethyl) have no labels
+// to meet.
+bool besideSibling(const Document& doc, const std::vector<std::vector<int>>& adjacency,
+                   const std::vector<bool>& shown, int end, int from, QPointF p, double bondLength)
+{
+    const double reach2 = kCrowdedEnd * kCrowdedEnd * bondLength * bondLength;
+    return shown[end] && std::any_of(adjacency[from].begin(), adjacency[from].end(), [&](int j) {
+        return j != end && shown[j] && adjacency[j].size() == 1 && distance2(at(doc, j), p) < reach2;
+    });
+}
+
 } // namespace
 
 Document withEndsClear(const Document& doc)
@@ -372,7 +386,8 @@ Document withEndsClear(Document&& doc)
                 const double floor = std::max(least, bestClearance) + 1e-9;
                 const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
                 const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
-                if (c > floor && !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, outward, near)) {
+                if (c > floor && !besideSibling(placed, adjacency, shown, end, from, p, bondLength) &&
+                    !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, outward, near)) {
                     best = p;
                     bestClearance = c;
                 }

@@ -155,3 +155,43 @@ TEST(FragmentPlacement, TwoLabelsCrowdAtAGreaterDistanceThanALabelAndABareAtom)
         EXPECT_GE(toX.length(), 0.8 * 14.4 - 1e-9);
     }
 }
+
+TEST(FragmentPlacement, TwoFreeEndsOfOneAtomNeverTurnIntoOneGap)
+{
+    // A cobalt with two nitro groups and two ethylenediamines as RDKit lays it out: each nitro has
+    // an O on another label, and the one clear gap near them has room for one O. Turning both O
+    // of a nitro into that gap put their labels on each other.
+    const struct {
+        double x, y;
+        std::int32_t z;
+    } atoms[] = {
+        {-14.22, 1.45, 8}, {-7.90, -2.87, 7}, {-14.08, -15.88, 8}, {6.45, -1.72, 27}, {-1.72, 10.13, 7},
+        {-15.52, 6.02, 6}, {-15.88, -8.37, 6}, {-2.29, -13.16, 7}, {14.63, -13.57, 7}, {28.43, -9.46, 6},
+        {28.78, 4.94, 6}, {15.20, 9.72, 7}, {-4.01, 8.18, 7}, {-0.67, 22.18, 8}, {-17.20, 2.41, 8},
+    };
+    const int bonds[][3] = {{0, 1, 1},  {1, 2, 2},   {1, 3, 1},  {3, 4, 1},  {4, 5, 1},  {5, 6, 1},
+                            {6, 7, 1},  {3, 8, 1},   {8, 9, 1},  {9, 10, 1}, {10, 11, 1}, {3, 12, 1},
+                            {12, 13, 1}, {12, 14, 2}, {7, 3, 1}, {11, 3, 1}};
+    Document doc;
+    for (const auto& a : atoms)
+        addAtom(doc, a.x, a.y, a.z);
+    for (const auto& b : bonds)
+        addBond(doc, b[0], b[1], b[2]);
+    const Document placed = withEndsClear(doc);
+    const auto adjacency = adjacencyLists(placed);
+    for (std::size_t n = 0; n < placed.atoms.size(); ++n) {
+        std::vector<int> ends;
+        for (int j : adjacency[n])
+            if (adjacency[j].size() == 1)
+                ends.push_back(j);
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            for (std::size_t k = i + 1; k < ends.size(); ++k) {
+                const Atom& a = placed.atoms[ends[i]];
+                const Atom& b = placed.atoms[ends[k]];
+                const bool moved = a.x != doc.atoms[ends[i]].x || b.x != doc.atoms[ends[k]].x;
+                // Ends that did not move are the layout's; a turned end keeps clear of its sibling.
+                if (moved)
+                    EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), kCrowdedEnd * 14.4) << ends[i] << " and " << ends[k];
+            }
+    }
+}
