@@ -16,9 +16,11 @@ namespace dravone {
 
 // The baseline of a mass number above the symbol's, of the cap height: raised clear of the
 // symbol's top as drawn, or at the ordinary superscript height where the raised number would
-// touch a neighbouring label.
+// touch a neighbouring label, or, where that still touches, with the number's top level with the
+// symbol's (its digits are 0.7 of the symbol's size), as prescripts are set in type.
 inline constexpr double kMassNumberRaise = 0.7;
 inline constexpr double kMassNumberLowRaise = 0.5;
+inline constexpr double kMassNumberLevelRaise = 0.3;
 
 enum class HydrogenSide { right = 0, left = 1, below = 2, above = 3 };
 

@@ -661,22 +661,24 @@ bool overlapsOtherLabel(int atom, const LabelOutline& outline, const SceneLayout
 }
 
 // A mass number written where its raised place overlaps a neighbouring label is set at the
-// ordinary superscript height, still before and above its symbol, where that clears it: no other
-// place reads as a mass number.
+// ordinary superscript height, or lower still with its top level with the symbol's, still before
+// its symbol, at the first of these that clears it: no other place reads as a mass number.
 void lowerCrowdedMassNumber(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
                             NearbyInk& nearby)
 {
     if (doc.atoms[atom].isotope <= 0 || !doc.atoms[atom].label.isEmpty() ||
         !overlapsOtherLabel(atom, layout.outlines[atom], layout, nearby))
         return;
-    QPainterPath lower =
-        elementLabelPath(doc.atoms[atom], hCount, layout.hydrogenSides[atom], scene.style, kMassNumberLowRaise);
-    LabelOutline outline = labelOutline(lower);
-    if (overlapsOtherLabel(atom, outline, layout, nearby))
+    for (const double raise : {kMassNumberLowRaise, kMassNumberLevelRaise}) {
+        QPainterPath lower = elementLabelPath(doc.atoms[atom], hCount, layout.hydrogenSides[atom], scene.style, raise);
+        LabelOutline outline = labelOutline(lower);
+        if (overlapsOtherLabel(atom, outline, layout, nearby))
+            continue;
+        layout.labels[atom] = std::move(lower);
+        layout.outlines[atom] = std::move(outline);
+        nearby.labelChanged(atom, layout);
         return;
-    layout.labels[atom] = std::move(lower);
-    layout.outlines[atom] = std::move(outline);
-    nearby.labelChanged(atom, layout);
+    }
 }
 
 // The vertical sides a text label may stand on beside its atom, away from all its bonds: -1

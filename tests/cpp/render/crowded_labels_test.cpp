@@ -94,6 +94,38 @@ TEST(CrowdedLabels, MassNumbersKeepOffNeighbouringLabels)
     EXPECT_GE(lowered, 2); // the raised number touches the O in the styles with the larger fonts
 }
 
+TEST(CrowdedLabels, AMassNumberCrowdedAtTheSuperscriptHeightStandsLevelWithItsSymbol)
+{
+    // An 15N with a deuterium a bond length up on its left, bonded elsewhere: where the H comes
+    // down over the places of the raised and the superscript mass number, the number stands with
+    // its top level with the N's, clear of the H; where the H reaches over even that line, no
+    // place before the N is clear and the number stays raised.
+    int level = 0;
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        SCOPED_TRACE(style.name.toStdString());
+        Document doc = inStyle(style);
+        const int nitrogen = labelledAtom(doc, 110.37, 163.73, 7, 15, 12.4, -7.2);
+        doc.atoms[nitrogen].charge = 2;
+        const int deuterium = labelledAtom(doc, 97.93, 156.55, 1, 2, -12.45, 7.18);
+        const SceneLayout layout = layoutOf(doc);
+        const HydrogenSide side = layout.hydrogenSides[nitrogen];
+        const auto hCount = sceneData(doc, PaintContext{}).facts.valences[nitrogen].implicitHCount;
+        const auto at = [&](double raise) { return elementLabelPath(doc.atoms[nitrogen], hCount, side, style, raise); };
+        const auto clear = [&](double raise) { return !overlaps(labelOutline(at(raise)), layout.outlines[deuterium]); };
+        // The first height that clears the H, highest first; raised where none does.
+        double expected = kMassNumberRaise;
+        for (const double raise : {kMassNumberRaise, kMassNumberLowRaise, kMassNumberLevelRaise}) {
+            if (clear(raise)) {
+                expected = raise;
+                break;
+            }
+        }
+        level += expected == kMassNumberLevelRaise ? 1 : 0;
+        EXPECT_EQ(layout.labels[nitrogen], at(expected));
+    }
+    EXPECT_GE(level, 1); // in the style with the smaller symbols, only the level number clears
+}
+
 TEST(CrowdedLabels, TwoLabelsWithHydrogensShareTheRoomBetweenThem)
 {
     // An ammonium nitrogen with its bond up on the right, a bond passing on its left and a
