@@ -7,12 +7,15 @@
 #include "render/text_layout.h"
 
 #include <QPainter>
+#include <cstdlib>
+#include <optional>
 
 namespace dravone {
 
 namespace {
 
 constexpr double kSmallFontFactor = 0.7;
+constexpr double kBrokenLineSpacing = 1.35; // of the cap height, as hydrogens above and below
 
 // Where the middle of the letter at `index` of a one-line label falls, its pieces laid out from 0.
 double letterCentre(const std::vector<TextPiece>& pieces, qsizetype index, const TextFonts& fonts)
@@ -71,6 +74,24 @@ QPainterPath textLabelPath(const Atom& atom, TextAnchor anchor, const DrawingSty
     else if (anchor == TextAnchor::last)
         letter = lastLetter(text);
     path.translate(atom.x - letterCentre(pieces, letter, fonts), 0.0);
+    return path;
+}
+
+QPainterPath brokenTextLabelPath(const Atom& atom, const DrawingStyle& style)
+{
+    const QString& text = atom.label;
+    std::optional<qsizetype> cut;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text[i].isUpper() && (!cut || std::abs(2 * i - text.size()) < std::abs(2 * *cut - text.size())))
+            cut = i;
+    if (!cut || !atom.labelFaces.empty())
+        return {};
+    const double half = kBrokenLineSpacing / 2.0 * labelFonts(atom, style).metrics(false, 0).capHeight();
+    Atom line = atom;
+    line.label = text.left(*cut);
+    QPainterPath path = textLabelPath(line, TextAnchor::middle, style).translated(0.0, -half);
+    line.label = text.mid(*cut);
+    path.addPath(textLabelPath(line, TextAnchor::middle, style).translated(0.0, half));
     return path;
 }
 

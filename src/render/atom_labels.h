@@ -34,6 +34,12 @@ inline QPainterPath textLabelPath(const Atom& atom, bool reversed, const Drawing
     return textLabelPath(atom, reversed ? TextAnchor::mirrored : TextAnchor::first, style);
 }
 
+// The text label broken over two lines centred on its atom, one above the other as far apart as
+// hydrogens written above and below a symbol: broken before the capital (the start of an
+// element or group) nearest its middle. Empty for a label with no capital past its first
+// character, or whose characters have their own faces.
+QPainterPath brokenTextLabelPath(const Atom& atom, const DrawingStyle& style);
+
 // The label of an atom that shows one: its text label (reversed when the hydrogens would go
 // left), else its element label with `hCount` hydrogens.
 QPainterPath atomLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style);

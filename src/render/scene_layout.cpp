@@ -12,7 +12,9 @@
 #include "render/style.h"
 
 #include <QFontMetricsF>
+#include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -36,6 +38,8 @@ constexpr double kOwnBondStart = 0.6;       // of the font size from the atom: p
 // a letter, so that the anchoring letter still stands over its atom; and the step it slides by.
 constexpr double kTextSlideLimit = 0.3;
 constexpr double kTextSlideStep = 0.025;
+// The sizes a text broken over two lines is tried at, down to a subscript's.
+constexpr std::array<double, 4> kBrokenTextScales = {1.0, 0.9, 0.8, 0.7};
 constexpr int kDarkFill = 128;
 // Of the font size: how near another label must come to a label's hydrogens for the three to
 // read as one line (N, H and O in a column as N-H-O).
@@ -780,6 +784,36 @@ void slideText(const Document& doc, const SceneData& scene, int atom, SceneLayou
     }
 }
 
+// Where a text still lies on another label once it has grown and slid every way, the room
+// between that label and its other neighbours is too short for it on one line: it is written
+// over two lines centred on its atom, and, where those still touch, drawn smaller about its
+// atom, down to the size of a subscript: the first of these that touches nothing, else the one
+// that touches least, where that touches less than the one line.
+void breakText(const Document& doc, const SceneData& scene, int atom, SceneLayout& layout, NearbyInk& nearby)
+{
+    if (!overlapsOtherLabel(atom, layout.outlines[atom], layout, nearby))
+        return;
+    const QPainterPath broken = brokenTextLabelPath(doc.atoms[atom], scene.style);
+    if (broken.isEmpty())
+        return;
+    Crowding fewest = labelCollisions(doc, atom, layout.outlines[atom], layout, scene.labelShown, scene.style, nearby);
+    const QPointF centre(doc.atoms[atom].x, doc.atoms[atom].y);
+    for (const double scale : kBrokenTextScales) {
+        const QPainterPath path =
+            QTransform::fromTranslate(centre.x(), centre.y()).scale(scale, scale).translate(-centre.x(), -centre.y()).map(broken);
+        LabelOutline outline = labelOutline(path);
+        const Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
+        if (!fewerForText(count, fewest))
+            continue;
+        fewest = count;
+        layout.labels[atom] = path;
+        layout.outlines[atom] = std::move(outline);
+        nearby.labelChanged(atom, layout);
+        if (fewest.touching == 0)
+            return;
+    }
+}
+
 void addOutlineInk(InkMap& ink, const LabelOutline& outline)
 {
     ink.addBoxes(outline.contourBoxes());
@@ -873,6 +907,9 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
             slideText(doc, scene, static_cast<int>(i), layout, nearby);
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene.labelShown[i] && !doc.atoms[i].label.isEmpty())
+            breakText(doc, scene, static_cast<int>(i), layout, nearby);
     std::vector<std::pair<int, int>> drawnThrough;
     for (const auto& [atom, hCount] : withHydrogens)
         if (drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))

@@ -234,3 +234,38 @@ TEST(CrowdedLabels, HydrogensKeepOffTheLineToAnotherLabel)
         }
     }
 }
+
+TEST(CrowdedLabels, ATextTooLongForItsRoomBetweenTwoLabelsBreaksOverTwoLines)
+{
+    // W=CHCH=Re with the group as one text between the metals on one line, as a file gives it:
+    // the text is longer than the room the W and Re leave it, so on one line it lies on them
+    // however it grows or slides; over two lines (smaller where needed) it fits between them.
+    // With the metals twice as far apart it stays on one line.
+    const struct {
+        const char* name;
+        const char* text;
+        double apart; // how far the metals stand from the group, of the file's distances
+        bool broken;
+    } cases[] = {
+        {"file's room", "'CHCH'", 1.0, true},
+        {"file's room, saturated", "'CH2CH2'", 1.0, true},
+        {"twice the room", "'CHCH'", 2.0, false},
+    };
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(style.name.toStdString() + ", " + c.name);
+            Document doc = inStyle(style);
+            const int w = addAtom(doc, -59.63 - 13.51 * c.apart, -12.74, 74);
+            const int group = addAtom(doc, -59.63, -12.74, 0);
+            doc.atoms[group].label = QString::fromLatin1(c.text);
+            const int re = addAtom(doc, -59.63 + 15.29 * c.apart, -12.74, 75);
+            addBond(doc, w, group, 2);
+            addBond(doc, group, re, 2);
+            const SceneLayout layout = layoutOf(doc);
+            for (const int metal : {w, re})
+                EXPECT_FALSE(overlaps(layout.outlines[group], layout.outlines[metal])) << metal;
+            const double lines = layout.outlines[group].box.height() / style.fontSize;
+            EXPECT_EQ(lines > 1.2, c.broken) << lines;
+        }
+    }
+}
