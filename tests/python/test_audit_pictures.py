@@ -23,7 +23,12 @@ FILES = ["mol/openbabel_alias.mol", "mol/rdkit_AtomProps1.mol", "rxn/rdkit_Amide
          "mol/indigo_abbreviations_test.sdf#5", "mol/indigo_abbreviations_test.sdf#8",
          # A methoxy in the pocket between two rings and a phosphine, sliding along its line;
          # residue labels a short bond apart on one line, growing apart.
-         "cdxml/indigo_Suzuki_Rxn1.cdxml", "cdxml/indigo_test-multi.cdxml"]
+         "cdxml/indigo_Suzuki_Rxn1.cdxml", "cdxml/indigo_test-multi.cdxml",
+         # 'CHCH' and 'CH2CH2' between a tungsten and a rhenium on one line, too long for the
+         # room the metals leave: broken over two lines.
+         "mol/indigo_abbreviations_test.sdf#12", "mol/indigo_abbreviations_test.sdf#13",
+         # An 11C whose mass number meets a 10C's label up on its left: set level with its C.
+         "mol/indigo_all_features_mol.mol"]
 
 
 def file_drawings():
