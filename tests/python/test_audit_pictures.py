@@ -51,9 +51,11 @@ def test_sample_draws_without_collisions():
     result = audit_pictures.audit(audit_pictures.smiles_drawings(items))
     assert result["drawings"] == 3 * len(items)
     assert dict(result["faults"]) == {}
-    # RDKit lays morphine's bridge across its nitrogen, and the pyridines of an octahedral
-    # nickel complex over each other: faults of the layout, named as such.
-    assert sorted(name.split()[0] for name in result["layout"]) == ["morphine", "nickel-thiocyanate-pyridine"]
+    # RDKit lays morphine's bridge across its nitrogen, the pyridines of an octahedral nickel
+    # complex over each other, and a nitro's N on an ethylenediamine N of a cobalt complex:
+    # faults of the layout, named as such (the nitro's two O still keep off each other).
+    assert sorted(name.split()[0] for name in result["layout"]) == [
+        "dinitro-bis-ethylenediamine-cobalt-nitrate", "morphine", "nickel-thiocyanate-pyridine"]
 
 
 @pytest.mark.skipif(not SHARED_DATA.is_dir(), reason="the shared real files are not beside the repository")
