@@ -234,6 +234,12 @@ void assignChiralTypesFromWedges(RDKit::RWMol& mol)
 {
     if (mol.getNumConformers() == 0)
         return;
+    // Below a few hundred bonds RDKit's walks along the bond list cost less than the copies.
+    constexpr unsigned kCopiesPayFrom = 300;
+    if (mol.getNumBonds() < kCopiesPayFrom) {
+        RDKit::MolOps::assignChiralTypesFromBondDirs(mol, -1, true);
+        return;
+    }
     std::vector<RDKit::Atom*> centres;
     std::vector<bool> isCentre(mol.getNumAtoms(), false);
     for (RDKit::Bond* bond : mol.bonds()) {

@@ -50,6 +50,22 @@ std::string reading(bool ours, const std::string& block, bool sanitize)
     }
 }
 
+// Molecules of a few hundred bonds and more are read through the copies of each centre (fewer
+// are left to RDKit's own pass): each case carries a tree of this many bonds beside it, every
+// carbon with three branches, so that its paths stay short and its perception quick.
+constexpr int kPadding = 320;
+
+// The block of the atoms and bonds with the tree beside them.
+std::string padded(std::vector<BlockAtom> atoms, std::vector<BlockBond> bonds, const std::string& extra = {})
+{
+    const int first = int(atoms.size()) + 1;
+    for (int k = 0; k <= kPadding; ++k)
+        atoms.push_back({10.0 + 1.5 * (k % 20), 10.0 + 1.5 * (k / 20), "C"});
+    for (int k = 1; k <= kPadding; ++k)
+        bonds.push_back({first + (k - 1) / 3, first + k, 1, 0});
+    return molBlock(atoms, bonds, extra);
+}
+
 // A centre (atom 1) at the origin with neighbours around it; the bonds are given per case.
 const std::vector<BlockAtom> kStar = {{0, 0, "C"}, {1, 0, "N"}, {-0.5, 0.87, "O"}, {-0.5, -0.87, "F"}, {0, 1.2, "Cl"}};
 const std::vector<BlockAtom> kTrigonal = {{0, 0, "C"}, {1, 0, "N"}, {-0.5, 0.87, "O"}, {-0.5, -0.87, "C"}};
@@ -57,22 +73,31 @@ const std::vector<BlockAtom> kTrigonal = {{0, 0, "C"}, {1, 0, "N"}, {-0.5, 0.87,
 struct Case {
     const char* name;
     std::string block;
+    bool refused = false; // RDKit refuses the block
 };
 
+// A V3000 block of the atoms of kStar, the given bond lines (bonds 1 to 4), and the tree.
 std::string v3000(const std::string& bondLines)
 {
-    return "\n  test\n\n  0  0  0     0  0            999 V3000\n"
-           "M  V30 BEGIN CTAB\nM  V30 COUNTS 5 4 0 0 0\nM  V30 BEGIN ATOM\n"
-           "M  V30 1 C 0 0 0 0\nM  V30 2 N 1 0 0 0\nM  V30 3 O -0.5 0.87 0 0\n"
-           "M  V30 4 F -0.5 -0.87 0 0\nM  V30 5 Cl 0 1.2 0 0\nM  V30 END ATOM\n"
-           "M  V30 BEGIN BOND\n" + bondLines + "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+    std::string atoms = "M  V30 1 C 0 0 0 0\nM  V30 2 N 1 0 0 0\nM  V30 3 O -0.5 0.87 0 0\n"
+                        "M  V30 4 F -0.5 -0.87 0 0\nM  V30 5 Cl 0 1.2 0 0\n";
+    std::string bonds = bondLines;
+    for (int k = 0; k <= kPadding; ++k)
+        atoms += "M  V30 " + std::to_string(6 + k) + " C " + std::to_string(10 + k) + " 10 0 0\n";
+    for (int k = 1; k <= kPadding; ++k)
+        bonds += "M  V30 " + std::to_string(4 + k) + " 1 " + std::to_string(6 + (k - 1) / 3) + " " +
+                 std::to_string(6 + k) + "\n";
+    return "\n  test\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS " +
+           std::to_string(6 + kPadding) + " " + std::to_string(4 + kPadding) + " 0 0 0\nM  V30 BEGIN ATOM\n" + atoms +
+           "M  V30 END ATOM\nM  V30 BEGIN BOND\n" + bonds + "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
 }
 
 // The block with a valence of 4 given for its first atom (the atom line's sixth field).
 std::string withValence(std::string block)
 {
     const std::size_t firstAtom = block.find('\n', block.find("V2000")) + 1;
-    block.replace(firstAtom + 47, 3, "  4");
+    // The sixth field after the symbol: columns 48 to 50 of the atom line.
+    block.replace(firstAtom + 48, 3, "  4");
     return block;
 }
 
@@ -81,36 +106,36 @@ std::vector<Case> cases()
     // A ring of six with a substituent on atom 1 and a wedge on a ring bond from atom 1.
     const std::vector<BlockAtom> ring = {{0, 0, "C"},     {0.87, 0.5, "C"}, {0.87, 1.5, "C"}, {0, 2, "C"},
                                          {-0.87, 1.5, "C"}, {-0.87, 0.5, "C"}, {0, -1, "O"}};
-    // The centre (atom 4) after two of its neighbours, with an explicit hydrogen (atom 5).
+    // The centre (atom 4) after its neighbours, with an explicit hydrogen (atom 5).
     const std::vector<BlockAtom> late = {{1, 0, "N"}, {-0.5, 0.87, "O"}, {-0.5, -0.87, "C"}, {0, 0, "C"}, {0, 1, "H"}};
     return {
-        {"wedge at a four-coordinate centre", molBlock(kStar, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
-        {"hash at a four-coordinate centre", molBlock(kStar, {{1, 2, 1, 6}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
-        {"wedge on the last bond", molBlock(kStar, {{1, 2, 1, 0}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 1}})},
-        {"narrow end not the centre", molBlock(kStar, {{2, 1, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
-        {"two wedges alike", molBlock(kStar, {{1, 2, 1, 1}, {1, 3, 1, 1}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
-        {"wedge and hash", molBlock(kStar, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 6}, {1, 5, 1, 0}})},
-        {"wavy before a wedge", molBlock(kStar, {{1, 2, 1, 4}, {1, 3, 1, 1}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
-        {"wavy after a wedge", molBlock(kStar, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 4}, {1, 5, 1, 0}})},
-        {"three-coordinate centre", molBlock(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}})},
-        {"three-coordinate, conflicting marks", molBlock(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 6}, {1, 4, 1, 0}})},
-        {"three-coordinate, three alike", molBlock(kTrigonal, {{1, 2, 1, 6}, {1, 3, 1, 6}, {1, 4, 1, 6}})},
-        {"centre with a double bond", molBlock(kStar, {{1, 2, 2, 0}, {1, 3, 1, 1}, {1, 4, 1, 0}})},
-        {"wedge on a ring bond", molBlock(ring, {{1, 2, 1, 1}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 5, 1, 0},
+        {"wedge at a four-coordinate centre", padded(kStar, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
+        {"hash at a four-coordinate centre", padded(kStar, {{1, 2, 1, 6}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
+        {"wedge on the last bond", padded(kStar, {{1, 2, 1, 0}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 1}})},
+        {"narrow end not the centre", padded(kStar, {{2, 1, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
+        {"two wedges alike", padded(kStar, {{1, 2, 1, 1}, {1, 3, 1, 1}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
+        {"wedge and hash", padded(kStar, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 6}, {1, 5, 1, 0}})},
+        {"wavy before a wedge", padded(kStar, {{1, 2, 1, 4}, {1, 3, 1, 1}, {1, 4, 1, 0}, {1, 5, 1, 0}})},
+        {"wavy after a wedge", padded(kStar, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 4}, {1, 5, 1, 0}})},
+        {"three-coordinate centre", padded(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}})},
+        {"three-coordinate, conflicting marks", padded(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 6}, {1, 4, 1, 0}})},
+        {"three-coordinate, three alike", padded(kTrigonal, {{1, 2, 1, 6}, {1, 3, 1, 6}, {1, 4, 1, 6}})},
+        {"centre with a double bond", padded(kStar, {{1, 2, 2, 0}, {1, 3, 1, 1}, {1, 4, 1, 0}})},
+        {"wedge on a ring bond", padded(ring, {{1, 2, 1, 1}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 5, 1, 0},
                                                  {5, 6, 1, 0}, {6, 1, 1, 0}, {1, 7, 1, 0}})},
         {"wedge to a hydrogen, centre after its neighbours",
-         molBlock(late, {{4, 1, 1, 0}, {4, 2, 1, 0}, {4, 3, 1, 0}, {4, 5, 1, 1}})},
+         padded(late, {{4, 1, 1, 0}, {4, 2, 1, 0}, {4, 3, 1, 0}, {4, 5, 1, 1}})},
         {"V3000 wedge and hash", v3000("M  V30 1 1 1 2 CFG=1\nM  V30 2 1 1 3\nM  V30 3 1 1 4 CFG=3\nM  V30 4 1 1 5\n")},
         {"V3000 wavy and reversed wedge", v3000("M  V30 1 1 2 1 CFG=1\nM  V30 2 1 1 3 CFG=2\nM  V30 3 1 1 4 CFG=1\nM  V30 4 1 1 5\n")},
-        {"valence given for the centre", withValence(molBlock(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}}))},
-        {"data S-group", molBlock(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}},
+        {"valence given for the centre", withValence(padded(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}}))},
+        {"data S-group", padded(kTrigonal, {{1, 2, 1, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}},
                                   "M  STY  1   1 DAT\nM  SAL   1  1   1\nM  SDT   1 NOTE\nM  SED   1 hello\n")},
-        {"counts line too short", "\n\n\n  1\nM  END\n"},
-        {"counts that are no number", "\n\n\n  x  1  0  0  0  0  0  0  0  0999 V2000\nM  END\n"},
-        {"unknown version", "\n\n\n  0  0  0  0  0  0  0  0  0  0999 V4000\nM  END\n"},
-        {"version field cut short", "\n\n\n  0  0  0  0  0  0  0  0  0  0999 V20\nM  END\n"},
-        {"V3000 with counts in the header", "\n\n\n  1  0  0  0  0  0  0  0  0  0999 V3000\nM  END\n"},
-        {"no M  END", molBlock(kStar, {{1, 2, 1, 1}}).substr(0, 200)},
+        {"counts line too short", "\n\n\n  1\nM  END\n", true},
+        {"counts that are no number", "\n\n\n  x  1  0  0  0  0  0  0  0  0999 V2000\nM  END\n", true},
+        {"unknown version", "\n\n\n  0  0  0  0  0  0  0  0  0  0999 V4000\nM  END\n", true},
+        {"version field cut short", "\n\n\n  0  0  0  0  0  0  0  0  0  0999 V20\nM  END\n", true},
+        {"V3000 with counts in the header", "\n\n\n  1  0  0  0  0  0  0  0  0  0999 V3000\nM  END\n", true},
+        {"no M  END", molBlock(kStar, {{1, 2, 1, 1}}).substr(0, 200), true},
         {"one line", "title"},
     };
 }
@@ -121,7 +146,9 @@ TEST(MolBlockParse, ReadsEveryBlockAsRdkitDoes)
     for (const Case& c : cases()) {
         for (const bool sanitize : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (sanitize ? ", sanitised" : ", as read"));
-            EXPECT_EQ(reading(true, c.block, sanitize), reading(false, c.block, sanitize));
+            const std::string theirs = reading(false, c.block, sanitize);
+            EXPECT_EQ(theirs.rfind("refused", 0) == 0, c.refused) << theirs;
+            EXPECT_EQ(reading(true, c.block, sanitize), theirs);
         }
     }
 }
