@@ -172,20 +172,6 @@ SymbolLabels relabelV3000(QString& text, RGroupDefinitions& definitions)
     return labels;
 }
 
-// The block in UTF-8, as RDKit reads it. A block of ASCII characters, as MOL files nearly always
-// are, is copied character by character: a general conversion costs several times as much.
-std::string utf8Of(const QString& text)
-{
-    std::string bytes(std::size_t(text.size()), '\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80)
-            return text.toStdString();
-        bytes[std::size_t(i)] = char(c);
-    }
-    return bytes;
-}
-
 // The members of every R-group definition to the right of the drawing, each definition on a
 // row of its own after an "Rn =" note.
 void placeRGroupDefinitions(Document& doc, const RGroupDefinitions& definitions)
@@ -243,7 +229,7 @@ MolReading readMolFile(QString text)
         labels = relabelV2000(text);
 
     std::vector<SubstanceGroupRecord> groups;
-    ReadResult<Document> read = readMolBlock(utf8Of(text), &groups);
+    ReadResult<Document> read = readMolBlock(text.toStdString(), &groups);
     if (!read)
         return {std::nullopt, QString::fromStdString(read.reason)};
     std::optional<Document>& doc = read.value;
