@@ -119,7 +119,7 @@ std::vector<std::string_view> v3000Lines(const std::vector<std::string_view>& te
 {
     std::size_t room = 0;
     for (const std::string_view line : text)
-        room += line.size();
+        room += isV3000Line(line) ? line.size() : 0;
     storage.clear();
     storage.reserve(room); // never grows past: the views stay valid
     std::vector<std::pair<std::size_t, std::size_t>> spans; // start and length in `storage`
