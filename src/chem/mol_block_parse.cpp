@@ -207,8 +207,10 @@ RDKit::RWMol* readStream(std::istream& in, bool sanitize)
             ++line;
         }
         complete = !in.eof() || text.substr(0, 6) == "M  END" || text.substr(0, 4) == "$$$$";
-    } catch (RDKit::FileParseException&) {
-        delete conf;
+    } catch (...) {
+        // RDKit's parser hands the conformer to the molecule only once the table is read.
+        if (!mol || mol->getNumConformers() == 0 || &mol->getConformer() != conf)
+            delete conf;
         throw;
     }
     if (!complete) {
