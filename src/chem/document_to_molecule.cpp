@@ -1,6 +1,7 @@
 #include "chem/document_to_molecule.h"
 
 #include "chem/double_bond_config.h"
+#include "chem/mol_block_parse.h"
 #include "chem/molecule_to_document.h"
 #include "chem/projections.h"
 #include "chem/fragment.h"
@@ -174,7 +175,7 @@ bool sanitizeAndAssignStereo(RDKit::RWMol& mol, bool aromatic)
         RDKit::MolOps::fastFindRings(mol);
         return false;
     }
-    RDKit::MolOps::assignChiralTypesFromBondDirs(mol, -1, true);
+    assignChiralTypesFromWedges(mol);
     // Wedges have done their work; left in place, one next to a double bond makes RDKit's
     // double-bond perception throw. Wavy bonds are kept as unknown stereo.
     RDKit::MolOps::clearSingleBondDirFlags(mol);

@@ -4,7 +4,6 @@
 #include "model/read_result.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -86,6 +85,19 @@ TableBonds v2000Bonds(const std::vector<std::string_view>& text)
     return table;
 }
 
+// The letter in upper case, ASCII letters only, as RDKit upper-cases V3000 words (boost's
+// to_upper in the classic locale); any other byte as it is.
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the character is one a stream reads as white space between words.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // Whether the line starts with the V3000 prefix "M  V30 ", in any letter case: RDKit reads the
 // V3000 lines upper-cased, so a check that matched one case only would miss what it reads.
 bool isV3000Line(std::string_view line)
@@ -94,35 +106,46 @@ bool isV3000Line(std::string_view line)
     if (line.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(line[i])) != prefix[i])
+        if (upperAscii(line[i]) != prefix[i])
             return false;
     }
     return true;
 }
 
 // The V3000 lines of the first connection table, continuation lines joined, "M  V30 " removed
-// and upper-cased, as RDKit reads them.
-std::vector<std::string> v3000Lines(const std::vector<std::string_view>& text)
+// and upper-cased, as RDKit reads them: views into `storage`, which holds them one after the
+// other (a line continued is followed by its continuation, so that the joined line is one view).
+std::vector<std::string_view> v3000Lines(const std::vector<std::string_view>& text, std::string& storage)
 {
-    std::vector<std::string> result;
+    std::size_t room = 0;
+    for (const std::string_view line : text)
+        room += isV3000Line(line) ? line.size() : 0;
+    storage.clear();
+    storage.reserve(room); // never grows past: the views stay valid
+    std::vector<std::pair<std::size_t, std::size_t>> spans; // start and length in `storage`
     bool continued = false;
     for (const std::string_view line : text) {
         if (!isV3000Line(line))
             continue;
-        std::string content(line.substr(7));
-        std::transform(content.begin(), content.end(), content.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::string_view content = line.substr(7);
         const bool continues = !content.empty() && content.back() == '-';
         if (continues)
-            content.pop_back();
-        if (continued)
-            result.back() += content;
-        else
-            result.push_back(content);
+            content.remove_suffix(1);
+        if (!continued)
+            spans.emplace_back(storage.size(), 0);
+        const std::size_t from = storage.size();
+        storage.append(content);
+        std::transform(storage.begin() + std::ptrdiff_t(from), storage.end(), storage.begin() + std::ptrdiff_t(from),
+                       upperAscii);
+        spans.back().second += content.size();
         continued = continues;
-        if (!continued && result.back().rfind("END CTAB", 0) == 0)
+        if (!continued && std::string_view(storage).substr(spans.back().first).rfind("END CTAB", 0) == 0)
             break;
     }
+    std::vector<std::string_view> result;
+    result.reserve(spans.size());
+    for (const auto& [start, length] : spans)
+        result.push_back(std::string_view(storage).substr(start, length));
     return result;
 }
 
@@ -130,22 +153,27 @@ std::vector<std::string> v3000Lines(const std::vector<std::string_view>& text)
 // into the line, in `words` (whose room is kept from one line to the next).
 void tokens(std::string_view line, std::vector<std::string_view>& words)
 {
-    static constexpr const char* kBlanks = " \t\n\v\f\r";
     words.clear();
-    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string_view::npos;) {
-        const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+    for (std::size_t start = 0; start < line.size();) {
+        if (isBlank(line[start])) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < line.size() && !isBlank(line[end]))
+            ++end;
         words.push_back(line.substr(start, end - start));
-        start = line.find_first_not_of(kBlanks, end);
+        start = end;
     }
 }
 
-TableBonds v3000Bonds(const std::vector<std::string>& v3000)
+TableBonds v3000Bonds(const std::vector<std::string_view>& v3000)
 {
     TableBonds table;
     std::unordered_map<int, int> positions; // atom id to position in the table
     enum { Other, Atoms, Bonds } section = Other;
     std::vector<std::string_view> words;
-    for (const std::string& line : v3000) {
+    for (const std::string_view line : v3000) {
         tokens(line, words);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             section = words[0] == "END" ? Other
@@ -197,10 +225,10 @@ std::int64_t leadingCount(std::string_view token)
 
 // Every count the V3000 COUNTS line claims (atoms, bonds, groups, constraints...), each read
 // on its own; nothing when the block has no COUNTS line.
-std::optional<std::vector<std::int64_t>> v3000Counts(const std::vector<std::string>& v3000)
+std::optional<std::vector<std::int64_t>> v3000Counts(const std::vector<std::string_view>& v3000)
 {
     std::vector<std::string_view> words;
-    for (const std::string& line : v3000) {
+    for (const std::string_view line : v3000) {
         tokens(line, words);
         if (words.empty() || words[0] != "COUNTS")
             continue;
@@ -227,10 +255,10 @@ std::vector<std::int64_t> v2000Counts(std::string_view line)
 
 // The largest count given at the head of a parenthesised list of a V3000 line ("(3 1 2 3)"),
 // for which RDKit sets aside room before it reads the list; 0 when there is none.
-std::int64_t largestListCount(const std::vector<std::string>& v3000)
+std::int64_t largestListCount(const std::vector<std::string_view>& v3000)
 {
     std::int64_t largest = 0;
-    for (const std::string& line : v3000) {
+    for (const std::string_view line : v3000) {
         for (std::size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1)) {
             std::string_view rest = std::string_view(line).substr(at + 1);
             while (!rest.empty() && rest.front() == ' ')
@@ -246,7 +274,7 @@ std::int64_t largestListCount(const std::vector<std::string>& v3000)
 // Both readings of the counts are checked whichever the header names, so that a header RDKit
 // reads differently cannot slip a claim past.
 std::optional<std::string> claimsTooMuch(const std::string& block, const std::vector<std::string_view>& text,
-                                         const std::vector<std::string>& v3000,
+                                         const std::vector<std::string_view>& v3000,
                                          const std::vector<std::int64_t>& counts, std::int64_t maxAtoms)
 {
     const auto available = std::int64_t(text.size());
@@ -270,7 +298,7 @@ std::optional<std::string> claimsTooMuch(const std::string& block, const std::ve
 // Every count the block claims, the larger of its V2000 and V3000 readings for each; the atoms
 // first, then the bonds.
 std::vector<std::int64_t> claimedCounts(const std::vector<std::string_view>& text,
-                                        const std::vector<std::string>& v3000)
+                                        const std::vector<std::string_view>& v3000)
 {
     std::vector<std::int64_t> counts = v2000Counts(text[3]);
     if (const auto extended = v3000Counts(v3000)) {
@@ -285,20 +313,22 @@ std::vector<std::int64_t> claimedCounts(const std::vector<std::string_view>& tex
 // `upper` is set (the V3000 lines are looked at upper-cased).
 bool isElementSymbol(std::string_view symbol, bool upper)
 {
+    // The symbols are held once, and looked up by views: no text is copied per atom.
     static const auto symbols = [](bool upperCase) {
-        std::unordered_set<std::string> set;
+        std::vector<std::string> texts;
         for (int z = 1; z < 119; ++z) {
             std::string text = elementSymbol(z).toStdString();
             if (upperCase)
-                std::transform(text.begin(), text.end(), text.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            set.insert(text);
+                std::transform(text.begin(), text.end(), text.begin(), upperAscii);
+            texts.push_back(std::move(text));
         }
-        return set;
+        return texts;
     };
-    static const std::unordered_set<std::string> mixed = symbols(false);
-    static const std::unordered_set<std::string> upperOnly = symbols(true);
-    return (upper ? upperOnly : mixed).count(std::string(symbol)) > 0;
+    static const std::vector<std::string> mixedTexts = symbols(false);
+    static const std::vector<std::string> upperTexts = symbols(true);
+    static const std::unordered_set<std::string_view> mixed(mixedTexts.begin(), mixedTexts.end());
+    static const std::unordered_set<std::string_view> upperOnly(upperTexts.begin(), upperTexts.end());
+    return (upper ? upperOnly : mixed).count(symbol) > 0;
 }
 
 std::string_view trimmed(std::string_view text)
@@ -313,7 +343,7 @@ std::string_view trimmed(std::string_view text)
 // At least as many atoms as RDKit may read with atomic number 0: every atom whose symbol is no
 // element (stars, R groups, query symbols, lists, labels), every atom list line and every
 // R-group attachment.
-std::int64_t possibleDummyAtoms(const std::vector<std::string_view>& text, const std::vector<std::string>& v3000)
+std::int64_t possibleDummyAtoms(const std::vector<std::string_view>& text, const std::vector<std::string_view>& v3000)
 {
     std::int64_t count = 0;
     const std::int64_t atoms = std::min<std::int64_t>(v2000Counts(text[3])[0], std::int64_t(text.size()));
@@ -332,7 +362,7 @@ std::int64_t possibleDummyAtoms(const std::vector<std::string_view>& text, const
     }
     bool inAtoms = false;
     std::vector<std::string_view> words;
-    for (const std::string& line : v3000) {
+    for (const std::string_view line : v3000) {
         tokens(line, words);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             inAtoms = words[0] == "BEGIN" && words[1] == "ATOM";
@@ -354,7 +384,8 @@ MolBlockLook lookAtMolBlock(const std::string& block, std::int64_t maxAtoms)
     const std::vector<std::string_view> text = lines(block);
     if (text.size() < 4)
         return look;
-    const std::vector<std::string> v3000 = v3000Lines(text);
+    std::string storage;
+    const std::vector<std::string_view> v3000 = v3000Lines(text, storage);
     const std::vector<std::int64_t> counts = claimedCounts(text, v3000);
     look.refusal = claimsTooMuch(block, text, v3000, counts, maxAtoms);
     if (look.refusal)

@@ -3,6 +3,7 @@
 #include "chem/double_bond_config.h"
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
+#include "chem/mol_block_parse.h"
 #include "chem/quiet.h"
 #include "chem/smiles_look.h"
 #include "chem/structure_limits.h"
@@ -378,7 +379,7 @@ std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanit
                                             std::string* refusal = nullptr, bool quiet = false)
 {
     try {
-        return std::unique_ptr<RDKit::RWMol>(RDKit::MolBlockToMol(block, sanitize, false, true));
+        return readMolBlockMolecule(block, sanitize);
     } catch (const std::exception& error) {
         if (refusal)
             *refusal = error.what();

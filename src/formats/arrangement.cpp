@@ -63,7 +63,7 @@ std::optional<Document> arrangeInGrid(std::vector<std::optional<Document>> recor
         const double cellX = double(k % columns) * cellWidth;
         const double cellY = double(k / columns) * cellHeight;
         const QPointF centre = bounds[k].center();
-        append(grid, kept[k], cellX - centre.x(), cellY - centre.y());
+        append(grid, std::move(kept[k]), cellX - centre.x(), cellY - centre.y());
     }
     return grid;
 }

@@ -191,7 +191,7 @@ void removeAtoms(Document& doc, const std::vector<int>& atoms)
                   [&](std::vector<std::int32_t>& ring) { return !remapAll(ring, map); });
 }
 
-void append(Document& doc, const Document& other, double dx, double dy)
+void append(Document& doc, Document other, double dx, double dy)
 {
     const auto n = static_cast<std::int32_t>(doc.atoms.size());
     auto shifted = [n](std::vector<std::int32_t> indices) {
@@ -201,31 +201,31 @@ void append(Document& doc, const Document& other, double dx, double dy)
     };
     // No exact reserve here: callers append many documents in a row (SD files, grids), and an
     // exact reserve per call would reallocate every time, making the whole loop quadratic.
-    for (Atom atom : other.atoms) {
+    for (Atom& atom : other.atoms) {
         atom.x += dx;
         atom.y += dy;
         doc.atoms.push_back(std::move(atom));
     }
-    for (Bond bond : other.bonds) {
+    for (Bond& bond : other.bonds) {
         bond.a += n;
         bond.b += n;
         doc.bonds.push_back(bond);
     }
-    for (Arrow arrow : other.arrows) {
+    for (Arrow& arrow : other.arrows) {
         arrow.x1 += dx;
         arrow.y1 += dy;
         arrow.x2 += dx;
         arrow.y2 += dy;
         doc.arrows.push_back(arrow);
     }
-    for (TextNote text : other.texts) {
+    for (TextNote& text : other.texts) {
         text.x += dx;
         text.y += dy;
         doc.texts.push_back(std::move(text));
     }
     for (const Fill& fill : other.fills)
         doc.fills.push_back({shifted(fill.atoms), fill.color});
-    for (Bracket bracket : other.brackets) {
+    for (Bracket& bracket : other.brackets) {
         bracket.atoms = shifted(bracket.atoms);
         doc.brackets.push_back(std::move(bracket));
     }

@@ -58,8 +58,8 @@ QPointF freeDirection(const Document& doc, int atom);
 // just the removed atoms (and vanish when empty). Arrows, texts and settings stay.
 void removeAtoms(Document& doc, const std::vector<int>& atoms);
 
-// Appends a copy of `other`, moved by (dx, dy), renumbering its atom references. `other` must
-// be a different object; this document's settings are kept.
-void append(Document& doc, const Document& other, double dx, double dy);
+// Appends `other` (a copy, or the document itself when moved in), moved by (dx, dy),
+// renumbering its atom references; this document's settings are kept.
+void append(Document& doc, Document other, double dx, double dy);
 
 } // namespace dravone

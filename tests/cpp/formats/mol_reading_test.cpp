@@ -85,6 +85,9 @@ TEST(ReadMolFile, SymbolsThatAreNoElementBecomeLabels)
          1, "Me"},
         // The second label sits after the first was replaced, on a line of its own.
         {"V2000 labels on two lines", v2000({{0, 0, 0, "Et"}, {1.5, 0, 0, "Asn"}}, {{1, 2}}), 1, "Asn"},
+        // A block beyond ASCII goes to RDKit in UTF-8, and its alias comes back whole.
+        {"alias beyond ASCII", v2000({{0, 0, 0, "C"}, {1.5, 0, 0, "R"}}, {{1, 2}}, QStringLiteral("A    2\nCaf\u00e9\n")),
+         1, QStringLiteral("Caf\u00e9")},
     };
     for (const Case& c : cases) {
         const MolReading reading = readMolFile(c.text);
