@@ -364,6 +364,7 @@ Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter)
 
 const char* const kUndrawableBondReason =
     "a bond of an order a drawing cannot hold (quadruple or higher)";
+const char* const kNonFiniteCoordinateReason = "an atom coordinate that is not a finite number";
 
 // A refused reading: the reason goes back with the result and is noted for the caller's
 // RdkitLogScope, which reports it where only the bare result travels on.
@@ -446,6 +447,17 @@ bool needsPlaneLayout(const RDKit::ROMol& mol)
         if (std::abs(pos.x - first.x) > 1e-4 || std::abs(pos.y - first.y) > 1e-4)
             return false;
     return mol.getNumAtoms() > 1;
+}
+
+// A coordinate beyond the range of a double ("1E999") reads as infinite: no drawing or layout
+// can place such an atom, and a document holding one would not read back as written.
+bool hasFiniteCoordinates(const RDKit::ROMol& mol)
+{
+    for (auto conformer = mol.beginConformers(); conformer != mol.endConformers(); ++conformer)
+        for (const RDGeom::Point3D& pos : (*conformer)->getPositions())
+            if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -553,6 +565,8 @@ ReadResult<Document> readMolBlock(const std::string& block,
     std::unique_ptr<RDKit::RWMol>& mol = *read.value;
     if (!holdsOnlyDrawableBonds(*mol))
         return refuse(kUndrawableBondReason);
+    if (!hasFiniteCoordinates(*mol))
+        return refuse(kNonFiniteCoordinateReason);
     try {
         if (groups)
             *groups = substanceGroupsOf(*mol);

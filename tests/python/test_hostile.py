@@ -320,6 +320,10 @@ def deep_cdxml(depth, trick):
     ("lines.mol", v3000("COUNTS 1 5000 0 0 0"), "more atoms and bonds than the block's"),
     ("collection.mol", v3000("COUNTS 1 0 0 0 0", "M  V30 BEGIN COLLECTION\nM  V30 MDLV30/STEABS ATOMS=(2000000000 1)\n"
                              "M  V30 END COLLECTION\n"), "a V3000 list claims 2,000,000,000 entries"),
+    ("infinite.mol", v3000("COUNTS 1 0 0 0 0").replace("1 C 0 0 0", "1 C 1.79E999 0 0"),
+     "an atom coordinate that is not a finite number"),
+    ("infinite3d.mol", v3000("COUNTS 1 0 0 0 0").replace("1 C 0 0 0", "1 C 1 2 -1E999"),
+     "an atom coordinate that is not a finite number"),
     ("deep.cdxml", deep_cdxml(30000, "UTF-8"), "CDXML nested too deep"),
     ("encoding.cdxml", deep_cdxml(30000, "no-such-encoding"), "CDXML nested too deep"),
 ])
