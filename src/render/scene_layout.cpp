@@ -40,10 +40,10 @@ constexpr double kTextSlideLimit = 0.3;
 constexpr double kTextSlideStep = 0.025;
 // The sizes a text broken over two lines is tried at, down to a subscript's.
 constexpr std::array<double, 4> kBrokenTextScales = {1.0, 0.9, 0.8, 0.7};
-constexpr int kDarkFill = 128;
+constexpr int kDarkFill = 128; // lightness below which a filled shape hides what it covers
 // Of the font size: how near another label must come to a label's hydrogens for the three to
 // read as one line (N, H and O in a column as N-H-O).
-constexpr double kBetweenReach = 0.5;              // lightness below which a filled shape hides what it covers
+constexpr double kBetweenReach = 0.5;
 
 // Upper right first, as charges are written; then the other corners, above, below and beside.
 const std::vector<double>& compassAngles()
@@ -551,9 +551,6 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
     return count;
 }
 
-// The element label of an atom with hydrogens, their side chosen so that they run into no
-// other bond or label where a side allows: first the side away from its own bonds, then across,
-// then below and above, then right; where none is clear, the side that runs into the fewest.
 // The sides a label's hydrogens are tried on, in order: the side away from its bonds, across,
 // below, above, then right; each once.
 std::vector<HydrogenSide> hydrogenSidesInTurn(HydrogenSide first)
@@ -571,6 +568,9 @@ bool drawsThrough(const Crowding& count)
     return count.touching + count.crossed > 0;
 }
 
+// The element label of an atom with hydrogens, their side chosen so that they run into no
+// other bond or label where a side allows: first the side away from its own bonds, then across,
+// then below and above, then right; where none is clear, the side that runs into the fewest.
 // Returns what the chosen side runs into.
 Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
                          NearbyInk& nearby)
