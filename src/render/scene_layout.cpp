@@ -602,17 +602,23 @@ Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, 
 // that leaves a clear side for the atom: two labels share the room between them. Either both
 // labels end clear or both stay as they were.
 void shareRoom(const Document& doc, const SceneData& scene, int atom, int hCount,
-               const std::vector<std::pair<int, int>>& withHydrogens, SceneLayout& layout, NearbyInk& nearby)
+               const std::vector<std::optional<int>>& hydrogensOf, SceneLayout& layout, NearbyInk& nearby)
 {
     const double gap = labelGap(scene.style);
     QRectF reach;
     for (HydrogenSide side : hydrogenSidesInTurn(scene.hydrogenSides[atom]))
         reach = reach.united(labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style)).box);
     reach.adjust(-gap, -gap, gap, gap);
-    for (const std::pair<int, int>& entry : withHydrogens) {
-        // Named copies: the restoring lambda may not capture structured bindings.
-        const int other = entry.first;
-        const int otherH = entry.second;
+    // The labels with hydrogens filed near the room, in the order of their atoms.
+    std::vector<int> near;
+    nearby.atomsNear(reach, [&](int j) {
+        if (hydrogensOf[j])
+            near.push_back(j);
+    });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (const int other : near) {
+        const int otherH = *hydrogensOf[other];
         if (other == atom || !layout.outlines[other].box.intersects(reach))
             continue;
         const QPainterPath otherLabel = layout.labels[other];
@@ -914,8 +920,14 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     for (const auto& [atom, hCount] : withHydrogens)
         if (drawsThrough(layOutHydrogens(doc, scene, atom, hCount, layout, nearby)))
             drawnThrough.emplace_back(atom, hCount);
+    std::vector<std::optional<int>> hydrogensOf; // by atom, for the labels with hydrogens
+    if (!drawnThrough.empty()) {
+        hydrogensOf.resize(count);
+        for (const auto& [atom, hCount] : withHydrogens)
+            hydrogensOf[atom] = hCount;
+    }
     for (const auto& [atom, hCount] : drawnThrough)
-        shareRoom(doc, scene, atom, hCount, withHydrogens, layout, nearby);
+        shareRoom(doc, scene, atom, hCount, hydrogensOf, layout, nearby);
     for (std::size_t i = 0; i < count; ++i)
         if (scene.labelShown[i])
             lowerCrowdedMassNumber(doc, scene, static_cast<int>(i),
