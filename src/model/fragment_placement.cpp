@@ -232,38 +232,70 @@ bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>&
     return false;
 }
 
+// Whether the ray from `p1` to `p2` meets the bond from `q1` to `q2`: the test of QLineF::intersects
+// for a bounded intersection, with the same arithmetic, after a look at the two boxes that settles
+// most pairs (boxes apart by more than rounding cannot meet).
+bool rayMeets(QPointF p1, QPointF p2, QPointF q1, QPointF q2)
+{
+    constexpr double kApart = 1e-9;
+    if (std::max(p1.x(), p2.x()) < std::min(q1.x(), q2.x()) - kApart ||
+        std::min(p1.x(), p2.x()) > std::max(q1.x(), q2.x()) + kApart ||
+        std::max(p1.y(), p2.y()) < std::min(q1.y(), q2.y()) - kApart ||
+        std::min(p1.y(), p2.y()) > std::max(q1.y(), q2.y()) + kApart)
+        return false;
+    const QPointF a = p2 - p1;
+    const QPointF b = q1 - q2;
+    const QPointF c = p1 - q1;
+    const double denominator = a.y() * b.x() - a.x() * b.y();
+    if (denominator == 0 || !std::isfinite(denominator))
+        return false;
+    const double reciprocal = 1 / denominator;
+    const double na = (b.y() * c.x() - b.x() * c.y()) * reciprocal;
+    if (na < 0 || na > 1)
+        return false;
+    const double nb = (a.x() * c.y() - a.y() * c.x()) * reciprocal;
+    return !(nb < 0 || nb > 1);
+}
+
+// The bonds that may enclose a place of the end `end` on the circle of one bond length about its
+// neighbour `from`: the neighbour's other bonds, and the bonds of the crowd that come within the
+// rays' reach of that circle. Gathered once for the end; `enclosed` picks those near each place.
+void gatherRing(const Document& doc, const Crowd& crowd, const std::vector<int>& bondsAtFrom, int end,
+                double bondLength, std::vector<QLineF>& ring)
+{
+    const double rayLength = 2.0 * bondLength;
+    ring.clear();
+    for (int b : bondsAtFrom)
+        if (doc.bonds[b].a != end && doc.bonds[b].b != end)
+            ring.emplace_back(at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
+    for (const auto& [reach, b] : crowd.bonds) {
+        if (reach > (1.0 + 1e-9) * bondLength + rayLength)
+            break;
+        ring.emplace_back(at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
+    }
+}
+
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
-// come within two bond lengths of `p` can meet a ray: those of the crowd near enough to the
-// neighbour, and the neighbour's own other bonds. The rays are tried from `firstRay` on: the one
-// pointing away from the neighbour is the likeliest to meet nothing, which settles the answer.
-// `near` is room for the bonds within reach, kept from one call to the next.
-bool enclosed(const Document& doc, const Crowd& crowd, const std::vector<int>& bondsAtFrom, int end, int from,
-              QPointF p, double bondLength, int firstRay, std::vector<QLineF>& near)
+// come within two bond lengths of `p` can meet a ray: those of `ring` (gatherRing) that do. The
+// rays are tried from `firstRay` on: the one pointing away from the neighbour is the likeliest to
+// meet nothing, which settles the answer. `near` is room for the bonds within reach, kept from
+// one call to the next.
+bool enclosed(const std::vector<QLineF>& ring, QPointF p, double bondLength, int firstRay, std::vector<QLineF>& near)
 {
     static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
     const double rayLength = 2.0 * bondLength;
-    const double r = std::sqrt(distance2(at(doc, from), p));
     near.clear();
-    const auto consider = [&](int b) {
-        const QPointF a = at(doc, doc.bonds[b].a);
-        const QPointF z = at(doc, doc.bonds[b].b);
+    for (const QLineF& bond : ring) {
         // A bond whose box lies beyond the rays' reach cannot come within it.
-        if (!outsideBox(p, a, z, 1.01 * rayLength) && segmentDistance2(p, a, z) <= rayLength * rayLength)
-            near.emplace_back(a, z);
-    };
-    for (int b : bondsAtFrom)
-        if (doc.bonds[b].a != end && doc.bonds[b].b != end)
-            consider(b);
-    for (const auto& [reach, b] : crowd.bonds) {
-        if (reach > r + rayLength)
-            break;
-        consider(b);
+        if (!outsideBox(p, bond.p1(), bond.p2(), 1.01 * rayLength) &&
+            segmentDistance2(p, bond.p1(), bond.p2()) <= rayLength * rayLength)
+            near.push_back(bond);
     }
     for (int k = 0; k < kEnclosingRays; ++k) {
-        const QLineF ray(p, p + rayLength * rays[(firstRay + k) % kEnclosingRays]);
-        const bool met = std::any_of(near.begin(), near.end(), [&ray](const QLineF& bond) {
-            return ray.intersects(bond, nullptr) == QLineF::BoundedIntersection;
+        const QPointF tip = p + rayLength * rays[(firstRay + k) % kEnclosingRays];
+        const bool met = std::any_of(near.begin(), near.end(), [&](const QLineF& bond) {
+            return rayMeets(p, tip, bond.p1(), bond.p2());
         });
         if (!met)
             return false;
@@ -358,6 +390,7 @@ Document withEndsClear(Document&& doc)
     // that clears it.
     static const std::array<QPointF, kEndTurns> turns = directions<kEndTurns>();
     Crowd crowd;
+    std::vector<QLineF> ring;
     std::vector<QLineF> near;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
         bool moved = false;
@@ -375,6 +408,7 @@ Document withEndsClear(Document&& doc)
             if (length >= kCrowdedEnd && !crowdedAt(placed, own, shown, end, from, now, bondLength))
                 continue;
             gatherCrowd(placed, own, end, from, crowd);
+            gatherRing(placed, crowd, bondsAt[from], end, bondLength, ring);
             const double clearance = endClearance(placed, crowd, shown, end, from, now, bondLength);
             QPointF best = now;
             double bestClearance = std::min(clearance, length);
@@ -387,7 +421,7 @@ Document withEndsClear(Document&& doc)
                 const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
                 const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
                 if (c > floor && !besideSibling(placed, adjacency, shown, end, from, p, bondLength) &&
-                    !enclosed(placed, crowd, bondsAt[from], end, from, p, bondLength, outward, near)) {
+                    !enclosed(ring, p, bondLength, outward, near)) {
                     best = p;
                     bestClearance = c;
                 }
