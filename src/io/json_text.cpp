@@ -143,7 +143,7 @@ void appendString(std::string& out, const QString& text)
     appendString(out, begin, begin + text.size());
 }
 
-bool isPlain(char c)
+inline bool isPlain(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
@@ -156,7 +156,9 @@ void appendLatin1(std::string& out, QLatin1StringView text)
     const char* c = text.data();
     const char* const end = c + text.size();
     while (c != end) {
-        const char* const plainEnd = std::find_if_not(c, end, isPlain);
+        const char* plainEnd = c;
+        while (plainEnd != end && isPlain(*plainEnd))
+            ++plainEnd;
         out.append(c, plainEnd);
         if (plainEnd == end)
             break;
@@ -272,9 +274,12 @@ private:
     void generated(const Generated& list, int indent)
     {
         open('[');
+        Object item;
         for (std::size_t i = 0; i < list.count; ++i) {
+            item.clear();
+            list.element(i, item);
             pad(indent + 1);
-            value(list.element(i), indent + 1);
+            object(item.members(), indent + 1);
             separate(i + 1 == list.count);
         }
         close(']', indent);

@@ -23,12 +23,14 @@ namespace dravone::json {
 
 struct Member;
 class Value;
+class Object;
 
-// An array whose elements are made one at a time while the text is written, so that a long list
-// (the atoms of a large drawing) is never held whole as a tree of values.
+// An array of objects made one at a time while the text is written, so that a long list (the
+// atoms of a large drawing) is never held whole as a tree of values: `element` fills the object
+// of each element into one object, emptied before each with its room kept.
 struct Generated {
     std::size_t count = 0;
-    std::function<Value(std::size_t)> element;
+    std::function<void(std::size_t, Object&)> element;
 };
 
 // One JSON value: true/false, a number, a string, an array or an object. Only the kind it is
@@ -78,6 +80,7 @@ public:
     Object(std::initializer_list<Member> members);
 
     void insert(QLatin1StringView key, Value value);
+    void clear() { members_.clear(); }
     const std::vector<Member>& members() const { return members_; }
     operator Value() const& { return Value(members_); }
     operator Value() && { return Value(std::move(members_)); }

@@ -53,60 +53,59 @@ json::Array indexArray(const std::vector<std::int32_t>& indices)
     return array;
 }
 
-json::Object atomObject(const Atom& atom)
+// The members of each kind of item, inserted in ascending key order, which appends each to its
+// object (json::Object keeps any order sorted; this one costs no moves).
+void putAtom(const Atom& atom, json::Object& object)
 {
-    json::Object object{{QLatin1String("x"), atom.x},
-                       {QLatin1String("y"), atom.y},
-                       {QLatin1String("z"), atom.z}};
     putNonZero(object, QLatin1String("charge"), atom.charge);
-    if (!atom.label.isEmpty())
-        object.insert(QLatin1String("label"), atom.label);
     putColor(object, atom.color);
-    putNonZero(object, QLatin1String("map"), atom.map);
-    putNonZero(object, QLatin1String("lonePairs"), atom.lonePairs);
-    putNonZero(object, QLatin1String("radicals"), atom.radicals);
-    putNonZero(object, QLatin1String("partial"), atom.partial);
-    putNonZero(object, QLatin1String("isotope"), atom.isotope);
-    if (atom.laidOut)
-        object.insert(QLatin1String("laidOut"), true);
-    if (atom.hydrogens)
-        object.insert(QLatin1String("hydrogens"), *atom.hydrogens);
     if (!atom.group.isEmpty())
         object.insert(QLatin1String("group"), atom.group);
+    if (atom.hydrogens)
+        object.insert(QLatin1String("hydrogens"), *atom.hydrogens);
+    putNonZero(object, QLatin1String("isotope"), atom.isotope);
+    if (!atom.label.isEmpty())
+        object.insert(QLatin1String("label"), atom.label);
+    putFaces(object, QLatin1String("labelFaces"), atom.labelFaces);
     if (atom.labelSize)
         object.insert(QLatin1String("labelSize"), *atom.labelSize);
-    putFaces(object, QLatin1String("labelFaces"), atom.labelFaces);
-    return object;
+    if (atom.laidOut)
+        object.insert(QLatin1String("laidOut"), true);
+    putNonZero(object, QLatin1String("lonePairs"), atom.lonePairs);
+    putNonZero(object, QLatin1String("map"), atom.map);
+    putNonZero(object, QLatin1String("partial"), atom.partial);
+    putNonZero(object, QLatin1String("radicals"), atom.radicals);
+    object.insert(QLatin1String("x"), atom.x);
+    object.insert(QLatin1String("y"), atom.y);
+    object.insert(QLatin1String("z"), atom.z);
 }
 
-json::Object bondObject(const Bond& bond)
+void putBond(const Bond& bond, json::Object& object)
 {
-    json::Object object{{QLatin1String("a"), bond.a},
-                       {QLatin1String("b"), bond.b},
-                       {QLatin1String("order"), bond.order}};
-    if (bond.stereo != BondStereo::None)
-        object.insert(QLatin1String("stereo"),
-                      json_names::nameOf(json_names::kBondStereo, int(bond.stereo)));
-    if (bond.position != BondPosition::Auto)
-        object.insert(QLatin1String("position"),
-                      json_names::nameOf(json_names::kBondPosition, int(bond.position)));
+    object.insert(QLatin1String("a"), bond.a);
+    object.insert(QLatin1String("b"), bond.b);
     putColor(object, bond.color);
-    if (bond.dative)
-        object.insert(QLatin1String("dative"), true);
     if (bond.config != DoubleBondConfig::Drawn)
         object.insert(QLatin1String("config"),
                       json_names::nameOf(json_names::kDoubleBondConfig, int(bond.config)));
-    return object;
+    if (bond.dative)
+        object.insert(QLatin1String("dative"), true);
+    object.insert(QLatin1String("order"), bond.order);
+    if (bond.position != BondPosition::Auto)
+        object.insert(QLatin1String("position"),
+                      json_names::nameOf(json_names::kBondPosition, int(bond.position)));
+    if (bond.stereo != BondStereo::None)
+        object.insert(QLatin1String("stereo"),
+                      json_names::nameOf(json_names::kBondStereo, int(bond.stereo)));
 }
 
-json::Object arrowObject(const Arrow& arrow)
+void putArrow(const Arrow& arrow, json::Object& object)
 {
-    json::Object object{{QLatin1String("x1"), arrow.x1},
-                       {QLatin1String("y1"), arrow.y1},
-                       {QLatin1String("x2"), arrow.x2},
-                       {QLatin1String("y2"), arrow.y2},
-                       {QLatin1String("kind"),
-                        json_names::nameOf(json_names::kArrowKind, int(arrow.kind))}};
+    object.insert(QLatin1String("x1"), arrow.x1);
+    object.insert(QLatin1String("y1"), arrow.y1);
+    object.insert(QLatin1String("x2"), arrow.x2);
+    object.insert(QLatin1String("y2"), arrow.y2);
+    object.insert(QLatin1String("kind"), json_names::nameOf(json_names::kArrowKind, int(arrow.kind)));
     if (arrow.bend != 0.0)
         object.insert(QLatin1String("bend"), arrow.bend);
     putColor(object, arrow.color);
@@ -124,14 +123,13 @@ json::Object arrowObject(const Arrow& arrow)
                                     std::pair(QLatin1String("tailHalf"), arrow.tailHalf)})
         if (half != 0)
             object.insert(key, json_names::nameOf(json_names::kHalfHead, half + 1));
-    return object;
 }
 
-json::Object textObject(const TextNote& text)
+void putText(const TextNote& text, json::Object& object)
 {
-    json::Object object{{QLatin1String("x"), text.x},
-                       {QLatin1String("y"), text.y},
-                       {QLatin1String("text"), text.text}};
+    object.insert(QLatin1String("x"), text.x);
+    object.insert(QLatin1String("y"), text.y);
+    object.insert(QLatin1String("text"), text.text);
     if (text.scale != 1.0)
         object.insert(QLatin1String("scale"), text.scale);
     putColor(object, text.color);
@@ -141,36 +139,34 @@ json::Object textObject(const TextNote& text)
                                                   ? QLatin1String("centre")
                                                   : QLatin1String("right"));
     putFaces(object, QLatin1String("faces"), text.faces);
-    return object;
 }
 
-json::Object fillObject(const Fill& fill)
+void putFill(const Fill& fill, json::Object& object)
 {
-    return {{QLatin1String("atoms"), indexArray(fill.atoms)},
-            {QLatin1String("color"), fill.color.name()}};
+    object.insert(QLatin1String("atoms"), indexArray(fill.atoms));
+    object.insert(QLatin1String("color"), fill.color.name());
 }
 
-json::Object bracketObject(const Bracket& bracket)
+void putBracket(const Bracket& bracket, json::Object& object)
 {
-    json::Object object{{QLatin1String("atoms"), indexArray(bracket.atoms)}};
+    object.insert(QLatin1String("atoms"), indexArray(bracket.atoms));
     putFlag(object, QLatin1String("round"), !bracket.square);
     putFlag(object, QLatin1String("curly"), bracket.curly);
     if (!bracket.label.isEmpty())
         object.insert(QLatin1String("label"), bracket.label);
-    return object;
 }
 
 // Adds `key` with one object per item, when there are items. The objects are made as the text
 // is written (the items outlive the writing), so that a large drawing's thousands of atoms are
 // never held as objects at once.
-template <typename Item, typename ToObject>
+template <typename Item>
 void putItems(json::Object& root, QLatin1StringView key, const std::vector<Item>& items,
-              ToObject toObject)
+              void (*put)(const Item&, json::Object&))
 {
     if (items.empty())
         return;
-    root.insert(key, json::Generated{items.size(), [&items, toObject](std::size_t i) {
-                                         return json::Value(toObject(items[i]));
+    root.insert(key, json::Generated{items.size(), [&items, put](std::size_t i, json::Object& object) {
+                                         put(items[i], object);
                                      }});
 }
 
@@ -207,12 +203,12 @@ QByteArray writeDocumentJson(const Document& doc, JsonLayout layout)
                       {QLatin1String("version"), 1},
                       {QLatin1String("atoms"), json::Array()},
                       {QLatin1String("bonds"), json::Array()}};
-    putItems(root, QLatin1String("atoms"), doc.atoms, atomObject);
-    putItems(root, QLatin1String("bonds"), doc.bonds, bondObject);
-    putItems(root, QLatin1String("arrows"), doc.arrows, arrowObject);
-    putItems(root, QLatin1String("texts"), doc.texts, textObject);
-    putItems(root, QLatin1String("fills"), doc.fills, fillObject);
-    putItems(root, QLatin1String("brackets"), doc.brackets, bracketObject);
+    putItems(root, QLatin1String("atoms"), doc.atoms, putAtom);
+    putItems(root, QLatin1String("bonds"), doc.bonds, putBond);
+    putItems(root, QLatin1String("arrows"), doc.arrows, putArrow);
+    putItems(root, QLatin1String("texts"), doc.texts, putText);
+    putItems(root, QLatin1String("fills"), doc.fills, putFill);
+    putItems(root, QLatin1String("brackets"), doc.brackets, putBracket);
     putSettings(root, doc.settings());
     return json::text(root, layout);
 }
