@@ -7,7 +7,8 @@ alternating, so that a change in the load of a shared machine falls on both alik
   real SD file (by default RDKit's egfr.sdf, 365 records), against SDMolSupplier reading it; in
   CPU time, and in wall-clock time (records are read on every core; meaningful when cores idle);
 - SD -> canonical SMILES: dravone.read_records and to_smiles of every record of the source
-  file, against SDMolSupplier and MolToSmiles.
+  file, against SDMolSupplier and MolToSmiles; in CPU time, and in wall-clock time (the records
+  are read ahead on every core while to_smiles runs).
 
 Run after building: /usr/bin/python3 scripts/bench_sdf.py [source.sdf] [records] [rounds]
 The module is taken from DRAVONE_MODULE_DIR, else from build/.
@@ -112,6 +113,8 @@ def main():
         report("SD reading, wall clock", count, ratio(our_read(path), rdkit_read(path), rounds, wall_seconds))
         records = len(records_of(source))
         report("SD -> canonical SMILES", records, ratio(our_smiles(source), rdkit_smiles(source), rounds))
+        report("SD -> canonical SMILES, wall clock", records,
+               ratio(our_smiles(source), rdkit_smiles(source), rounds, wall_seconds))
 
 
 if __name__ == "__main__":

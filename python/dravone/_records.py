@@ -1,11 +1,15 @@
 """Reading structure files record by record, streaming: one record in memory at a time."""
 from __future__ import annotations
 
+import collections
+import concurrent.futures
 import functools
+import itertools
 import os
+import threading
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import Any, Callable, Dict, Iterator, List, Optional, Tuple
+from typing import Any, Callable, Deque, Dict, Iterator, List, Optional, Tuple
 
 import _dravone
 
@@ -157,7 +161,7 @@ def count_records(path: str) -> int:
     return sum(1 for _ in raw_records(path)) if _record_kind(path) else 1
 
 
-def read_records(path: "os.PathLike[str] | str") -> Iterator[Record]:
+def read_records(path: "os.PathLike[str] | str", *, workers: Optional[int] = None) -> Iterator[Record]:
     """Yield one Record per record of a structure file, in file order, never stopping at a bad
     record (its Record has ``document`` None and ``error`` set).
 
@@ -167,5 +171,89 @@ def read_records(path: "os.PathLike[str] | str") -> Iterator[Record]:
     .rxn, .cdxml, .drav, our .svg and .png) is one record. Raises FileNotFoundError,
     IsADirectoryError or PermissionError at once when the file cannot be opened, and ValueError
     at the end of compressed data that is damaged or cut off.
+
+    The next records are read ahead on ``workers`` threads (default: every core), a few batches
+    at most, while the caller works on the ones given; ``workers=1`` reads each record when it
+    is asked for.
     """
-    return map(parse_record, raw_records(path))
+    raws = raw_records(path)
+    count = cores() if workers is None else workers
+    if count < 1:
+        raise ValueError("workers must be at least 1")
+    if count == 1:
+        return map(parse_record, raws)
+    return _ReadAhead(raws, count)
+
+
+# Records read together by one worker, and how many such batches are read ahead per worker:
+# enough to keep every core at work, few enough that memory stays small.
+_BATCH = 8
+_BATCHES_AHEAD = 2
+
+
+def cores() -> int:
+    """The cores this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+def _parse_batch(batch: List[RawRecord]) -> List[Record]:
+    return [parse_record(raw) for raw in batch]
+
+
+class _ReadAhead:
+    """The Records of `raws` in order, read in batches on `workers` threads (the engine releases
+    the interpreter while it reads), at most a few batches ahead of the caller. Threads sharing
+    it each take whole records. An error of the splitting itself (damaged compressed data) is
+    raised after every record before it has been given."""
+
+    def __init__(self, raws: Iterator[RawRecord], workers: int) -> None:
+        self._raws = raws
+        self._ahead = workers * _BATCHES_AHEAD
+        self._pool: Optional[concurrent.futures.ThreadPoolExecutor] = (
+            concurrent.futures.ThreadPoolExecutor(max_workers=workers, thread_name_prefix="dravone-read"))
+        self._pending: Deque["concurrent.futures.Future[List[Record]]"] = collections.deque()
+        self._ready: Deque[Record] = collections.deque()
+        self._failure: Optional[BaseException] = None
+        self._split = True  # whether `raws` may give more
+        self._lock = threading.Lock()
+
+    def __iter__(self) -> "_ReadAhead":
+        return self
+
+    def __next__(self) -> Record:
+        with self._lock:
+            while not self._ready:
+                self._submit()
+                if not self._pending:
+                    self._close()
+                    failure, self._failure = self._failure, None
+                    if failure is not None:
+                        raise failure
+                    raise StopIteration
+                self._ready.extend(self._pending.popleft().result())
+            self._submit()
+            return self._ready.popleft()
+
+    def _submit(self) -> None:
+        """Hands batches to the workers until enough are read ahead or the file ends."""
+        while self._split and self._pool is not None and len(self._pending) < self._ahead:
+            batch: List[RawRecord] = []
+            try:
+                batch.extend(itertools.islice(self._raws, _BATCH))
+            except Exception as exc:  # raised where the caller reaches it, after the records before it
+                self._failure = exc
+            if batch:
+                self._pending.append(self._pool.submit(_parse_batch, batch))
+            if len(batch) < _BATCH:
+                self._split = False
+
+    def _close(self) -> None:
+        if self._pool is not None:
+            self._pool.shutdown(wait=False, cancel_futures=True)
+            self._pool = None
+
+    def __del__(self) -> None:
+        self._close()

@@ -18,7 +18,7 @@ from typing import Any, Deque, Dict, Iterator, List, Optional, Sequence, Set, Tu
 
 from . import batch
 from ._output import AtomicFile, Namer, check_template, write_atomic
-from ._records import RawRecord, count_records, raw_name, raw_records
+from ._records import RawRecord, count_records, cores, raw_name, raw_records
 
 USAGE, FAILED, INTERRUPTED = 2, 1, 130
 
@@ -354,19 +354,11 @@ def _info_rows(args: argparse.Namespace, session: Session) -> Iterator[Dict[str,
             yield row
 
 
-def _cores() -> int:
-    """The cores this process may run on."""
-    try:
-        return len(os.sched_getaffinity(0))
-    except AttributeError:
-        return os.cpu_count() or 1
-
-
 def _common(parser: argparse.ArgumentParser) -> None:
     parser.add_argument("inputs", nargs="+", metavar="INPUT",
                         help="structure files: .sdf .smi .inchi (each may be .gz), .mol .rxn .cdxml .cdx .drav, "
                              "or an .svg/.png Dravone drew")
-    parser.add_argument("-j", "--jobs", type=_positive, default=_cores(),
+    parser.add_argument("-j", "--jobs", type=_positive, default=cores(),
                         help="worker processes (default: every core)")
     parser.add_argument("--cluster", metavar="ADDRESS",
                         help="a Dask distributed scheduler (e.g. tcp://host:8786) to do the work")

@@ -141,15 +141,57 @@ def test_gzip_compressed_records(tmp_path):
         ("a", {"ID": "1"}, 1, "CCO"), ("b", {}, 15, "CCO"), ("c", {}, 26, "CCO")]
 
 
-def test_cut_off_gzip_data_gives_its_records_then_value_error(tmp_path):
+@pytest.mark.parametrize("workers", [1, 3])
+def test_cut_off_gzip_data_gives_its_records_then_value_error(tmp_path, workers):
     whole = gzip.compress((sd_record("a") + sd_record("b", [("ID", "y" * 5000)]) * 50).encode())
     path = tmp_path / "cut.sdf.gz"
     path.write_bytes(whole[: len(whole) // 2])
-    names = []
-    with pytest.raises(ValueError, match="damaged or cut off"):
-        for record in dravone.read_records(path):
-            names.append(record.name)
-    assert names[:2] == ["a", "b"]
+
+    def names_before_error(workers):
+        names = []
+        with pytest.raises(ValueError, match="damaged or cut off"):
+            for record in dravone.read_records(path, workers=workers):
+                names.append(record.name)
+        return names
+
+    names = names_before_error(workers)
+    assert names[:2] == ["a", "b"] and len(names) > 10
+    # Every record the readable part holds comes before the error, read ahead or not.
+    assert names == names_before_error(1)
+
+
+BROKEN_BLOCK = "\n\n\n  1  0\n"
+
+
+def mixed_records(count):
+    """SD records, every seventh one broken, each named by its place."""
+    return "".join(sd_record(f"r{i}", [("ID", str(i))], BROKEN_BLOCK if i % 7 == 3 else ETHANOL_BLOCK)
+                   for i in range(count))
+
+
+@pytest.mark.parametrize("name, content", [
+    ("mixed.sdf", mixed_records(61)),
+    ("list.smi", "".join(f"{'C' * (1 + i % 4)}{'(' if i % 9 == 5 else ''} n{i}\n" for i in range(70))),
+])
+def test_reading_ahead_gives_the_records_of_reading_one_at_a_time(tmp_path, name, content):
+    path = tmp_path / name
+    path.write_text(content)
+
+    def summary(records):
+        return [(r.index, r.name, r.line, r.fields, r.error, r.document and r.document.to_smiles())
+                for r in records]
+
+    one_by_one = summary(dravone.read_records(path, workers=1))
+    assert len(one_by_one) in (61, 70) and any(r[4] for r in one_by_one) and any(r[5] for r in one_by_one)
+    for workers in (2, 5, None):
+        assert summary(dravone.read_records(path, workers=workers)) == one_by_one
+
+
+def test_reading_ahead_needs_a_worker(tmp_path):
+    path = tmp_path / "one.smi"
+    path.write_text("CCO\n")
+    with pytest.raises(ValueError, match="workers"):
+        dravone.read_records(path, workers=0)
 
 
 def test_threads_sharing_one_reader_get_every_record_once(tmp_path):
