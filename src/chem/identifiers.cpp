@@ -2,6 +2,7 @@
 
 #include "chem/document_to_molecule.h"
 #include "chem/inchi.h"
+#include "chem/kekule_form.h"
 #include "model/components.h"
 #include "model/graph.h"
 
@@ -196,10 +197,13 @@ std::string smilesOf(const Document& doc)
 std::string molBlockOf(const Document& doc, bool forceV3000, bool kekulize)
 {
     const std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(doc, true);
+    const BondTypes drawn = bondTypesOf(*mol);
     // A drawing RDKit refuses still gets its block.
     const bool sanitized = sanitizeAndAssignStereo(*mol, true);
     RDKit::reapplyMolBlockWedging(*mol);
     if (kekulize && sanitized) {
+        // The Kekulé block has the drawing's own double bonds, not those RDKit would choose.
+        keepStatedKekuleForm(*mol, drawn);
         try {
             return RDKit::MolToMolBlock(*mol, true, -1, true, forceV3000);
         } catch (...) {

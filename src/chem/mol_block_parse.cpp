@@ -1,5 +1,7 @@
 #include "chem/mol_block_parse.h"
 
+#include "chem/kekule_form.h"
+
 #include <GraphMol/RWMol.h>
 // RWMol first: RDKit's file parser header uses it without including it.
 #include <GraphMol/Conformer.h>
@@ -111,7 +113,7 @@ bool finishingChangesCentres(const RDKit::ROMol& mol)
 
 // RDKit's MolDataStreamToMol (strict parsing, hydrogens kept), whose chirality from wedges on 2D
 // coordinates is set here before RDKit finishes the molecule.
-RDKit::RWMol* readStream(std::istream& in, bool sanitize)
+RDKit::RWMol* readStream(std::istream& in, bool sanitize, BondTypes* statedTypes)
 {
     RDKit::Utils::LocaleSwitcher locale;
     unsigned line = 1;
@@ -220,6 +222,8 @@ RDKit::RWMol* readStream(std::istream& in, bool sanitize)
     }
     if (!mol)
         return nullptr;
+    if (statedTypes)
+        *statedTypes = bondTypesOf(*mol);
     if (chiralityPossible && mol->getNumConformers() > 0 && !mol->getConformer().is3D() &&
         !finishingChangesCentres(*mol)) {
         assignChiralTypesFromWedges(*mol);
@@ -266,10 +270,11 @@ void assignChiralTypesFromWedges(RDKit::RWMol& mol)
     }
 }
 
-std::unique_ptr<RDKit::RWMol> readMolBlockMolecule(const std::string& block, bool sanitize)
+std::unique_ptr<RDKit::RWMol> readMolBlockMolecule(const std::string& block, bool sanitize,
+                                                   BondTypes* statedTypes)
 {
     std::istringstream in(block);
-    return std::unique_ptr<RDKit::RWMol>(readStream(in, sanitize));
+    return std::unique_ptr<RDKit::RWMol>(readStream(in, sanitize, statedTypes));
 }
 
 } // namespace dravone

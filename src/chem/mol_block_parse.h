@@ -8,6 +8,8 @@
 // that the tags are set by assignChiralTypesFromWedges before RDKit finishes the molecule.
 #pragma once
 
+#include "chem/kekule_form.h"
+
 #include <memory>
 #include <string>
 
@@ -18,8 +20,10 @@ class RWMol;
 namespace dravone {
 
 // What RDKit::MolBlockToMol(block, sanitize, false, true) returns or throws, with the same
-// molecule, properties and error messages.
-std::unique_ptr<RDKit::RWMol> readMolBlockMolecule(const std::string& block, bool sanitize);
+// molecule, properties and error messages. `statedTypes`, when given, receives the type of each
+// bond as the block states it (before sanitising perceives aromatic rings), in bond order.
+std::unique_ptr<RDKit::RWMol> readMolBlockMolecule(const std::string& block, bool sanitize,
+                                                   BondTypes* statedTypes = nullptr);
 
 // What RDKit::MolOps::assignChiralTypesFromBondDirs(mol, -1, true) does to the molecule, in
 // time linear in its size: each atom at the narrow end of a wedge or hash is given the chiral

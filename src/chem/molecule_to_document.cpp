@@ -1,6 +1,7 @@
 #include "chem/molecule_to_document.h"
 
 #include "chem/double_bond_config.h"
+#include "chem/kekule_form.h"
 #include "chem/kekule_guard.h"
 #include "chem/mol_block_check.h"
 #include "chem/mol_block_parse.h"
@@ -347,8 +348,8 @@ void layOutWithoutHangingHydrogens(RDKit::RWMol& mol)
 }
 
 // layOutMolecule, with the hanging hydrogens set after the layout of the rest when
-// `hydrogensAfter`.
-Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter)
+// `hydrogensAfter`, and the Kekulé form the input states kept where it states one.
+Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter, const BondTypes* stated = nullptr)
 {
     addFusionHydrogens(mol);
     if (hydrogensAfter)
@@ -356,7 +357,7 @@ Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter)
     else
         layOutPieceByPiece(mol);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
-    Document doc = withFragmentsApart(withEndsClear(moleculeToDocument(mol, 0.0, true)));
+    Document doc = withFragmentsApart(withEndsClear(moleculeToDocument(mol, 0.0, true, stated)));
     for (Atom& atom : doc.atoms)
         atom.laidOut = true;
     return doc;
@@ -376,11 +377,11 @@ ReadResult<Document> refuse(const std::string& reason)
 
 // RDKit's reading of the block; nothing when it refuses it, whose reason is noted unless
 // `quiet` (a first try whose failure is followed by another reading).
-std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize,
+std::unique_ptr<RDKit::RWMol> parseMolBlock(const std::string& block, bool sanitize, BondTypes& stated,
                                             std::string* refusal = nullptr, bool quiet = false)
 {
     try {
-        return readMolBlockMolecule(block, sanitize);
+        return readMolBlockMolecule(block, sanitize, &stated);
     } catch (const std::exception& error) {
         if (refusal)
             *refusal = error.what();
@@ -405,14 +406,15 @@ bool withinUncheckedLimits(const MolBlockLook& look)
 
 // The molecule RDKit reads from the block, sanitised when sanitisation succeeds, else as read;
 // nothing (with the reason) when it cannot read it, it has no atoms, or it exceeds the limits
-// checked on the unsanitised reading.
-ReadResult<std::unique_ptr<RDKit::RWMol>> moleculeOfBlock(const std::string& block, const MolBlockLook& look)
+// checked on the unsanitised reading. `stated` receives the bond types the block states.
+ReadResult<std::unique_ptr<RDKit::RWMol>> moleculeOfBlock(const std::string& block, const MolBlockLook& look,
+                                                          BondTypes& stated)
 {
     using Result = ReadResult<std::unique_ptr<RDKit::RWMol>>;
     std::unique_ptr<RDKit::RWMol> mol;
     const bool direct = withinUncheckedLimits(look);
     if (direct)
-        mol = parseMolBlock(block, true, nullptr, true);
+        mol = parseMolBlock(block, true, stated, nullptr, true);
     if (mol) {
         if (mol->getNumAtoms() == 0)
             return Result::refused("a MOL block without atoms");
@@ -421,7 +423,7 @@ ReadResult<std::unique_ptr<RDKit::RWMol>> moleculeOfBlock(const std::string& blo
     // The block is read without sanitising: that reading is looked at before the full one
     // kekulises, and is the drawing when the full reading fails.
     std::string parseError;
-    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, &parseError);
+    std::unique_ptr<RDKit::RWMol> raw = parseMolBlock(block, false, stated, &parseError);
     if (!raw)
         return Result::refused(parseError.empty() ? "not a MOL block RDKit reads" : parseError);
     if (raw->getNumAtoms() == 0)
@@ -432,7 +434,7 @@ ReadResult<std::unique_ptr<RDKit::RWMol>> moleculeOfBlock(const std::string& blo
         return Result::refused(*refusal);
     if (mayStallKekulisation(*raw))
         return Result::refused(kekulisationRefusal());
-    mol = parseMolBlock(block, true);
+    mol = parseMolBlock(block, true, stated);
     return {mol ? std::move(mol) : std::move(raw), {}};
 }
 
@@ -478,17 +480,19 @@ bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol)
     return true;
 }
 
-Document layOutMolecule(RDKit::RWMol& mol)
+Document layOutMolecule(RDKit::RWMol& mol, const BondTypes* stated)
 {
-    return laidOutDocument(mol, false);
+    return laidOutDocument(mol, false, stated);
 }
 
-Document moleculeToDocument(RDKit::RWMol& mol, double scale, bool laidOut)
+Document moleculeToDocument(RDKit::RWMol& mol, double scale, bool laidOut, const BondTypes* stated)
 {
-    try {
-        RDKit::MolOps::Kekulize(mol, true, 100);
-    } catch (...) {
-        // A molecule that cannot be kekulised is drawn as it is: aromatic bonds become single.
+    if (!stated || !keepStatedKekuleForm(mol, *stated)) {
+        try {
+            RDKit::MolOps::Kekulize(mol, true, 100);
+        } catch (...) {
+            // A molecule that cannot be kekulised is drawn as it is: aromatic bonds become single.
+        }
     }
     const RDKit::Conformer& conf = mol.getConformer(-1);
     if (scale == 0.0)
@@ -559,7 +563,8 @@ ReadResult<Document> readMolBlock(const std::string& block,
     const MolBlockLook look = lookAtMolBlock(block, kMaxStructureAtoms);
     if (look.refusal)
         return refuse(*look.refusal);
-    ReadResult<std::unique_ptr<RDKit::RWMol>> read = moleculeOfBlock(block, look);
+    BondTypes stated;
+    ReadResult<std::unique_ptr<RDKit::RWMol>> read = moleculeOfBlock(block, look, stated);
     if (!read)
         return refuse(read.reason);
     std::unique_ptr<RDKit::RWMol>& mol = *read.value;
@@ -573,11 +578,11 @@ ReadResult<Document> readMolBlock(const std::string& block,
         // The hydrogens of a block to lay out are most often those of 3D coordinates, all of
         // them: they are set around their atoms after the layout of the rest.
         if (needsPlaneLayout(*mol))
-            return {laidOutDocument(*mol, true), {}};
+            return {laidOutDocument(*mol, true, &stated), {}};
         RDKit::reapplyMolBlockWedging(*mol);
         // A MOL file states stereo by its wedges alone: a cross of bonds in its coordinates is
         // no Fischer projection, as for every other reader of the format.
-        Document doc = moleculeToDocument(*mol, 0.0);
+        Document doc = moleculeToDocument(*mol, 0.0, false, &stated);
         for (Atom& atom : doc.atoms)
             atom.laidOut = true;
         return {std::move(doc), {}};

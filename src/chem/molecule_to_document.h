@@ -3,6 +3,7 @@
 // they carry no coordinates) on the way.
 #pragma once
 
+#include "chem/kekule_form.h"
 #include "chem/structure_limits.h"
 #include "chem/substance_groups.h"
 #include "model/document.h"
@@ -32,15 +33,18 @@ inline constexpr std::size_t kMaxSmilesLength = 1'000'000;
 // mean bond to kBondLength points; otherwise it is the points per molecule unit. Dative bonds
 // stay dative; bonds that hold no electron pair become interaction bonds. `laidOut` says the
 // conformer comes from an automatic layout, so a double bond the molecule leaves unspecified
-// is stored as open (see storedConfiguration).
-Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0, bool laidOut = false);
+// is stored as open (see storedConfiguration). `stated`, the bond types the input stated (see
+// readMolBlockMolecule), keeps the input's Kekulé form where it gives every aromatic bond one.
+Document moleculeToDocument(RDKit::RWMol& mol, double scale = 0.0, bool laidOut = false,
+                            const BondTypes* stated = nullptr);
 
 // Lays the molecule out in 2D (canonical orientation, replacing any conformer), gives
 // ring-fusion stereocentres an explicit hydrogen to carry their wedge, wedges the
 // stereocentres and converts it at the automatic scale, with every atom marked laid out and
 // crowded free ends turned clear (withEndsClear) and separate structures set side by side
-// (withFragmentsApart).
-Document layOutMolecule(RDKit::RWMol& mol);
+// (withFragmentsApart). `stated`, the bond types before sanitising, keeps the Kekulé form they
+// give (see moleculeToDocument).
+Document layOutMolecule(RDKit::RWMol& mol, const BondTypes* stated = nullptr);
 
 // Whether every bond of the molecule has an order a drawing holds (no quadruple or higher).
 bool holdsOnlyDrawableBonds(const RDKit::ROMol& mol);

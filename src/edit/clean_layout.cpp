@@ -120,8 +120,9 @@ Document cleanLayout(const Document& doc, const std::vector<int>& atoms)
 Document layoutMolecule(const Document& molecule)
 {
     std::unique_ptr<RDKit::RWMol> mol = documentToMolecule(molecule, false);
+    const BondTypes drawn = bondTypesOf(*mol); // the double bonds stay where they are drawn
     sanitizeAndAssignStereo(*mol, true); // a molecule that fails is laid out all the same
-    Document laid = layOutMolecule(*mol);
+    Document laid = layOutMolecule(*mol, &drawn);
 
     const QPointF shift = centroid(molecule) - centroid(laid);
     for (Atom& atom : laid.atoms) {

@@ -116,3 +116,63 @@ def test_dative_arrow_is_not_a_reaction_arrow():
     assert len(json.loads(reaction.to_json())["arrows"]) == 1
     assert sum(b.dative for b in reaction.bonds) == 3
 
+
+
+def _flipped_kekule_block(smiles, three_d=False, aromatic_ring=None):
+    """A MOL block of the molecule whose first ring has its single and double bonds swapped
+    (the other Kekulé form, not the one RDKit's kekulisation picks), or, with `aromatic_ring`,
+    whose bonds of that ring are written as aromatic (bond type 4)."""
+    mol = Chem.MolFromSmiles(smiles)
+    if three_d:
+        from rdkit.Chem import AllChem
+        mol = Chem.AddHs(mol)
+        AllChem.EmbedMolecule(mol, randomSeed=7)
+    else:
+        from rdkit.Chem import rdDepictor
+        rdDepictor.Compute2DCoords(mol)
+    Chem.Kekulize(mol, clearAromaticFlags=True)
+    for b in mol.GetRingInfo().BondRings()[0]:
+        bond = mol.GetBondWithIdx(b)
+        bond.SetBondType(Chem.BondType.DOUBLE if bond.GetBondType() == Chem.BondType.SINGLE else Chem.BondType.SINGLE)
+    Chem.SanitizeMol(Chem.Mol(mol))  # still a Kekulé form of the same molecule
+    block = Chem.MolToMolBlock(mol, kekulize=False)
+    if aromatic_ring is not None:
+        lines = block.split("\n")
+        atoms, bonds = int(lines[3][:3]), int(lines[3][3:6])
+        ring = set(mol.GetRingInfo().BondRings()[aromatic_ring])
+        for i in ring:
+            line = lines[4 + atoms + i]
+            lines[4 + atoms + i] = line[:6] + "  4" + line[9:]
+        block = "\n".join(lines)
+    return mol, block
+
+
+@pytest.mark.parametrize("smiles, three_d", [
+    ("Cc1ccccc1", False),
+    ("Cc1ccccc1", True),                    # a 3D record, laid out in 2D
+    ("c1ccc2ccccc2c1", False),
+    ("c1ccc2[nH]ccc2c1", False),
+    ("O=[N+]([O-])c1ccncc1", True),
+])
+def test_the_kekule_form_a_file_states_is_kept(smiles, three_d):
+    mol, block = _flipped_kekule_block(smiles, three_d)
+    stated = [int(b.GetBondTypeAsDouble()) for b in mol.GetBonds()]
+    doc = _dravone.from_molblock(block)
+    assert [b.order for b in doc.bonds] == stated
+    written = Chem.MolFromMolBlock(doc.to_molblock(), sanitize=False, removeHs=False)
+    assert [int(b.GetBondTypeAsDouble()) for b in written.GetBonds()] == stated
+    assert doc.to_smiles() == Chem.MolToSmiles(Chem.MolFromSmiles(smiles))
+    doc.clean()  # a clean layout moves atoms, never double bonds
+    assert [b.order for b in doc.bonds][:len(stated)] == stated
+
+
+def test_rings_a_file_writes_as_aromatic_are_kekulised():
+    # One ring of naphthalene in a stated Kekulé form, the other written as aromatic bonds: the
+    # drawing takes RDKit's Kekulé form for the whole molecule, a valid one of the same compound.
+    _, block = _flipped_kekule_block("Cc1ccc2ccccc2c1", aromatic_ring=1)
+    assert "  4  0" in block
+    doc = _dravone.from_molblock(block)
+    assert sorted({b.order for b in doc.bonds}) == [1, 2]
+    assert doc.to_smiles() == Chem.MolToSmiles(Chem.MolFromSmiles("Cc1ccc2ccccc2c1"))
+    written = Chem.MolFromMolBlock(doc.to_molblock())
+    assert Chem.MolToSmiles(written) == Chem.MolToSmiles(Chem.MolFromSmiles("Cc1ccc2ccccc2c1"))
