@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/document.h"
+
+#include <functional>
+
+namespace RDKit {
+class RWMol;
+}
+
+namespace dravone {
+
+// The two automatic 2D layouts: RDKit's own (canonically oriented), and CoordGen's, which lays
+// out macrocycles and crowded chelates where RDKit puts atoms on top of each other.
+enum class LayoutEngine { RDKit, CoordGen };
+
+// Gives the molecule one conformer of 2D coordinates by the engine (RDKit's where CoordGen fails).
+void layOutWith(RDKit::RWMol& mol, LayoutEngine engine);
+
+// The layout faults of a laid-out document (countLayoutFaults at its mean bond length).
+std::size_t documentLayoutFaults(const Document& doc);
+
+// `layOut(mol, LayoutEngine::RDKit)`, unless that document has layout faults (atoms on top of
+// each other): then the molecule as it was is laid out again with CoordGen, and CoordGen's
+// document is returned where it has no fault at all. A layout CoordGen only makes less crowded
+// keeps RDKit's: its remaining faults crowd labels elsewhere (metal complexes of pyridines and
+// thiocyanates), which changes a picture without making it readable. A document without faults
+// is exactly RDKit's; the check costs about as much as reading the coordinates once. Molecules
+// of more than a few hundred atoms keep RDKit's layout (CoordGen's time grows fast with size).
+Document avoidingLayoutFaults(RDKit::RWMol& mol,
+                               const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut);
+
+} // namespace dravone
