@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,5 +27,8 @@ constexpr std::size_t kSmallRingAtoms = 8;
 
 std::size_t countLayoutFaults(const std::vector<LayoutPoint>& points,
                               const std::vector<std::pair<unsigned, unsigned>>& bonds, double bondLength);
+
+// The least distance between two of the points; nothing for fewer than two.
+std::optional<double> closestDistance(const std::vector<LayoutPoint>& points, double bondLength);
 
 } // namespace dravone

@@ -129,38 +129,72 @@ void layOutWith(RDKit::RWMol& mol, LayoutEngine engine)
     RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
 }
 
-std::size_t documentLayoutFaults(const Document& doc)
-{
+namespace {
+
+struct DocumentLayout {
     std::vector<LayoutPoint> points;
-    points.reserve(doc.atoms.size());
-    for (const Atom& atom : doc.atoms)
-        points.push_back({atom.x, atom.y});
     std::vector<std::pair<unsigned, unsigned>> bonds;
-    bonds.reserve(doc.bonds.size());
+    double bondLength = kBondLength; // the mean, or the drawing's where there is no bond
+};
+
+DocumentLayout layoutOf(const Document& doc)
+{
+    DocumentLayout layout;
+    layout.points.reserve(doc.atoms.size());
+    for (const Atom& atom : doc.atoms)
+        layout.points.push_back({atom.x, atom.y});
+    layout.bonds.reserve(doc.bonds.size());
     double total = 0.0;
     for (const Bond& bond : doc.bonds) {
-        if (bond.a < 0 || bond.b < 0 || std::size_t(bond.a) >= points.size() || std::size_t(bond.b) >= points.size())
+        if (bond.a < 0 || bond.b < 0 || std::size_t(bond.a) >= doc.atoms.size() || std::size_t(bond.b) >= doc.atoms.size())
             continue;
-        bonds.emplace_back(unsigned(bond.a), unsigned(bond.b));
-        total += std::hypot(points[bond.a].x - points[bond.b].x, points[bond.a].y - points[bond.b].y);
+        layout.bonds.emplace_back(unsigned(bond.a), unsigned(bond.b));
+        total += std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x, doc.atoms[bond.a].y - doc.atoms[bond.b].y);
     }
-    return countLayoutFaults(points, bonds, bonds.empty() ? kBondLength : total / double(bonds.size()));
+    if (!layout.bonds.empty())
+        layout.bondLength = total / double(layout.bonds.size());
+    return layout;
+}
+
+// Whether CoordGen's drawing is taken: no layout fault, and no two atoms nearer than
+// kCoordGenClosestAtoms bond lengths. Nearer than that (the N of an isothiocyanate 0.4 bond
+// lengths from an amine N of a chelate) their labels overlap in every style; RDKit's layout of
+// such a structure is crowded too, and is kept, its crowding named by the layout faults.
+constexpr double kCoordGenClosestAtoms = 0.5;
+
+bool takesCoordGens(const Document& doc)
+{
+    const DocumentLayout layout = layoutOf(doc);
+    if (countLayoutFaults(layout.points, layout.bonds, layout.bondLength) > 0)
+        return false;
+    const std::optional<double> closest = closestDistance(layout.points, layout.bondLength);
+    return !closest || *closest >= kCoordGenClosestAtoms * layout.bondLength;
+}
+
+} // namespace
+
+std::size_t documentLayoutFaults(const Document& doc)
+{
+    const DocumentLayout layout = layoutOf(doc);
+    return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
 }
 
 Document avoidingLayoutFaults(RDKit::RWMol& mol,
-                               const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut)
+                              const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut)
 {
-    if (mol.getNumAtoms() > kMaxCoordGenAtoms)
-        return layOut(mol, LayoutEngine::RDKit);
-    RDKit::RWMol spare(mol);
+    // The bonds' directions as they came: the first layout's wedges are taken off again before
+    // the second (the rest of what a layout changes, it changes alike each time).
+    std::vector<RDKit::Bond::BondDir> directions;
+    directions.reserve(mol.getNumBonds());
+    for (const RDKit::Bond* bond : mol.bonds())
+        directions.push_back(bond->getBondDir());
     Document first = layOut(mol, LayoutEngine::RDKit);
-    if (documentLayoutFaults(first) == 0)
+    if (mol.getNumAtoms() > kMaxCoordGenAtoms || documentLayoutFaults(first) == 0)
         return first;
-    Document second = layOut(spare, LayoutEngine::CoordGen);
-    if (documentLayoutFaults(second) > 0)
-        return first;
-    mol = std::move(spare);
-    return second;
+    for (RDKit::Bond* bond : mol.bonds())
+        bond->setBondDir(bond->getIdx() < directions.size() ? directions[bond->getIdx()] : RDKit::Bond::NONE);
+    Document second = layOut(mol, LayoutEngine::CoordGen);
+    return takesCoordGens(second) ? second : first;
 }
 
 } // namespace dravone

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,4 +82,20 @@ TEST(LayoutFaults, ScaleWithTheBondLength)
             p = {14.4 * p.x + 100.0, 14.4 * p.y - 50.0};
         EXPECT_EQ(countLayoutFaults(c.points, c.bonds, 14.4), c.faults) << c.name;
     }
+}
+
+TEST(LayoutFaults, ClosestDistanceOfTwoPoints)
+{
+    struct Case {
+        const char* name;
+        std::vector<LayoutPoint> points;
+        std::optional<double> closest;
+    } cases[] = {
+        {"one point", {{0, 0}}, std::nullopt},
+        {"a pair inside a bond length", {{0, 0}, {5, 0}, {0.3, 0.4}}, 0.5},
+        {"all further apart than a bond length", {{0, 0}, {3, 4}, {-30, 0}}, 5.0},
+        {"two on one point", {{1, 1}, {1, 1}}, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(closestDistance(c.points, 1.0), c.closest) << c.name;
 }

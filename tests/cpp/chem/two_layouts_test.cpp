@@ -40,14 +40,17 @@ std::size_t rdkitLayoutFaults(const std::string& smiles)
     return documentLayoutFaults(moleculeToDocument(*mol, 0.0, true));
 }
 
-// A chain of carbons through the points.
-Document chain(const std::vector<std::pair<double, double>>& points)
+// Carbons at the points, with single bonds between the pairs of atoms given, or else along
+// them as a chain.
+Document drawing(const std::vector<std::pair<double, double>>& points, std::vector<std::pair<int, int>> bonds = {})
 {
     Document doc;
     for (const auto& [x, y] : points)
         addAtom(doc, x, y, 6);
-    for (std::size_t k = 1; k < points.size(); ++k)
+    for (std::size_t k = 1; bonds.empty() && k < points.size(); ++k)
         addBond(doc, static_cast<int>(k - 1), static_cast<int>(k), 1);
+    for (const auto& [a, b] : bonds)
+        addBond(doc, a, b, 1);
     return doc;
 }
 
@@ -74,11 +77,13 @@ TEST(TwoLayouts, CrowdedLayoutsAreLaidOutAgainKeepingTheChemistry)
     }
 }
 
-TEST(TwoLayouts, RdkitsLayoutIsKeptUnlessCoordGenHasNoFault)
+TEST(TwoLayouts, RdkitsLayoutIsKeptUnlessCoordGensIsClear)
 {
-    const Document clear = chain({{0, 0}, {14.4, 0}, {21.6, 12.5}});
-    const Document crowded = chain({{0, 0}, {14.4, 0}, {16, 0}});
-    const Document worse = chain({{0, 0}, {14.4, 0}, {1, 0}});
+    const Document clear = drawing({{0, 0}, {14.4, 0}, {21.6, 12.5}});
+    const Document crowded = drawing({{0, 0}, {14.4, 0}, {16, 0}});
+    const Document worse = drawing({{0, 0}, {14.4, 0}, {1, 0}});
+    // Two bonds side by side 0.4 bond lengths apart: no fault, but labels there would overlap.
+    const Document close = drawing({{0, 0}, {14.4, 0}, {0, 5.76}, {14.4, 5.76}}, {{0, 1}, {2, 3}});
     struct Case {
         const char* name;
         Document rdkit, coordGen;
@@ -88,6 +93,7 @@ TEST(TwoLayouts, RdkitsLayoutIsKeptUnlessCoordGenHasNoFault)
         {"RDKit's without faults", clear, crowded, false, false},
         {"CoordGen's without faults", crowded, clear, true, true},
         {"both with faults", crowded, worse, true, false},
+        {"CoordGen's with two atoms 0.4 bond lengths apart", crowded, close, true, false},
     };
     for (const Case& c : cases) {
         auto mol = molecule("CCC");
