@@ -22,9 +22,10 @@ namespace dravone {
 
 namespace {
 
-// CoordGen takes far longer than RDKit's layout on big structures (it minimises every clash):
-// a structure of more atoms keeps RDKit's layout, faults and all.
-constexpr unsigned kMaxCoordGenAtoms = 400;
+// CoordGen takes far longer than RDKit's layout on big structures (it minimises every clash;
+// a macrocycle of 300 atoms half a second, of 450 atoms two, RDKit's a tenth of that): a
+// structure of more atoms other than hydrogen keeps RDKit's layout, faults and all.
+constexpr unsigned kMaxCoordGenAtoms = 250;
 
 // coordgen keeps its ring templates in one static member, loaded on first use: two layouts at
 // once could load them together. The layouts that need
@@ -189,7 +190,7 @@ Document avoidingLayoutFaults(RDKit::RWMol& mol,
     for (const RDKit::Bond* bond : mol.bonds())
         directions.push_back(bond->getBondDir());
     Document first = layOut(mol, LayoutEngine::RDKit);
-    if (mol.getNumAtoms() > kMaxCoordGenAtoms || documentLayoutFaults(first) == 0)
+    if (mol.getNumHeavyAtoms() > kMaxCoordGenAtoms || documentLayoutFaults(first) == 0)
         return first;
     for (RDKit::Bond* bond : mol.bonds())
         bond->setBondDir(bond->getIdx() < directions.size() ? directions[bond->getIdx()] : RDKit::Bond::NONE);

@@ -22,13 +22,14 @@ std::size_t documentLayoutFaults(const Document& doc);
 
 // `layOut(mol, LayoutEngine::RDKit)`, unless that document has layout faults (atoms on top of
 // each other): then the molecule is laid out again with CoordGen, and CoordGen's document is
-// returned where it has no fault at all (and no two atoms under half a bond apart). `layOut` is called the second time on the molecule it
-// changed, with its bonds' directions as they came (so it must add any atoms only once).
-// A layout CoordGen only makes less crowded keeps RDKit's: its remaining faults crowd labels
-// elsewhere (metal complexes of pyridines and thiocyanates), which changes a picture without
-// making it readable. A document without faults is exactly RDKit's, the check costing a few
-// microseconds. Molecules of more than a few hundred atoms keep RDKit's layout (CoordGen's time
-// grows fast with size). The molecule keeps the last layout made.
+// returned where it has no fault at all (and no two atoms under half a bond apart). `layOut` is
+// called the second time on the molecule it changed, with its bonds' directions as they came
+// (so it must add any atoms only once). A layout CoordGen only makes less crowded keeps
+// RDKit's: its remaining faults crowd labels elsewhere (metal complexes of pyridines and
+// thiocyanates), which changes a picture without making it readable. A document without
+// faults is exactly RDKit's, the check costing a few microseconds. Molecules of more than 250
+// atoms other than hydrogen keep RDKit's layout (CoordGen's time grows fast with size). The
+// molecule keeps the last layout made.
 Document avoidingLayoutFaults(RDKit::RWMol& mol,
                                const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut);
 
