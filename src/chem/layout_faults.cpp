@@ -291,7 +291,8 @@ std::size_t countLayoutFaults(const std::vector<LayoutPoint>& points, const Bond
 
     std::vector<Box> bondBoxes;
     bondBoxes.reserve(bonds.size());
-    for (const auto& [a, b] : bonds) {
+    for (const std::pair<unsigned, unsigned>& bond : bonds) {
+        const unsigned a = bond.first, b = bond.second; // named, not bound: lambdas take them
         const LayoutPoint &p = points[a], &q = points[b];
         bondBoxes.push_back(boxOf(p, q, 0.0));
         atoms.lookUp(boxOf(p, q, near), [&](unsigned i) {
@@ -318,7 +319,7 @@ std::size_t countLayoutFaults(const std::vector<LayoutPoint>& points, const Bond
     const Grid filed(bondBoxes, extent, bondLength);
     std::vector<unsigned> lastSeen(bonds.size(), 0);
     for (unsigned k = 0; k < bonds.size(); ++k) {
-        const auto [a, b] = bonds[k];
+        const unsigned a = bonds[k].first, b = bonds[k].second;
         filed.lookUp(bondBoxes[k], [&](unsigned m) {
             if (m >= k || lastSeen[m] == k + 1)
                 return;
