@@ -363,10 +363,10 @@ Document laidOutDocumentBy(RDKit::RWMol& mol, bool hydrogensAfter, LayoutEngine 
     return doc;
 }
 
-// RDKit's layout, or CoordGen's where that has fewer atoms on top of each other.
+// RDKit's layout, or CoordGen's where RDKit's puts atoms on top of each other and CoordGen's does not.
 Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter)
 {
-    return avoidingLayoutFaults(mol, [hydrogensAfter](RDKit::RWMol& m, LayoutEngine engine) {
+    return avoidingLayoutFaults(mol, hydrogensAfter, [hydrogensAfter](RDKit::RWMol& m, LayoutEngine engine) {
         return laidOutDocumentBy(m, hydrogensAfter, engine);
     });
 }

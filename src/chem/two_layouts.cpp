@@ -138,18 +138,37 @@ struct DocumentLayout {
     double bondLength = kBondLength; // the mean, or the drawing's where there is no bond
 };
 
-DocumentLayout layoutOf(const Document& doc)
+// The document's atoms and bonds, without the hydrogens on one bond to another element when
+// `withoutHangingHydrogens`.
+DocumentLayout layoutOf(const Document& doc, bool withoutHangingHydrogens = false)
 {
+    std::vector<int> index(doc.atoms.size(), 0);
+    const auto valid = [&](const Bond& bond) {
+        return bond.a >= 0 && bond.b >= 0 && std::size_t(bond.a) < doc.atoms.size() && std::size_t(bond.b) < doc.atoms.size();
+    };
+    if (withoutHangingHydrogens) {
+        std::vector<int> degree(doc.atoms.size(), 0), other(doc.atoms.size(), -1);
+        for (const Bond& bond : doc.bonds)
+            if (valid(bond))
+                ++degree[bond.a], ++degree[bond.b], other[bond.a] = bond.b, other[bond.b] = bond.a;
+        for (std::size_t i = 0; i < doc.atoms.size(); ++i)
+            if (doc.atoms[i].z == 1 && degree[i] == 1 && doc.atoms[other[i]].z != 1)
+                index[i] = -1;
+    }
     DocumentLayout layout;
     layout.points.reserve(doc.atoms.size());
-    for (const Atom& atom : doc.atoms)
-        layout.points.push_back({atom.x, atom.y});
+    for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+        if (index[i] < 0)
+            continue;
+        index[i] = static_cast<int>(layout.points.size());
+        layout.points.push_back({doc.atoms[i].x, doc.atoms[i].y});
+    }
     layout.bonds.reserve(doc.bonds.size());
     double total = 0.0;
     for (const Bond& bond : doc.bonds) {
-        if (bond.a < 0 || bond.b < 0 || std::size_t(bond.a) >= doc.atoms.size() || std::size_t(bond.b) >= doc.atoms.size())
+        if (!valid(bond) || index[bond.a] < 0 || index[bond.b] < 0)
             continue;
-        layout.bonds.emplace_back(unsigned(bond.a), unsigned(bond.b));
+        layout.bonds.emplace_back(unsigned(index[bond.a]), unsigned(index[bond.b]));
         total += std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x, doc.atoms[bond.a].y - doc.atoms[bond.b].y);
     }
     if (!layout.bonds.empty())
@@ -163,9 +182,9 @@ DocumentLayout layoutOf(const Document& doc)
 // such a structure is crowded too, and is kept, its crowding named by the layout faults.
 constexpr double kCoordGenClosestAtoms = 0.5;
 
-bool takesCoordGens(const Document& doc)
+bool takesCoordGens(const Document& doc, bool hydrogensAfter)
 {
-    const DocumentLayout layout = layoutOf(doc);
+    const DocumentLayout layout = layoutOf(doc, hydrogensAfter);
     if (countLayoutFaults(layout.points, layout.bonds, layout.bondLength) > 0)
         return false;
     const std::optional<double> closest = closestDistance(layout.points, layout.bondLength);
@@ -180,7 +199,7 @@ std::size_t documentLayoutFaults(const Document& doc)
     return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
 }
 
-Document avoidingLayoutFaults(RDKit::RWMol& mol,
+Document avoidingLayoutFaults(RDKit::RWMol& mol, bool hydrogensAfter,
                               const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut)
 {
     // The bonds' directions as they came: the first layout's wedges are taken off again before
@@ -190,12 +209,16 @@ Document avoidingLayoutFaults(RDKit::RWMol& mol,
     for (const RDKit::Bond* bond : mol.bonds())
         directions.push_back(bond->getBondDir());
     Document first = layOut(mol, LayoutEngine::RDKit);
-    if (mol.getNumHeavyAtoms() > kMaxCoordGenAtoms || documentLayoutFaults(first) == 0)
+    const auto faults = [&](const Document& doc) {
+        const DocumentLayout layout = layoutOf(doc, hydrogensAfter);
+        return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
+    };
+    if (mol.getNumHeavyAtoms() > kMaxCoordGenAtoms || faults(first) == 0)
         return first;
     for (RDKit::Bond* bond : mol.bonds())
         bond->setBondDir(bond->getIdx() < directions.size() ? directions[bond->getIdx()] : RDKit::Bond::NONE);
     Document second = layOut(mol, LayoutEngine::CoordGen);
-    return takesCoordGens(second) ? second : first;
+    return takesCoordGens(second, hydrogensAfter) ? second : first;
 }
 
 } // namespace dravone

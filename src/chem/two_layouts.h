@@ -30,7 +30,11 @@ std::size_t documentLayoutFaults(const Document& doc);
 // faults is exactly RDKit's, the check costing a few microseconds. Molecules of more than 250
 // atoms other than hydrogen keep RDKit's layout (CoordGen's time grows fast with size). The
 // molecule keeps the last layout made.
-Document avoidingLayoutFaults(RDKit::RWMol& mol,
-                               const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut);
+//
+// With `hydrogensAfter` (the hydrogens on one bond are set around their atoms after the layout
+// of the rest, alike for either engine), those hydrogens are left out of the faults: they judge
+// the engines' layouts of the rest.
+Document avoidingLayoutFaults(RDKit::RWMol& mol, bool hydrogensAfter,
+                              const std::function<Document(RDKit::RWMol&, LayoutEngine)>& layOut);
 
 } // namespace dravone

@@ -98,7 +98,7 @@ TEST(TwoLayouts, RdkitsLayoutIsKeptUnlessCoordGensIsClear)
     for (const Case& c : cases) {
         auto mol = molecule("CCC");
         bool asked = false;
-        const Document kept = avoidingLayoutFaults(*mol, [&](RDKit::RWMol&, LayoutEngine engine) {
+        const Document kept = avoidingLayoutFaults(*mol, false, [&](RDKit::RWMol&, LayoutEngine engine) {
             asked = asked || engine == LayoutEngine::CoordGen;
             return engine == LayoutEngine::RDKit ? c.rdkit : c.coordGen;
         });
