@@ -19,7 +19,10 @@ fraction, to an atom within a quarter bond length of a bond not its own and that
 atom inside a small ring it is not part of and that ring, or to two bonds that cross each
 other; and, for a SMILES, RDKit's own 2D layout of the structure is faulty
 in the same way (a file's coordinates are its own). Such structures are named as layout faults;
-their other collisions still count as drawing faults.
+their other collisions still count as drawing faults. The engine counts the same faults
+(src/chem/layout_faults.cpp: keep the two alike) and, where RDKit's layout has any, lays the
+structure out again with CoordGen, taking that layout where it has none: a SMILES named here
+is one that both layouts crowd.
 
 Usage: PYTHONPATH=build /usr/bin/python3 scripts/audit_pictures.py [list.smi] [--limit N]
        [--show N] [--no-files] [--files-only]

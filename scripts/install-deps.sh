@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config git
-  libboost-dev librdkit-dev libinchi-dev qt6-base-dev qt6-svg-dev pybind11-dev python3-dev libgtest-dev
+  libboost-dev librdkit-dev libcoordgen-dev libinchi-dev qt6-base-dev qt6-svg-dev pybind11-dev python3-dev libgtest-dev
   python3-pytest fonts-liberation python3-rdkit libinchi-bin rdkit-data librsvg2-bin poppler-utils
   clang libclang-rt-14-dev zlib1g-dev libpng-dev libdeflate-dev
   python3-pil python3-mypy python3-nbclient python3-ipykernel python3-nbformat python3-venv python3-pip python3-setuptools python3-wheel

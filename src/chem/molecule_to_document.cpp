@@ -8,6 +8,7 @@
 #include "chem/quiet.h"
 #include "chem/smiles_look.h"
 #include "chem/structure_limits.h"
+#include "chem/two_layouts.h"
 #include "model/fragment_placement.h"
 
 #include <GraphMol/Depictor/DepictUtils.h>
@@ -136,12 +137,12 @@ void addFusionHydrogens(RDKit::RWMol& mol)
 // half): each piece is then laid out on its own and the pieces are set in rows.
 constexpr std::size_t kMaxPackedPieces = 8;
 
-void layOutPieceByPiece(RDKit::RWMol& mol)
+void layOutPieceByPiece(RDKit::RWMol& mol, LayoutEngine engine)
 {
     // The pieces are counted before any is copied out: most molecules are laid out whole.
     std::vector<int> pieceOfAtom;
     if (RDKit::MolOps::getMolFrags(mol, pieceOfAtom) <= kMaxPackedPieces) {
-        RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
+        layOutWith(mol, engine);
         return;
     }
     std::vector<std::vector<int>> members;
@@ -154,7 +155,7 @@ void layOutPieceByPiece(RDKit::RWMol& mol)
         auto copy = std::make_unique<RDKit::RWMol>(*piece);
         if (!copy->getRingInfo()->isInitialized())
             RDKit::MolOps::findSSSR(*copy);
-        RDDepict::compute2DCoords(*copy, nullptr, true, true, 0, 0, 0, false, false);
+        layOutWith(*copy, engine);
         laidOut.push_back(std::move(copy));
     }
     const auto bounds = [](const RDKit::Conformer& conf) {
@@ -326,16 +327,16 @@ RDKit::RWMol skeletonOf(const RDKit::ROMol& mol, const std::vector<bool>& hangin
 // Lays the molecule out without its hanging hydrogens, then sets them around their atoms. RDKit
 // lays hydrogens out as it does every atom and spends most of its time keeping them apart: ten
 // times the time of the rest for a record of an SD file with 3D coordinates and hydrogens.
-void layOutWithoutHangingHydrogens(RDKit::RWMol& mol)
+void layOutWithoutHangingHydrogens(RDKit::RWMol& mol, LayoutEngine engine)
 {
     const std::vector<bool> hanging = hangingHydrogens(mol);
     if (std::find(hanging.begin(), hanging.end(), true) == hanging.end()) {
-        layOutPieceByPiece(mol);
+        layOutPieceByPiece(mol, engine);
         return;
     }
     std::vector<unsigned> kept; // the molecule's index of each skeleton atom
     RDKit::RWMol skeleton = skeletonOf(mol, hanging, kept);
-    layOutPieceByPiece(skeleton);
+    layOutPieceByPiece(skeleton, engine);
     auto* conf = new RDKit::Conformer(mol.getNumAtoms());
     conf->set3D(false);
     const RDKit::Conformer& laid = skeleton.getConformer();
@@ -347,20 +348,28 @@ void layOutWithoutHangingHydrogens(RDKit::RWMol& mol)
     mol.addConformer(conf, true);
 }
 
-// layOutMolecule, with the hanging hydrogens set after the layout of the rest when
-// `hydrogensAfter`, and the Kekulé form the input states kept where it states one.
-Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter, const BondTypes* stated = nullptr)
+// layOutMolecule by one engine, with the hanging hydrogens set after the layout of the rest
+// when `hydrogensAfter`, and the Kekulé form the input states kept where it states one.
+Document laidOutDocumentBy(RDKit::RWMol& mol, bool hydrogensAfter, LayoutEngine engine, const BondTypes* stated)
 {
     addFusionHydrogens(mol);
     if (hydrogensAfter)
-        layOutWithoutHangingHydrogens(mol);
+        layOutWithoutHangingHydrogens(mol, engine);
     else
-        layOutPieceByPiece(mol);
+        layOutPieceByPiece(mol, engine);
     RDKit::WedgeMolBonds(mol, &mol.getConformer());
     Document doc = withFragmentsApart(withEndsClear(moleculeToDocument(mol, 0.0, true, stated)));
     for (Atom& atom : doc.atoms)
         atom.laidOut = true;
     return doc;
+}
+
+// RDKit's layout, or CoordGen's where RDKit's puts atoms on top of each other and CoordGen's does not.
+Document laidOutDocument(RDKit::RWMol& mol, bool hydrogensAfter, const BondTypes* stated = nullptr)
+{
+    return avoidingLayoutFaults(mol, hydrogensAfter, [hydrogensAfter, stated](RDKit::RWMol& m, LayoutEngine engine) {
+        return laidOutDocumentBy(m, hydrogensAfter, engine, stated);
+    });
 }
 
 const char* const kUndrawableBondReason =

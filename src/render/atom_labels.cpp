@@ -7,6 +7,7 @@
 #include "render/text_layout.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <cstdlib>
 #include <optional>
 
@@ -46,12 +47,29 @@ qsizetype lastLetter(const QString& text)
 } // namespace
 
 QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style,
-                              double massRaise)
+                              double massRaise, double massScale)
 {
     const TextFonts fonts = labelFonts(atom, style);
     const int face = elementLabelFace(atom);
-    const auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts, face, massRaise);
-    return piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
+    auto pieces = elementLabelPieces(atom, elementSymbol(atom.z), hCount, side, fonts, face, massRaise);
+    if (massScale == 1.0 || atom.isotope <= 0)
+        return piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
+    // The mass number (the piece after the symbol) shrinks towards the point where it ends, on
+    // its baseline; hydrogens written before it move up to it by the width it gives up.
+    const TextPiece mass = pieces[1];
+    pieces.erase(pieces.begin() + 1);
+    const double width = fonts.advance(true, face, mass.text);
+    const QPointF end(mass.baseline.x() + width, mass.baseline.y());
+    if (side == HydrogenSide::left)
+        for (std::size_t k = 1; k < pieces.size(); ++k)
+            pieces[k].baseline.rx() += (1.0 - massScale) * width;
+    QPainterPath path = piecesPath(pieces, fonts.font(false, face), fonts.font(true, face));
+    QTransform shrink;
+    shrink.translate(end.x(), end.y());
+    shrink.scale(massScale, massScale);
+    shrink.translate(-end.x(), -end.y());
+    path.addPath(shrink.map(piecesPath({mass}, fonts.font(false, face), fonts.font(true, face))));
+    return path;
 }
 
 QPainterPath textLabelPath(const Atom& atom, TextAnchor anchor, const DrawingStyle& style)

@@ -14,9 +14,10 @@ namespace dravone {
 struct DrawingStyle;
 
 // The outline of an element label (symbol, hydrogens on `side`) centred on the atom.
-// `massRaise` sets the mass number's height (see kMassNumberRaise).
+// `massRaise` sets the mass number's height (see kMassNumberRaise); `massScale` the size of its
+// digits, kept ending where they end at full size (see kMassNumberSmallScale).
 QPainterPath elementLabelPath(const Atom& atom, int hCount, HydrogenSide side, const DrawingStyle& style,
-                              double massRaise = kMassNumberRaise);
+                              double massRaise = kMassNumberRaise, double massScale = 1.0);
 
 // Which part of a text label sits on its atom, and so which way the text grows from it: its
 // first character (growing right); the mirror spelling's attaching letter (attachingLetter,

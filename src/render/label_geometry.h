@@ -21,6 +21,11 @@ namespace dravone {
 inline constexpr double kMassNumberRaise = 0.7;
 inline constexpr double kMassNumberLowRaise = 0.5;
 inline constexpr double kMassNumberLevelRaise = 0.3;
+// Where the mass number touches a neighbouring label at every one of those heights (an unbonded
+// D a bond up-left of a 15N), its digits are set smaller, at this part of their size (0.56 of the
+// symbol's, still a superscript's size), and tried at each height again: still a left
+// superscript before its own symbol, the only place that reads as the atom's mass number.
+inline constexpr double kMassNumberSmallScale = 0.8;
 
 enum class HydrogenSide { right = 0, left = 1, below = 2, above = 3 };
 

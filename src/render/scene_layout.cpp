@@ -672,15 +672,22 @@ bool overlapsOtherLabel(int atom, const LabelOutline& outline, const SceneLayout
 
 // A mass number written where its raised place overlaps a neighbouring label is set at the
 // ordinary superscript height, or lower still with its top level with the symbol's, still before
-// its symbol, at the first of these that clears it: no other place reads as a mass number.
+// its symbol, at the first of these that clears it: no other place reads as a mass number. Where
+// none clears, its digits are set smaller (kMassNumberSmallScale) and each height tried again.
 void lowerCrowdedMassNumber(const Document& doc, const SceneData& scene, int atom, int hCount, SceneLayout& layout,
                             NearbyInk& nearby)
 {
     if (doc.atoms[atom].isotope <= 0 || !doc.atoms[atom].label.isEmpty() ||
         !overlapsOtherLabel(atom, layout.outlines[atom], layout, nearby))
         return;
-    for (const double raise : {kMassNumberLowRaise, kMassNumberLevelRaise}) {
-        QPainterPath lower = elementLabelPath(doc.atoms[atom], hCount, layout.hydrogenSides[atom], scene.style, raise);
+    const std::pair<double, double> places[] = {{kMassNumberLowRaise, 1.0},
+                                                {kMassNumberLevelRaise, 1.0},
+                                                {kMassNumberRaise, kMassNumberSmallScale},
+                                                {kMassNumberLowRaise, kMassNumberSmallScale},
+                                                {kMassNumberLevelRaise, kMassNumberSmallScale}};
+    for (const auto& [raise, scale] : places) {
+        QPainterPath lower =
+            elementLabelPath(doc.atoms[atom], hCount, layout.hydrogenSides[atom], scene.style, raise, scale);
         LabelOutline outline = labelOutline(lower);
         if (overlapsOtherLabel(atom, outline, layout, nearby))
             continue;

@@ -28,7 +28,10 @@ FILES = ["mol/openbabel_alias.mol", "mol/rdkit_AtomProps1.mol", "rxn/rdkit_Amide
          # room the metals leave: broken over two lines.
          "mol/indigo_abbreviations_test.sdf#12", "mol/indigo_abbreviations_test.sdf#13",
          # An 11C whose mass number meets a 10C's label up on its left: set level with its C.
-         "mol/indigo_all_features_mol.mol"]
+         "mol/indigo_all_features_mol.mol",
+         # An unbonded D a bond up-left of a 15N: the 15 touches it at every height, and is set
+         # smaller.
+         "mol/indigo_ind-295-biggy1v2000.mol"]
 
 
 def file_drawings():
@@ -51,11 +54,12 @@ def test_sample_draws_without_collisions():
     result = audit_pictures.audit(audit_pictures.smiles_drawings(items))
     assert result["drawings"] == 3 * len(items)
     assert dict(result["faults"]) == {}
-    # RDKit lays morphine's bridge across its nitrogen, the pyridines of an octahedral nickel
-    # complex over each other, and a nitro's N on an ethylenediamine N of a cobalt complex:
-    # faults of the layout, named as such (the nitro's two O still keep off each other).
-    assert sorted(name.split()[0] for name in result["layout"]) == [
-        "dinitro-bis-ethylenediamine-cobalt-nitrate", "morphine", "nickel-thiocyanate-pyridine"]
+    # RDKit lays morphine's bridge across its nitrogen and the pyridines of an octahedral nickel
+    # complex over each other, and CoordGen's layouts of them are crowded too: faults of the
+    # layout, named as such. RDKit also sets a nitro's N on an ethylenediamine N of a cobalt
+    # complex, and lays actinomycin's two macrocycles over each other: CoordGen's layouts of
+    # those, taken instead, have no fault.
+    assert sorted(name.split()[0] for name in result["layout"]) == ["morphine", "nickel-thiocyanate-pyridine"]
 
 
 @pytest.mark.skipif(not SHARED_DATA.is_dir(), reason="the shared real files are not beside the repository")

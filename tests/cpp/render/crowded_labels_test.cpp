@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace dravone;
 
 namespace {
@@ -94,13 +96,14 @@ TEST(CrowdedLabels, MassNumbersKeepOffNeighbouringLabels)
     EXPECT_GE(lowered, 2); // the raised number touches the O in the styles with the larger fonts
 }
 
-TEST(CrowdedLabels, AMassNumberCrowdedAtTheSuperscriptHeightStandsLevelWithItsSymbol)
+TEST(CrowdedLabels, AMassNumberCrowdedAtTheSuperscriptHeightStandsLevelWithItsSymbolOrSmaller)
 {
     // An 15N with a deuterium a bond length up on its left, bonded elsewhere: where the H comes
     // down over the places of the raised and the superscript mass number, the number stands with
-    // its top level with the N's, clear of the H; where the H reaches over even that line, no
-    // place before the N is clear and the number stays raised.
+    // its top level with the N's, clear of the H; where the H reaches over even that line, its
+    // digits are set smaller and tried at each height again, still before the N.
     int level = 0;
+    int smaller = 0;
     for (const DrawingStyle& style : drawingStyleTable()) {
         SCOPED_TRACE(style.name.toStdString());
         Document doc = inStyle(style);
@@ -110,20 +113,27 @@ TEST(CrowdedLabels, AMassNumberCrowdedAtTheSuperscriptHeightStandsLevelWithItsSy
         const SceneLayout layout = layoutOf(doc);
         const HydrogenSide side = layout.hydrogenSides[nitrogen];
         const auto hCount = sceneData(doc, PaintContext{}).facts.valences[nitrogen].implicitHCount;
-        const auto at = [&](double raise) { return elementLabelPath(doc.atoms[nitrogen], hCount, side, style, raise); };
-        const auto clear = [&](double raise) { return !overlaps(labelOutline(at(raise)), layout.outlines[deuterium]); };
-        // The first height that clears the H, highest first; raised where none does.
-        double expected = kMassNumberRaise;
-        for (const double raise : {kMassNumberRaise, kMassNumberLowRaise, kMassNumberLevelRaise}) {
-            if (clear(raise)) {
-                expected = raise;
-                break;
-            }
-        }
-        level += expected == kMassNumberLevelRaise ? 1 : 0;
-        EXPECT_EQ(layout.labels[nitrogen], at(expected));
+        const auto at = [&](double raise, double scale) {
+            return elementLabelPath(doc.atoms[nitrogen], hCount, side, style, raise, scale);
+        };
+        const auto clear = [&](double raise, double scale) {
+            return !overlaps(labelOutline(at(raise, scale)), layout.outlines[deuterium]);
+        };
+        // The first place that clears the H: full size highest first, then smaller; raised
+        // where none does.
+        std::optional<std::pair<double, double>> first;
+        for (const double scale : {1.0, kMassNumberSmallScale})
+            for (const double raise : {kMassNumberRaise, kMassNumberLowRaise, kMassNumberLevelRaise})
+                if (!first && clear(raise, scale))
+                    first = {raise, scale};
+        const std::pair<double, double> expected = first.value_or(std::pair{kMassNumberRaise, 1.0});
+        level += expected == std::pair{kMassNumberLevelRaise, 1.0} ? 1 : 0;
+        smaller += expected.second < 1.0 ? 1 : 0;
+        EXPECT_EQ(layout.labels[nitrogen], at(expected.first, expected.second));
+        EXPECT_FALSE(overlaps(layout.outlines[nitrogen], layout.outlines[deuterium]));
     }
-    EXPECT_GE(level, 1); // in the style with the smaller symbols, only the level number clears
+    EXPECT_GE(level, 1);   // in the style with the smaller symbols, the level number clears
+    EXPECT_GE(smaller, 1); // in the style with the larger ones, only smaller digits clear
 }
 
 TEST(CrowdedLabels, TwoLabelsWithHydrogensShareTheRoomBetweenThem)
