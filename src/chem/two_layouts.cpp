@@ -182,6 +182,13 @@ DocumentLayout layoutOf(const Document& doc, bool withoutHangingHydrogens = fals
 // such a structure is crowded too, and is kept, its crowding named by the layout faults.
 constexpr double kCoordGenClosestAtoms = 0.5;
 
+// The document's layout faults, without the hanging hydrogens when `withoutHangingHydrogens`.
+std::size_t faultsOf(const Document& doc, bool withoutHangingHydrogens)
+{
+    const DocumentLayout layout = layoutOf(doc, withoutHangingHydrogens);
+    return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
+}
+
 bool takesCoordGens(const Document& doc, bool hydrogensAfter)
 {
     const DocumentLayout layout = layoutOf(doc, hydrogensAfter);
@@ -195,8 +202,7 @@ bool takesCoordGens(const Document& doc, bool hydrogensAfter)
 
 std::size_t documentLayoutFaults(const Document& doc)
 {
-    const DocumentLayout layout = layoutOf(doc);
-    return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
+    return faultsOf(doc, false);
 }
 
 Document avoidingLayoutFaults(RDKit::RWMol& mol, bool hydrogensAfter,
@@ -209,11 +215,7 @@ Document avoidingLayoutFaults(RDKit::RWMol& mol, bool hydrogensAfter,
     for (const RDKit::Bond* bond : mol.bonds())
         directions.push_back(bond->getBondDir());
     Document first = layOut(mol, LayoutEngine::RDKit);
-    const auto faults = [&](const Document& doc) {
-        const DocumentLayout layout = layoutOf(doc, hydrogensAfter);
-        return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
-    };
-    if (mol.getNumHeavyAtoms() > kMaxCoordGenAtoms || faults(first) == 0)
+    if (mol.getNumHeavyAtoms() > kMaxCoordGenAtoms || faultsOf(first, hydrogensAfter) == 0)
         return first;
     for (RDKit::Bond* bond : mol.bonds())
         bond->setBondDir(bond->getIdx() < directions.size() ? directions[bond->getIdx()] : RDKit::Bond::NONE);
