@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ ninja-build pkg-config git
+  cmake g++ ninja-build pkg-config git ccache # ccache: the three builds reuse objects across runs
   libboost-dev librdkit-dev libcoordgen-dev libinchi-dev qt6-base-dev qt6-svg-dev pybind11-dev python3-dev libgtest-dev
   python3-pytest fonts-liberation python3-rdkit libinchi-bin rdkit-data librsvg2-bin poppler-utils
   clang libclang-rt-14-dev zlib1g-dev libpng-dev libdeflate-dev
