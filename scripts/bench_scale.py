@@ -7,8 +7,11 @@ times the 100-atom figure at 10,000 atoms.
 
     /usr/bin/python3 scripts/bench_scale.py [rounds]      (default 3; the median is printed)
 
-PNG is drawn at 72 dpi, so its pixels grow with the drawing like every other cost. Uses the
-module in build/ (or DRAVONE_MODULE_DIR).
+PNG is drawn at 72 dpi, so its pixels grow with the drawing like every other cost. "read" reads
+the drawing's own MOL file, which is V2000 up to 999 atoms and V3000 above (RDKit's reader takes
+about 1.5 times as long per atom for V3000 as for V2000); "read V3000" reads the same structure
+as V3000 at every size (RDKit's writing of it), so that its row shows the growth with size alone.
+Uses the module in build/ (or DRAVONE_MODULE_DIR).
 """
 import json
 import math
@@ -21,6 +24,7 @@ from pathlib import Path
 
 sys.path.insert(0, os.environ.get("DRAVONE_MODULE_DIR", str(Path(__file__).resolve().parents[1] / "build")))
 import _dravone  # noqa: E402
+from rdkit import Chem, RDLogger  # noqa: E402
 
 UNIT = "CC(C)(C)c1ccc(cc1)[C@@H](C)C(C)C/C=C/CCCCC(=O)O"
 SIZES = (100, 1000, 10000)
@@ -62,14 +66,18 @@ def inchi(doc):
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    RDLogger.DisableLog("rdApp.*")
     folder = Path(tempfile.mkdtemp())
     cases = []
     for n in SIZES:
         text = drawing(n)
         doc = _dravone.from_json(text)
         path = folder / f"scale{n}.mol"
-        path.write_text(doc.to_molblock())
-        cases.append((len(doc.atoms), text, doc, str(path)))
+        block = doc.to_molblock()
+        path.write_text(block)
+        v3000 = folder / f"scale{n}-v3000.mol"
+        v3000.write_text(Chem.MolToV3KMolBlock(Chem.MolFromMolBlock(block, removeHs=False)))
+        cases.append((len(doc.atoms), text, doc, str(path), str(v3000)))
     calls = [
         ("to_svg", lambda c: c[2].to_svg()),
         ("to_png", lambda c: c[2].to_png(72.0)),
@@ -77,9 +85,10 @@ def main():
         ("to_inchi", lambda c: inchi(c[2])),
         ("from_json", lambda c: _dravone.from_json(c[1])),
         ("read", lambda c: _dravone.read(c[3])),
+        ("read V3000", lambda c: _dravone.read(c[4])),
     ]
     print("atoms: " + ", ".join(str(c[0]) for c in cases))
-    print(f"{'call':10s}" + "".join(f"{'us/atom @' + str(c[0]):>16s}" for c in cases) + "   ratio largest/smallest")
+    print(f"{'call':12s}" + "".join(f"{'us/atom @' + str(c[0]):>16s}" for c in cases) + "   ratio largest/smallest")
     for name, call in calls:
         per_atom = []
         for case in cases:
@@ -88,7 +97,7 @@ def main():
             per_atom.append(statistics.median(times) / case[0] * 1e6)
         empty = name == "to_inchi" and not inchi(cases[-1][2])
         note = "   (refused at the largest size: beyond the InChI library's atoms)" if empty else ""
-        print(f"{name:10s}" + "".join(f"{t:16.2f}" for t in per_atom) + f"   {per_atom[-1] / per_atom[0]:6.2f}{note}")
+        print(f"{name:12s}" + "".join(f"{t:16.2f}" for t in per_atom) + f"   {per_atom[-1] / per_atom[0]:6.2f}{note}")
 
 
 if __name__ == "__main__":
