@@ -5,6 +5,7 @@
 #include "formats/arrangement.h"
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <numeric>
 
@@ -83,6 +84,67 @@ QString sgroupLines(const std::vector<GroupLines>& groups)
     return text;
 }
 
+// One V3000 line of `content`, continued over as many lines as an 80-column file needs: each
+// line but the last ends in "-", and breaks fall before a space, as RDKit writes them.
+QString v3000Lines(const QString& content)
+{
+    constexpr qsizetype kWidth = 80 - 7 - 1; // "M  V30 " before, "-" after
+    QString text;
+    qsizetype start = 0;
+    while (content.size() - start > kWidth + 1) {
+        qsizetype cut = content.lastIndexOf(QLatin1Char(' '), start + kWidth);
+        if (cut <= start)
+            cut = start + kWidth; // one token longer than a line: cut inside it
+        text += QStringLiteral("M  V30 ") + content.mid(start, cut - start) + QStringLiteral("-\n");
+        start = cut;
+    }
+    return text + QStringLiteral("M  V30 ") + content.mid(start) + QLatin1Char('\n');
+}
+
+// A V3000 value: as it is, or quoted (with its quotes doubled) when it holds a space, a quote
+// or nothing.
+QString v3000Value(const QString& value)
+{
+    if (!value.isEmpty() && !value.contains(QLatin1Char(' ')) && !value.contains(QLatin1Char('"')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString v3000SgroupBlock(const std::vector<GroupLines>& groups)
+{
+    QString text = QStringLiteral("M  V30 BEGIN SGROUP\n");
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        QString line = QStringLiteral("%1 %2 0 ATOMS=(%3").arg(k + 1).arg(groups[k].type).arg(groups[k].atoms.size());
+        for (int atom : groups[k].atoms)
+            line += QLatin1Char(' ') + QString::number(atom + 1);
+        line += QLatin1Char(')');
+        if (!groups[k].label.isEmpty())
+            line += QStringLiteral(" LABEL=") + v3000Value(groups[k].label);
+        text += v3000Lines(line);
+    }
+    return text + QStringLiteral("M  V30 END SGROUP\n");
+}
+
+// The V3000 block with the groups after its bonds and their number in its counts line; the
+// block as it is when it has groups of its own or is not laid out as RDKit writes it.
+std::string withV3000Groups(const std::string& block, const std::vector<GroupLines>& groups)
+{
+    const std::size_t end = block.find("M  V30 END CTAB\n");
+    const std::size_t counts = block.find("M  V30 COUNTS ");
+    if (end == std::string::npos || counts == std::string::npos || block.find("M  V30 BEGIN SGROUP") != std::string::npos)
+        return block;
+    const std::size_t countsEnd = block.find('\n', counts);
+    QStringList fields = QString::fromStdString(block.substr(counts, countsEnd - counts)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (fields.size() < 6) // "M", "V30", "COUNTS", atoms, bonds, groups...
+        return block;
+    fields[5] = QString::number(groups.size());
+    const std::string countsLine = "M  V30 " + fields.mid(2).join(QLatin1Char(' ')).toStdString();
+    return block.substr(0, counts) + countsLine + block.substr(countsEnd, end - countsEnd) +
+           v3000SgroupBlock(groups).toStdString() + block.substr(end);
+}
+
 } // namespace
 
 std::string molFileOf(const Document& doc, bool kekulize)
@@ -92,9 +154,12 @@ std::string molFileOf(const Document& doc, bool kekulize)
     for (const Bracket& bracket : doc.brackets)
         groups.push_back({bracket.label.isEmpty() ? QStringLiteral("GEN") : QStringLiteral("SRU"),
                           {bracket.atoms.begin(), bracket.atoms.end()}, bracket.label});
+    if (groups.empty())
+        return block;
+    if (block.find("V3000") != std::string::npos)
+        return withV3000Groups(block, groups);
     const std::size_t end = block.rfind("M  END");
-    if (groups.empty() || groups.size() > 999 || end == std::string::npos ||
-        block.find("V2000") == std::string::npos)
+    if (groups.size() > 999 || end == std::string::npos || block.find("V2000") == std::string::npos)
         return block;
     return block.substr(0, end) + sgroupLines(groups).toStdString() + block.substr(end);
 }

@@ -240,6 +240,43 @@ TEST(MolFileOf, LabelsBracketsAndAliasesReadBackEqual)
     EXPECT_EQ(smilesOf(*back.document), smilesOf(doc));
 }
 
+// Above 999 atoms a MOL file is V3000: its abbreviations and brackets go in an SGROUP block,
+// with long atom lists continued over lines and labels quoted where they need it.
+TEST(MolFileOf, GroupsOfALargeDrawingReadBackEqual)
+{
+    Document doc = *readMolFile(v2000(kPropaneAnd, kPropaneBonds)).document;
+    doc.atoms[3].label = "CO2Et";
+    for (int i = 0; i < 1000; ++i) { // a chain of 1,000 carbons beside the propane
+        Atom carbon = doc.atoms[1];
+        carbon.label.clear();
+        carbon.x = 100.0 + 12.0 * i;
+        carbon.y = (i % 2) * 7.0;
+        doc.atoms.push_back(carbon);
+        if (i > 0)
+            doc.bonds.push_back(Bond{int(doc.atoms.size()) - 2, int(doc.atoms.size()) - 1});
+    }
+    std::vector<std::int32_t> repeat;
+    for (std::int32_t i = 10; i < 60; ++i)
+        repeat.push_back(std::int32_t(kPropaneAnd.size()) + i);
+    doc.brackets.push_back(Bracket{repeat, true, "n"});
+    doc.brackets.push_back(Bracket{{1, 2}, true, "say \"x\" twice"});
+    const std::string block = molFileOf(doc);
+    ASSERT_NE(block.find("V3000"), std::string::npos);
+    EXPECT_NE(block.find("M  V30 BEGIN SGROUP"), std::string::npos) << block.substr(block.size() - 800);
+    std::size_t widest = 0;
+    for (std::size_t start = 0, end; start < block.size(); start = end + 1) {
+        end = block.find('\n', start);
+        widest = std::max(widest, end - start);
+    }
+    EXPECT_LE(widest, 80u);
+    const MolReading back = readMolFile(QString::fromStdString(block));
+    ASSERT_TRUE(back.document) << back.error.toStdString();
+    ASSERT_EQ(back.document->atoms.size(), doc.atoms.size());
+    EXPECT_EQ(back.document->atoms[3].label, "CO2Et");
+    EXPECT_EQ(back.document->brackets, doc.brackets);
+    EXPECT_EQ(smilesOf(*back.document), smilesOf(doc));
+}
+
 TEST(SdFileOf, OneRecordPerStructure)
 {
     Document doc = *readMolFile(v2000(kPropaneAnd, kPropaneBonds)).document;
