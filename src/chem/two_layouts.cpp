@@ -1,5 +1,6 @@
 #include "chem/two_layouts.h"
 
+#include "chem/centre_layout.h"
 #include "chem/layout_faults.h"
 
 #include <GraphMol/Depictor/DepictUtils.h>
@@ -127,6 +128,8 @@ void layOutWith(RDKit::RWMol& mol, LayoutEngine engine)
 {
     if (engine == LayoutEngine::CoordGen && layOutWithCoordGen(mol))
         return;
+    if (engine == LayoutEngine::Centre && layOutAroundCentre(mol))
+        return;
     RDDepict::compute2DCoords(mol, nullptr, true, true, 0, 0, 0, false, false);
 }
 
@@ -176,11 +179,11 @@ DocumentLayout layoutOf(const Document& doc, bool withoutHangingHydrogens = fals
     return layout;
 }
 
-// Whether CoordGen's drawing is taken: no layout fault, and no two atoms nearer than
-// kCoordGenClosestAtoms bond lengths. Nearer than that (the N of an isothiocyanate 0.4 bond
+// Whether a second layout's drawing is taken: no layout fault, and no two atoms nearer than
+// kSecondLayoutClosestAtoms bond lengths. Nearer than that (the N of an isothiocyanate 0.4 bond
 // lengths from an amine N of a chelate) their labels overlap in every style; RDKit's layout of
 // such a structure is crowded too, and is kept, its crowding named by the layout faults.
-constexpr double kCoordGenClosestAtoms = 0.5;
+constexpr double kSecondLayoutClosestAtoms = 0.5;
 
 // The document's layout faults, without the hanging hydrogens when `withoutHangingHydrogens`.
 std::size_t faultsOf(const Document& doc, bool withoutHangingHydrogens)
@@ -189,13 +192,13 @@ std::size_t faultsOf(const Document& doc, bool withoutHangingHydrogens)
     return countLayoutFaults(layout.points, layout.bonds, layout.bondLength);
 }
 
-bool takesCoordGens(const Document& doc, bool hydrogensAfter)
+bool isClear(const Document& doc, bool hydrogensAfter)
 {
     const DocumentLayout layout = layoutOf(doc, hydrogensAfter);
     if (countLayoutFaults(layout.points, layout.bonds, layout.bondLength) > 0)
         return false;
     const std::optional<double> closest = closestDistance(layout.points, layout.bondLength);
-    return !closest || *closest >= kCoordGenClosestAtoms * layout.bondLength;
+    return !closest || *closest >= kSecondLayoutClosestAtoms * layout.bondLength;
 }
 
 } // namespace
@@ -217,10 +220,19 @@ Document avoidingLayoutFaults(RDKit::RWMol& mol, bool hydrogensAfter,
     Document first = layOut(mol, LayoutEngine::RDKit);
     if (mol.getNumHeavyAtoms() > kMaxCoordGenAtoms || faultsOf(first, hydrogensAfter) == 0)
         return first;
-    for (RDKit::Bond* bond : mol.bonds())
-        bond->setBondDir(bond->getIdx() < directions.size() ? directions[bond->getIdx()] : RDKit::Bond::NONE);
+    const auto restoreDirections = [&] {
+        for (RDKit::Bond* bond : mol.bonds())
+            bond->setBondDir(bond->getIdx() < directions.size() ? directions[bond->getIdx()] : RDKit::Bond::NONE);
+    };
+    restoreDirections();
     Document second = layOut(mol, LayoutEngine::CoordGen);
-    return takesCoordGens(second, hydrogensAfter) ? second : first;
+    if (isClear(second, hydrogensAfter))
+        return second;
+    if (!hasCoordinationCentre(mol))
+        return first;
+    restoreDirections();
+    Document third = layOut(mol, LayoutEngine::Centre);
+    return isClear(third, hydrogensAfter) ? third : first;
 }
 
 } // namespace dravone

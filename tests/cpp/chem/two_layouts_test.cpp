@@ -107,6 +107,38 @@ TEST(TwoLayouts, RdkitsLayoutIsKeptUnlessCoordGensIsClear)
     }
 }
 
+// The layout around a centre is the last resort: asked only where RDKit's and CoordGen's both
+// have faults and the molecule has a centre of five bonds, and kept only where it is clear.
+TEST(TwoLayouts, TheLayoutAroundACentreIsTriedLastAndKeptOnlyWhenClear)
+{
+    const Document clear = drawing({{0, 0}, {14.4, 0}, {21.6, 12.5}});
+    const Document crowded = drawing({{0, 0}, {14.4, 0}, {16, 0}});
+    const std::string complex = "C1CN[Co](N1)(Cl)(Cl)(Cl)Cl";
+    struct Case {
+        const char* name;
+        std::string smiles;
+        Document rdkit, coordGen, centre;
+        bool centreAsked;
+        const Document* kept;
+    } cases[] = {
+        {"RDKit's clear", complex, clear, crowded, crowded, false, &cases[0].rdkit},
+        {"CoordGen's clear", complex, crowded, clear, crowded, false, &cases[1].coordGen},
+        {"only the centre's clear", complex, crowded, crowded, clear, true, &cases[2].centre},
+        {"none clear", complex, crowded, crowded, crowded, true, &cases[3].rdkit},
+        {"no centre", "CCC", crowded, crowded, clear, false, &cases[4].rdkit},
+    };
+    for (const Case& c : cases) {
+        auto mol = molecule(c.smiles);
+        bool asked = false;
+        const Document kept = avoidingLayoutFaults(*mol, false, [&](RDKit::RWMol&, LayoutEngine engine) {
+            asked = asked || engine == LayoutEngine::Centre;
+            return engine == LayoutEngine::RDKit ? c.rdkit : engine == LayoutEngine::CoordGen ? c.coordGen : c.centre;
+        });
+        EXPECT_EQ(asked, c.centreAsked) << c.name;
+        EXPECT_EQ(kept, *c.kept) << c.name;
+    }
+}
+
 TEST(TwoLayouts, CoordGenGivesTheSameLayoutAfterOtherWorkAndOnEveryThread)
 {
     const auto positions = [](const std::string& smiles) {
