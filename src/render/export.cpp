@@ -3,6 +3,7 @@
 #include "io/embedded.h"
 #include "io/file_access.h"
 #include "model/read_result.h"
+#include "render/blank_image.h"
 #include "render/drawn_scene.h"
 #include "render/picture.h"
 #include "render/png_writer.h"
@@ -47,13 +48,12 @@ QImage imageOf(const QSizeF& exact, double dpi, const Painting& paint)
 {
     if (exact.width() > kMaxPixels || exact.height() > kMaxPixels)
         return {}; // no image of that size can exist
-    QImage image(exact.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage image = blankImage(exact.toSize().expandedTo(QSize(1, 1)));
     if (image.isNull())
         return image;
     const int dotsPerMetre = static_cast<int>(dpi / kMetresPerInch);
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
-    image.fill(Qt::transparent);
     QPainter painter(&image);
     paint(painter);
     painter.end();
