@@ -46,8 +46,9 @@ def from_smiles(smiles: str) -> Document:
 
 
 def from_molblock(text: str) -> Document:
-    """A structure from a MOL block (V2000 or V3000) at its own coordinates; ValueError with
-    the reason when it cannot be read."""
+    """A structure from a MOL block (V2000 or V3000) at its own coordinates, with its
+    abbreviations, brackets and aliases, as ``read`` reads a .mol file; ValueError with the
+    reason when it cannot be read."""
     return _dravone.from_molblock(text)
 
 

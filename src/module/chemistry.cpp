@@ -7,6 +7,7 @@
 #include "chem/identifiers.h"
 #include "formats/reaction_smiles.h"
 #include "chem/molecule_to_document.h"
+#include "formats/mol_reading.h"
 #include "formats/mol_writing.h"
 #include "model/document.h"
 #include "module/engine_call.h"
@@ -117,10 +118,23 @@ void defineFromMolBlock(py::module_& m)
     m.def(
         "from_molblock",
         [](const std::string& block) {
+            // Read as a .mol file is, with its abbreviations, brackets and aliases: the block
+            // to_molblock writes reads back as its drawing.
+            std::string reason;
+            std::optional<Document> doc = released([&] {
+                MolReading reading = readMolFile(QString::fromStdString(block));
+                if (!reading.document)
+                    reason = reading.error.toStdString();
+                return std::move(reading.document);
+            });
             // The first line is a free title: the reason says more than quoting it would.
-            return readOrRaise([&] { return documentFromMolBlock(block); }, "not a valid MOL block");
+            if (!doc)
+                throw py::value_error(reason.empty() ? "not a valid MOL block" : "not a valid MOL block: " + reason);
+            return std::move(*doc);
         },
-        py::arg("text"), "A structure from a MOL block (V2000 or V3000) at its own coordinates.");
+        py::arg("text"),
+        "A structure from a MOL block (V2000 or V3000) at its own coordinates, with its "
+        "abbreviations, brackets and aliases, as read() reads a .mol file.");
 }
 
 void defineFromInchi(py::module_& m)

@@ -176,3 +176,21 @@ def test_rings_a_file_writes_as_aromatic_are_kekulised():
     assert doc.to_smiles() == Chem.MolToSmiles(Chem.MolFromSmiles("Cc1ccc2ccccc2c1"))
     written = Chem.MolFromMolBlock(doc.to_molblock())
     assert Chem.MolToSmiles(written) == Chem.MolToSmiles(Chem.MolFromSmiles("Cc1ccc2ccccc2c1"))
+
+
+def test_molblock_reads_back_with_abbreviations_brackets_and_aliases(tmp_path):
+    # from_molblock reads a block as read() reads the same text from a .mol file: the
+    # abbreviation, the repeat-unit bracket and the free label of the drawing come back.
+    data = json.loads(_dravone.from_smiles("OCC(C)O").to_json())
+    data["atoms"][4]["label"] = "OMe"
+    data["atoms"][0].update(z=0, label="Pep")
+    data["brackets"] = [{"atoms": [1, 2], "label": "n"}]
+    doc = _dravone.from_json(json.dumps(data))
+    block = doc.to_molblock()
+    path = tmp_path / "drawing.mol"
+    path.write_text(block)
+    for back in (_dravone.from_molblock(block), _dravone.read(str(path))):
+        again = json.loads(back.to_json())
+        assert [a.get("label") for a in again["atoms"]] == ["Pep", None, None, None, "OMe"]
+        assert again.get("brackets") == data["brackets"]
+        assert back.to_smiles() == doc.to_smiles()
