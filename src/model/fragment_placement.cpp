@@ -277,26 +277,30 @@ void gatherRing(const Document& doc, const Crowd& crowd, const std::vector<int>&
 
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
-// come within two bond lengths of `p` can meet a ray: those of `ring` (gatherRing) that do. The
-// rays are tried from `firstRay` on: the one pointing away from the neighbour is the likeliest to
-// meet nothing, which settles the answer. `near` is room for the bonds within reach, kept from
-// one call to the next.
-bool enclosed(const std::vector<QLineF>& ring, QPointF p, double bondLength, int firstRay, std::vector<QLineF>& near)
+// come within two bond lengths of `p` count: those of `ring` (gatherRing) that do. A bond's reach
+// is measured only once a ray meets it, at most once per place (`reach` is room for the answers,
+// kept from one call to the next): most rays meet few bonds. The rays are tried from `firstRay`
+// on: the one pointing away from the neighbour is the likeliest to meet nothing, which settles
+// the answer.
+bool enclosed(const std::vector<QLineF>& ring, QPointF p, double bondLength, int firstRay, std::vector<signed char>& reach)
 {
     static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
     const double rayLength = 2.0 * bondLength;
-    near.clear();
-    for (const QLineF& bond : ring) {
-        // A bond whose box lies beyond the rays' reach cannot come within it.
-        if (!outsideBox(p, bond.p1(), bond.p2(), 1.01 * rayLength) &&
-            segmentDistance2(p, bond.p1(), bond.p2()) <= rayLength * rayLength)
-            near.push_back(bond);
-    }
+    reach.assign(ring.size(), -1); // -1 not yet measured, 0 beyond the rays' reach, 1 within it
+    const auto withinReach = [&](std::size_t b) {
+        if (reach[b] < 0) {
+            const QLineF& bond = ring[b];
+            // A bond whose box lies beyond the rays' reach cannot come within it.
+            reach[b] = !outsideBox(p, bond.p1(), bond.p2(), 1.01 * rayLength) &&
+                       segmentDistance2(p, bond.p1(), bond.p2()) <= rayLength * rayLength;
+        }
+        return reach[b] > 0;
+    };
     for (int k = 0; k < kEnclosingRays; ++k) {
         const QPointF tip = p + rayLength * rays[(firstRay + k) % kEnclosingRays];
-        const bool met = std::any_of(near.begin(), near.end(), [&](const QLineF& bond) {
-            return rayMeets(p, tip, bond.p1(), bond.p2());
-        });
+        bool met = false;
+        for (std::size_t b = 0; b < ring.size() && !met; ++b)
+            met = rayMeets(p, tip, ring[b].p1(), ring[b].p2()) && withinReach(b);
         if (!met)
             return false;
     }
@@ -391,7 +395,7 @@ Document withEndsClear(Document&& doc)
     static const std::array<QPointF, kEndTurns> turns = directions<kEndTurns>();
     Crowd crowd;
     std::vector<QLineF> ring;
-    std::vector<QLineF> near;
+    std::vector<signed char> reach;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
         bool moved = false;
         for (std::size_t i = 0; i < placed.atoms.size(); ++i) {
@@ -421,7 +425,7 @@ Document withEndsClear(Document&& doc)
                 const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
                 const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
                 if (c > floor && !besideSibling(placed, adjacency, shown, end, from, p, bondLength) &&
-                    !enclosed(ring, p, bondLength, outward, near)) {
+                    !enclosed(ring, p, bondLength, outward, reach)) {
                     best = p;
                     bestClearance = c;
                 }
