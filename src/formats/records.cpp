@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 namespace dravone {
 
 std::optional<RecordFormat> recordFormatForSuffix(const QString& suffix)
@@ -195,12 +199,6 @@ std::optional<StructureRecord> StructureRecordReader::nextListLine()
 
 namespace {
 
-// Records read side by side on the cores at a time: enough that the threads rarely wait for
-// one slow record; a batch also ends once its text reaches a few megabytes (a record may hold
-// up to kMaxRecordBytes), so that what is held at once stays small.
-constexpr std::size_t kRecordsPerBatch = 64;
-constexpr qsizetype kBatchCharacters = qsizetype(4) << 20;
-
 // The start of a refused record's text, as an error message quotes it.
 QString shown(const QString& text)
 {
@@ -239,27 +237,36 @@ std::vector<std::optional<Document>> readStructureRecords(const QString& path)
     const RecordFormat format =
         recordFormatForSuffix(QFileInfo(path).suffix().toLower()).value_or(RecordFormat::Smiles);
     StructureRecordReader reader(path, format);
+    // Every core takes the next record from the file and reads it, then the next: the file is
+    // split (by one thread at a time) while the records before are read, no core waits for the
+    // others at the end of a batch, and a thread holds the text of one record at a time. Each
+    // record's drawing has a place of its own, made in file order when the record is taken.
+    std::mutex taking;
+    std::vector<std::unique_ptr<std::optional<Document>>> places;
+    std::atomic<bool> failed{false};
+    onEveryCore([&] {
+        while (!failed) {
+            std::optional<StructureRecord> record;
+            std::optional<Document>* place = nullptr;
+            {
+                const std::lock_guard<std::mutex> lock(taking);
+                record = reader.next();
+                if (!record)
+                    return;
+                place = places.emplace_back(std::make_unique<std::optional<Document>>()).get();
+            }
+            try {
+                *place = readRecord(*record, format).document;
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }
+    });
     std::vector<std::optional<Document>> records;
-    // Records are taken from the file a batch at a time and each batch is read on every core:
-    // the text held at once stays a batch's, whatever the file's size.
-    std::vector<StructureRecord> batch;
-    qsizetype batchCharacters = 0;
-    const auto readBatch = [&] {
-        const std::size_t start = records.size();
-        records.resize(start + batch.size());
-        forEachInParallel(batch.size(), [&](std::size_t k) {
-            records[start + k] = readRecord(batch[k], format).document;
-        });
-        batch.clear();
-        batchCharacters = 0;
-    };
-    while (std::optional<StructureRecord> record = reader.next()) {
-        batchCharacters += record->text.size();
-        batch.push_back(std::move(*record));
-        if (batch.size() == kRecordsPerBatch || batchCharacters >= kBatchCharacters)
-            readBatch();
-    }
-    readBatch();
+    records.reserve(places.size());
+    for (std::unique_ptr<std::optional<Document>>& place : places)
+        records.push_back(std::move(*place));
     return records;
 }
 
