@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -39,9 +40,10 @@ bool isRecordEnd(const QByteArray& line)
     return true;
 }
 
+// Whether the line holds nothing but the white space QByteArray::trimmed() removes.
 bool isBlank(const QByteArray& line)
 {
-    return line.trimmed().isEmpty();
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 // The name of an SD data item header such as "> 25 <MELTING.POINT> (MD-0894)".
@@ -56,6 +58,9 @@ QString fieldName(const QByteArray& header)
 
 // Gathers the lines of one SD record: the MOL block, then its data items.
 class SdRecordBuilder {
+    // Room set aside for a MOL block at its first line: most blocks fit, and grow in place.
+    static constexpr qsizetype kBlockBytes = 16 << 10;
+
 public:
     void add(const QByteArray& line)
     {
@@ -76,8 +81,10 @@ public:
             rest_ += '\n';
         }
         if (!blockEnded_) {
-            if (lines_ == 0)
+            if (lines_ == 0) {
                 name_ = QString::fromUtf8(line);
+                block_.reserve(kBlockBytes);
+            }
             block_ += line;
             block_ += '\n';
             // "M  END" ends the block; the data items follow.

@@ -85,7 +85,7 @@ std::array<QPointF, Count> directions()
 }
 
 // Whether `p` lies outside the box of the points `a` and `b` grown by `margin` on every side.
-bool outsideBox(QPointF p, QPointF a, QPointF b, double margin)
+inline bool outsideBox(QPointF p, QPointF a, QPointF b, double margin)
 {
     return p.x() < std::min(a.x(), b.x()) - margin || p.x() > std::max(a.x(), b.x()) + margin ||
            p.y() < std::min(a.y(), b.y()) - margin || p.y() > std::max(a.y(), b.y()) + margin;
@@ -216,8 +216,14 @@ bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>&
     const double bondMargin = 1.1 * reach / 1.5;
     const auto crowds = [&](double distance2) { return std::sqrt(distance2) / bondLength < kCrowdedEnd; };
     const QPointF origin = at(doc, from);
+    // The box of the end's bond grown by atomMargin, as outsideBox grows it, set once for every atom.
+    const double left = std::min(origin.x(), p.x()) - atomMargin, right = std::max(origin.x(), p.x()) + atomMargin;
+    const double top = std::min(origin.y(), p.y()) - atomMargin, bottom = std::max(origin.y(), p.y()) + atomMargin;
     for (int j : piece.atoms) {
-        if (j == end || j == from || outsideBox(at(doc, j), origin, p, atomMargin))
+        if (j == end || j == from)
+            continue;
+        const QPointF q = at(doc, j);
+        if (q.x() < left || q.x() > right || q.y() < top || q.y() > bottom)
             continue;
         if (crowds(atomCrowding2(doc, shown, end, j, origin, p)))
             return true;
