@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 namespace dravone {
 
 std::optional<RecordFormat> recordFormatForSuffix(const QString& suffix)
@@ -35,9 +40,10 @@ bool isRecordEnd(const QByteArray& line)
     return true;
 }
 
+// Whether the line holds nothing but the white space QByteArray::trimmed() removes.
 bool isBlank(const QByteArray& line)
 {
-    return line.trimmed().isEmpty();
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 // The name of an SD data item header such as "> 25 <MELTING.POINT> (MD-0894)".
@@ -52,6 +58,9 @@ QString fieldName(const QByteArray& header)
 
 // Gathers the lines of one SD record: the MOL block, then its data items.
 class SdRecordBuilder {
+    // Room set aside for a MOL block at its first line: most blocks fit, and grow in place.
+    static constexpr qsizetype kBlockBytes = 16 << 10;
+
 public:
     void add(const QByteArray& line)
     {
@@ -72,8 +81,10 @@ public:
             rest_ += '\n';
         }
         if (!blockEnded_) {
-            if (lines_ == 0)
+            if (lines_ == 0) {
                 name_ = QString::fromUtf8(line);
+                block_.reserve(kBlockBytes);
+            }
             block_ += line;
             block_ += '\n';
             // "M  END" ends the block; the data items follow.
@@ -195,12 +206,6 @@ std::optional<StructureRecord> StructureRecordReader::nextListLine()
 
 namespace {
 
-// Records read side by side on the cores at a time: enough that the threads rarely wait for
-// one slow record; a batch also ends once its text reaches a few megabytes (a record may hold
-// up to kMaxRecordBytes), so that what is held at once stays small.
-constexpr std::size_t kRecordsPerBatch = 64;
-constexpr qsizetype kBatchCharacters = qsizetype(4) << 20;
-
 // The start of a refused record's text, as an error message quotes it.
 QString shown(const QString& text)
 {
@@ -239,27 +244,36 @@ std::vector<std::optional<Document>> readStructureRecords(const QString& path)
     const RecordFormat format =
         recordFormatForSuffix(QFileInfo(path).suffix().toLower()).value_or(RecordFormat::Smiles);
     StructureRecordReader reader(path, format);
+    // Every core takes the next record from the file and reads it, then the next: the file is
+    // split (by one thread at a time) while the records before are read, no core waits for the
+    // others at the end of a batch, and a thread holds the text of one record at a time. Each
+    // record's drawing has a place of its own, made in file order when the record is taken.
+    std::mutex taking;
+    std::vector<std::unique_ptr<std::optional<Document>>> places;
+    std::atomic<bool> failed{false};
+    onEveryCore([&] {
+        while (!failed) {
+            std::optional<StructureRecord> record;
+            std::optional<Document>* place = nullptr;
+            {
+                const std::lock_guard<std::mutex> lock(taking);
+                record = reader.next();
+                if (!record)
+                    return;
+                place = places.emplace_back(std::make_unique<std::optional<Document>>()).get();
+            }
+            try {
+                *place = readRecord(*record, format).document;
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }
+    });
     std::vector<std::optional<Document>> records;
-    // Records are taken from the file a batch at a time and each batch is read on every core:
-    // the text held at once stays a batch's, whatever the file's size.
-    std::vector<StructureRecord> batch;
-    qsizetype batchCharacters = 0;
-    const auto readBatch = [&] {
-        const std::size_t start = records.size();
-        records.resize(start + batch.size());
-        forEachInParallel(batch.size(), [&](std::size_t k) {
-            records[start + k] = readRecord(batch[k], format).document;
-        });
-        batch.clear();
-        batchCharacters = 0;
-    };
-    while (std::optional<StructureRecord> record = reader.next()) {
-        batchCharacters += record->text.size();
-        batch.push_back(std::move(*record));
-        if (batch.size() == kRecordsPerBatch || batchCharacters >= kBatchCharacters)
-            readBatch();
-    }
-    readBatch();
+    records.reserve(places.size());
+    for (std::unique_ptr<std::optional<Document>>& place : places)
+        records.push_back(std::move(*place));
     return records;
 }
 

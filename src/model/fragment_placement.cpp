@@ -85,7 +85,7 @@ std::array<QPointF, Count> directions()
 }
 
 // Whether `p` lies outside the box of the points `a` and `b` grown by `margin` on every side.
-bool outsideBox(QPointF p, QPointF a, QPointF b, double margin)
+inline bool outsideBox(QPointF p, QPointF a, QPointF b, double margin)
 {
     return p.x() < std::min(a.x(), b.x()) - margin || p.x() > std::max(a.x(), b.x()) + margin ||
            p.y() < std::min(a.y(), b.y()) - margin || p.y() > std::max(a.y(), b.y()) + margin;
@@ -98,50 +98,75 @@ struct Piece {
     std::vector<int> bonds;
 };
 
+constexpr double kBondCrowding2 = 1.5 * 1.5;
+constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
+
+// What a squared distance between the atom `j` and the end `end` is divided by in
+// atomCrowding2: two labels need more room between their atoms than a label and a bare atom.
+double labelsApart2(const std::vector<bool>& shown, int end, int j)
+{
+    return shown[end] && shown[j] ? kLabelsCrowd2 : 1.0;
+}
+
+// How near an atom at `q` comes to an end at `p`, bonded to its neighbour at `origin`, squared:
+// its distance from `p` (divided by `labels`, labelsApart2), or 1.5 times its distance from the
+// end's bond, whichever is less.
+double atomCrowding2(QPointF q, double labels, QPointF origin, QPointF p)
+{
+    const double apart2 = distance2(q, p) / labels;
+    return std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p));
+}
+
+// How near the bond from `a` to `b` comes to an end at `p`, squared: 1.5 times its distance.
+double bondCrowding2(QPointF a, QPointF b, QPointF p)
+{
+    return kBondCrowding2 * segmentDistance2(p, a, b);
+}
+
 // What may crowd an end: the other atoms of its structure, and its bonds that touch neither the
-// end nor its neighbour, each with its distance from the neighbour. Listed nearest first, they
-// let a clearance stop at the first that cannot come nearer than what was already found.
+// end nor its neighbour, each with its distance from the neighbour and its place (which stays
+// while the end turns). Listed nearest first, they let a clearance stop at the first that cannot
+// come nearer than what was already found.
+struct CrowdAtom {
+    double reach;
+    int atom;
+    QPointF at;
+    double labels; // labelsApart2 of the atom and the end
+};
+struct CrowdBond {
+    double reach;
+    int bond;
+    QPointF a, b;
+};
 struct Crowd {
-    std::vector<std::pair<double, int>> atoms;
-    std::vector<std::pair<double, int>> bonds;
+    std::vector<CrowdAtom> atoms;
+    std::vector<CrowdBond> bonds;
 };
 
-// Fills `crowd` (keeping its room from the last end) with what may crowd the end, nearest first.
-void gatherCrowd(const Document& doc, const Piece& piece, int end, int from, Crowd& crowd)
+// Fills `crowd` (keeping its room from the last end) with what may crowd the end, nearest first
+// (the nearer of two at one distance is the one of lower index).
+void gatherCrowd(const Document& doc, const Piece& piece, const std::vector<bool>& shown, int end, int from,
+                 Crowd& crowd)
 {
     const QPointF origin = at(doc, from);
     crowd.atoms.clear();
     crowd.bonds.clear();
     for (int j : piece.atoms) {
         if (j != end && j != from)
-            crowd.atoms.emplace_back(std::sqrt(distance2(origin, at(doc, j))), j);
+            crowd.atoms.push_back({std::sqrt(distance2(origin, at(doc, j))), j, at(doc, j), labelsApart2(shown, end, j)});
     }
     for (int b : piece.bonds) {
         const Bond& bond = doc.bonds[b];
         if (bond.a != end && bond.b != end && bond.a != from && bond.b != from)
-            crowd.bonds.emplace_back(std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))), b);
+            crowd.bonds.push_back({std::sqrt(segmentDistance2(origin, at(doc, bond.a), at(doc, bond.b))), b,
+                                   at(doc, bond.a), at(doc, bond.b)});
     }
-    std::sort(crowd.atoms.begin(), crowd.atoms.end());
-    std::sort(crowd.bonds.begin(), crowd.bonds.end());
-}
-
-constexpr double kBondCrowding2 = 1.5 * 1.5;
-constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
-
-// How near the atom `j` comes to the end `end` at `p`, bonded to `from` at `origin`, squared: its
-// distance from `p`, or 1.5 times its distance from the end's bond, whichever is less. Two labels
-// need more room between their atoms than a label and a bare atom.
-double atomCrowding2(const Document& doc, const std::vector<bool>& shown, int end, int j, QPointF origin, QPointF p)
-{
-    const QPointF q = at(doc, j);
-    const double apart2 = distance2(q, p) / (shown[end] && shown[j] ? kLabelsCrowd2 : 1.0);
-    return std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p));
-}
-
-// How near the bond `b` comes to an end at `p`, squared: 1.5 times its distance.
-double bondCrowding2(const Document& doc, int b, QPointF p)
-{
-    return kBondCrowding2 * segmentDistance2(p, at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
+    std::sort(crowd.atoms.begin(), crowd.atoms.end(), [](const CrowdAtom& u, const CrowdAtom& v) {
+        return std::pair(u.reach, u.atom) < std::pair(v.reach, v.atom);
+    });
+    std::sort(crowd.bonds.begin(), crowd.bonds.end(), [](const CrowdBond& u, const CrowdBond& v) {
+        return std::pair(u.reach, u.bond) < std::pair(v.reach, v.bond);
+    });
 }
 
 // The member of the crowd that last held a place of the end at or under the floor, by its place
@@ -152,37 +177,38 @@ struct Holder {
     std::optional<std::size_t> bond;
 };
 
-// How clear the end `end`, bonded to `from`, would be at `p`, in bond lengths: the least of the
-// crowdings of the other atoms of its structure and of its bonds not its own (atomCrowding2,
-// bondCrowding2). Squared distances are compared and one root taken; once the clearance is at
-// most `floor` the place cannot win, and the search stops there (`holder`, when given, names the
-// member that stopped it, and is tried first). With the crowd nearest first, the search also
-// stops where the rest lie too far from the neighbour to come nearer than the least found: an
-// atom at `reach` from the neighbour, with `p` at `r` from it, counts at least
-// (reach - r) / kLabelsCrowd, and a bond 1.5 (reach - r).
-double endClearance(const Document& doc, const Crowd& crowd, const std::vector<bool>& shown, int end, int from,
-                    QPointF p, double bondLength, double floor = -1.0, Holder* holder = nullptr)
+// How clear the end whose crowd is `crowd`, bonded to its neighbour at `origin`, would be at
+// `p`, in bond lengths: the least of the crowdings of the other atoms of its structure and of its
+// bonds not its own (atomCrowding2, bondCrowding2). Squared distances are compared and one root
+// taken; once the clearance is at most `floor` the place cannot win, and the search stops there
+// (`holder`, when given, names the member that stopped it, and is tried first). With the crowd
+// nearest first, the search also stops where the rest lie too far from the neighbour to come
+// nearer than the least found: an atom at `reach` from the neighbour, with `p` at `r` from it,
+// counts at least (reach - r) / kLabelsCrowd, and a bond 1.5 (reach - r).
+double endClearance(const Crowd& crowd, QPointF origin, QPointF p, double bondLength, double floor = -1.0,
+                    Holder* holder = nullptr)
 {
     const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
-    const QPointF origin = at(doc, from);
     if (holder && holder->atom) {
-        const double held2 = atomCrowding2(doc, shown, end, crowd.atoms[*holder->atom].second, origin, p);
+        const CrowdAtom& held = crowd.atoms[*holder->atom];
+        const double held2 = atomCrowding2(held.at, held.labels, origin, p);
         if (held2 <= floor2)
             return std::sqrt(held2) / bondLength;
     }
     if (holder && holder->bond) {
-        const double held2 = bondCrowding2(doc, crowd.bonds[*holder->bond].second, p);
+        const CrowdBond& held = crowd.bonds[*holder->bond];
+        const double held2 = bondCrowding2(held.a, held.b, p);
         if (held2 <= floor2)
             return std::sqrt(held2) / bondLength;
     }
     double least2 = std::numeric_limits<double>::infinity();
     const double r = std::sqrt(distance2(origin, p));
     for (std::size_t k = 0; k < crowd.atoms.size(); ++k) {
-        const auto& [reach, j] = crowd.atoms[k];
-        const double beyond = std::max(0.0, reach - r);
+        const CrowdAtom& member = crowd.atoms[k];
+        const double beyond = std::max(0.0, member.reach - r);
         if (beyond * beyond >= least2 * kLabelsCrowd2)
             break;
-        least2 = std::min(least2, atomCrowding2(doc, shown, end, j, origin, p));
+        least2 = std::min(least2, atomCrowding2(member.at, member.labels, origin, p));
         if (least2 <= floor2) {
             if (holder)
                 *holder = {k, std::nullopt};
@@ -190,11 +216,11 @@ double endClearance(const Document& doc, const Crowd& crowd, const std::vector<b
         }
     }
     for (std::size_t k = 0; k < crowd.bonds.size(); ++k) {
-        const auto& [reach, b] = crowd.bonds[k];
-        const double beyond = std::max(0.0, reach - r);
+        const CrowdBond& member = crowd.bonds[k];
+        const double beyond = std::max(0.0, member.reach - r);
         if (kBondCrowding2 * beyond * beyond >= least2)
             break;
-        least2 = std::min(least2, bondCrowding2(doc, b, p));
+        least2 = std::min(least2, bondCrowding2(member.a, member.b, p));
         if (least2 <= floor2) {
             if (holder)
                 *holder = {std::nullopt, k};
@@ -216,17 +242,24 @@ bool crowdedAt(const Document& doc, const Piece& piece, const std::vector<bool>&
     const double bondMargin = 1.1 * reach / 1.5;
     const auto crowds = [&](double distance2) { return std::sqrt(distance2) / bondLength < kCrowdedEnd; };
     const QPointF origin = at(doc, from);
+    // The box of the end's bond grown by atomMargin, as outsideBox grows it, set once for every atom.
+    const double left = std::min(origin.x(), p.x()) - atomMargin, right = std::max(origin.x(), p.x()) + atomMargin;
+    const double top = std::min(origin.y(), p.y()) - atomMargin, bottom = std::max(origin.y(), p.y()) + atomMargin;
     for (int j : piece.atoms) {
-        if (j == end || j == from || outsideBox(at(doc, j), origin, p, atomMargin))
+        if (j == end || j == from)
             continue;
-        if (crowds(atomCrowding2(doc, shown, end, j, origin, p)))
+        const QPointF q = at(doc, j);
+        if (q.x() < left || q.x() > right || q.y() < top || q.y() > bottom)
+            continue;
+        if (crowds(atomCrowding2(q, labelsApart2(shown, end, j), origin, p)))
             return true;
     }
     for (int b : piece.bonds) {
         const Bond& bond = doc.bonds[b];
         if (bond.a == end || bond.b == end || bond.a == from || bond.b == from)
             continue;
-        if (!outsideBox(p, at(doc, bond.a), at(doc, bond.b), bondMargin) && crowds(bondCrowding2(doc, b, p)))
+        const QPointF start = at(doc, bond.a), stop = at(doc, bond.b);
+        if (!outsideBox(p, start, stop, bondMargin) && crowds(bondCrowding2(start, stop, p)))
             return true;
     }
     return false;
@@ -268,35 +301,39 @@ void gatherRing(const Document& doc, const Crowd& crowd, const std::vector<int>&
     for (int b : bondsAtFrom)
         if (doc.bonds[b].a != end && doc.bonds[b].b != end)
             ring.emplace_back(at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
-    for (const auto& [reach, b] : crowd.bonds) {
-        if (reach > (1.0 + 1e-9) * bondLength + rayLength)
+    for (const CrowdBond& member : crowd.bonds) {
+        if (member.reach > (1.0 + 1e-9) * bondLength + rayLength)
             break;
-        ring.emplace_back(at(doc, doc.bonds[b].a), at(doc, doc.bonds[b].b));
+        ring.emplace_back(member.a, member.b);
     }
 }
 
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
-// come within two bond lengths of `p` can meet a ray: those of `ring` (gatherRing) that do. The
-// rays are tried from `firstRay` on: the one pointing away from the neighbour is the likeliest to
-// meet nothing, which settles the answer. `near` is room for the bonds within reach, kept from
-// one call to the next.
-bool enclosed(const std::vector<QLineF>& ring, QPointF p, double bondLength, int firstRay, std::vector<QLineF>& near)
+// come within two bond lengths of `p` count: those of `ring` (gatherRing) that do. A bond's reach
+// is measured only once a ray meets it, at most once per place (`reach` is room for the answers,
+// kept from one call to the next): most rays meet few bonds. The rays are tried from `firstRay`
+// on: the one pointing away from the neighbour is the likeliest to meet nothing, which settles
+// the answer.
+bool enclosed(const std::vector<QLineF>& ring, QPointF p, double bondLength, int firstRay, std::vector<signed char>& reach)
 {
     static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
     const double rayLength = 2.0 * bondLength;
-    near.clear();
-    for (const QLineF& bond : ring) {
-        // A bond whose box lies beyond the rays' reach cannot come within it.
-        if (!outsideBox(p, bond.p1(), bond.p2(), 1.01 * rayLength) &&
-            segmentDistance2(p, bond.p1(), bond.p2()) <= rayLength * rayLength)
-            near.push_back(bond);
-    }
+    reach.assign(ring.size(), -1); // -1 not yet measured, 0 beyond the rays' reach, 1 within it
+    const auto withinReach = [&](std::size_t b) {
+        if (reach[b] < 0) {
+            const QLineF& bond = ring[b];
+            // A bond whose box lies beyond the rays' reach cannot come within it.
+            reach[b] = !outsideBox(p, bond.p1(), bond.p2(), 1.01 * rayLength) &&
+                       segmentDistance2(p, bond.p1(), bond.p2()) <= rayLength * rayLength;
+        }
+        return reach[b] > 0;
+    };
     for (int k = 0; k < kEnclosingRays; ++k) {
         const QPointF tip = p + rayLength * rays[(firstRay + k) % kEnclosingRays];
-        const bool met = std::any_of(near.begin(), near.end(), [&](const QLineF& bond) {
-            return rayMeets(p, tip, bond.p1(), bond.p2());
-        });
+        bool met = false;
+        for (std::size_t b = 0; b < ring.size() && !met; ++b)
+            met = rayMeets(p, tip, ring[b].p1(), ring[b].p2()) && withinReach(b);
         if (!met)
             return false;
     }
@@ -391,7 +428,7 @@ Document withEndsClear(Document&& doc)
     static const std::array<QPointF, kEndTurns> turns = directions<kEndTurns>();
     Crowd crowd;
     std::vector<QLineF> ring;
-    std::vector<QLineF> near;
+    std::vector<signed char> reach;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
         bool moved = false;
         for (std::size_t i = 0; i < placed.atoms.size(); ++i) {
@@ -407,9 +444,9 @@ Document withEndsClear(Document&& doc)
             const double length = QLineF(origin, now).length() / bondLength;
             if (length >= kCrowdedEnd && !crowdedAt(placed, own, shown, end, from, now, bondLength))
                 continue;
-            gatherCrowd(placed, own, end, from, crowd);
+            gatherCrowd(placed, own, shown, end, from, crowd);
             gatherRing(placed, crowd, bondsAt[from], end, bondLength, ring);
-            const double clearance = endClearance(placed, crowd, shown, end, from, now, bondLength);
+            const double clearance = endClearance(crowd, origin, now, bondLength);
             QPointF best = now;
             double bestClearance = std::min(clearance, length);
             // A later sweep turns the end only to a clear place, so no place short of clear can win.
@@ -418,10 +455,10 @@ Document withEndsClear(Document&& doc)
             for (int k = 0; k < kEndTurns; ++k) {
                 const QPointF p = origin + bondLength * turns[k];
                 const double floor = std::max(least, bestClearance) + 1e-9;
-                const double c = endClearance(placed, crowd, shown, end, from, p, bondLength, floor, &holder);
+                const double c = endClearance(crowd, origin, p, bondLength, floor, &holder);
                 const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
                 if (c > floor && !besideSibling(placed, adjacency, shown, end, from, p, bondLength) &&
-                    !enclosed(ring, p, bondLength, outward, near)) {
+                    !enclosed(ring, p, bondLength, outward, reach)) {
                     best = p;
                     bestClearance = c;
                 }

@@ -10,10 +10,18 @@
 
 namespace dravone {
 
+namespace {
+
+std::size_t coreCount()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min(cores, count);
+    const std::size_t threads = std::min(coreCount(), count);
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i)
             work(i);
@@ -48,6 +56,11 @@ void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>
         helper.join();
     if (first)
         std::rethrow_exception(first);
+}
+
+void onEveryCore(const std::function<void()>& work)
+{
+    forEachInParallel(coreCount(), [&work](std::size_t) { work(); });
 }
 
 } // namespace dravone

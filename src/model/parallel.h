@@ -12,4 +12,10 @@ namespace dravone {
 // call throws is rethrown here once the other threads have stopped taking work.
 void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// Calls work() once on each of as many threads as the machine has cores (the calling thread
+// among them), and returns when every call has returned: for work that the threads share out
+// among themselves as they go, such as items taken one at a time from a stream. The first
+// exception a call throws is rethrown here once the other calls have returned.
+void onEveryCore(const std::function<void()>& work);
+
 } // namespace dravone

@@ -269,3 +269,31 @@ TEST(IncidenceScope, LookupsAgreeWithTheBondListAndFollowBondOrder)
     EXPECT_EQ(bondBetween(other, 2, 3), -1);
     EXPECT_EQ(neighbours(other, 3), (std::vector<int>{0}));
 }
+
+#include "model/components.h"
+
+// Structures are numbered by their lowest atom, whatever order their bonds come in: bonds that
+// first join later atoms, and two sets that meet through an atom listed before both.
+TEST(Components, NumberedByLowestAtom)
+{
+    struct Case {
+        int atoms;
+        std::vector<std::pair<int, int>> bonds;
+        std::vector<int> numbers;
+    };
+    const std::vector<Case> cases = {
+        {0, {}, {}},
+        {3, {}, {0, 1, 2}},
+        {6, {{4, 3}, {3, 0}, {2, 1}}, {0, 1, 1, 0, 0, 2}},
+        {6, {{2, 3}, {4, 5}, {5, 3}, {1, 4}}, {0, 1, 1, 1, 1, 1}},
+        {5, {{4, 2}, {3, 1}, {1, 4}, {0, 0}}, {0, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        for (int i = 0; i < c.atoms; ++i)
+            addAtom(doc, kBondLength * i, 0.0, 6);
+        for (const auto& [a, b] : c.bonds)
+            doc.bonds.push_back(Bond{.a = a, .b = b});
+        EXPECT_EQ(componentNumbers(doc), c.numbers) << c.atoms << " atoms, " << c.bonds.size() << " bonds";
+    }
+}

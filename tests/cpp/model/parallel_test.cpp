@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace dravone;
@@ -27,5 +28,28 @@ TEST(ForEachInParallel, ExceptionReachesTheCaller)
                                        if (i == 7)
                                            throw std::runtime_error("record 7");
                                    }),
+                 std::runtime_error);
+}
+
+// Threads that share out a stream among themselves take every item once, on as many threads
+// as there are cores, and the exception of one thread reaches the caller after the others end.
+TEST(OnEveryCore, SharesAStreamAndReportsAFailure)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::atomic<int>> taken(1000);
+    std::atomic<unsigned> calls{0};
+    onEveryCore([&] {
+        ++calls;
+        for (std::size_t i = next++; i < taken.size(); i = next++)
+            ++taken[i];
+    });
+    EXPECT_EQ(calls.load(), std::max(1u, std::thread::hardware_concurrency()));
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        EXPECT_EQ(taken[i].load(), 1) << "item " << i;
+
+    EXPECT_THROW(onEveryCore([&] {
+                     if (calls++ % 2 == 0)
+                         throw std::runtime_error("one thread fails");
+                 }),
                  std::runtime_error);
 }
