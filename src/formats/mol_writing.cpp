@@ -24,8 +24,10 @@ struct GroupLines {
 
 // The atoms each label on an element became: the labelled atom and the atoms its group
 // appended (the drawn atoms come first, then every appended one, reached from the label's
-// atom). A label on an atom that stays "*" is a free label.
-std::vector<GroupLines> superatoms(const Document& doc)
+// atom). A label on an atom that stays "*" is a free label: RDKit writes it as the atom's alias
+// in a V2000 block, but V3000 has no alias, so with `freeLabels` each is also given there as a
+// group of its one atom, which reads back as the label.
+std::vector<GroupLines> superatoms(const Document& doc, std::vector<GroupLines>* freeLabels = nullptr)
 {
     std::vector<GroupLines> groups;
     bool labelled = false;
@@ -44,8 +46,13 @@ std::vector<GroupLines> superatoms(const Document& doc)
     }
     std::vector<bool> seen(expanded.atoms.size(), false);
     for (int i = 0; i < drawn; ++i) {
-        if (doc.atoms[i].label.isEmpty() || expanded.atoms[i].z == 0)
-            continue; // not labelled, or a free label, which the chemistry writes as an alias
+        if (doc.atoms[i].label.isEmpty())
+            continue;
+        if (expanded.atoms[i].z == 0) { // a free label, which the chemistry writes as an alias
+            if (freeLabels)
+                freeLabels->push_back({QStringLiteral("SUP"), {i}, doc.atoms[i].label});
+            continue;
+        }
         GroupLines group{QStringLiteral("SUP"), {i}, doc.atoms[i].label};
         for (std::size_t k = 0; k < group.atoms.size(); ++k)
             for (int next : appendedNeighbours[group.atoms[k]])
@@ -150,14 +157,17 @@ std::string withV3000Groups(const std::string& block, const std::vector<GroupLin
 std::string molFileOf(const Document& doc, bool kekulize)
 {
     const std::string block = molBlockOf(doc, false, kekulize);
-    std::vector<GroupLines> groups = superatoms(doc);
+    std::vector<GroupLines> freeLabels;
+    std::vector<GroupLines> groups = superatoms(doc, &freeLabels);
     for (const Bracket& bracket : doc.brackets)
         groups.push_back({bracket.label.isEmpty() ? QStringLiteral("GEN") : QStringLiteral("SRU"),
                           {bracket.atoms.begin(), bracket.atoms.end()}, bracket.label});
+    if (block.find("V3000") != std::string::npos) {
+        groups.insert(groups.end(), freeLabels.begin(), freeLabels.end());
+        return groups.empty() ? block : withV3000Groups(block, groups);
+    }
     if (groups.empty())
         return block;
-    if (block.find("V3000") != std::string::npos)
-        return withV3000Groups(block, groups);
     const std::size_t end = block.rfind("M  END");
     if (groups.size() > 999 || end == std::string::npos || block.find("V2000") == std::string::npos)
         return block;

@@ -240,12 +240,14 @@ TEST(MolFileOf, LabelsBracketsAndAliasesReadBackEqual)
     EXPECT_EQ(smilesOf(*back.document), smilesOf(doc));
 }
 
-// Above 999 atoms a MOL file is V3000: its abbreviations and brackets go in an SGROUP block,
-// with long atom lists continued over lines and labels quoted where they need it.
+// Above 999 atoms a MOL file is V3000: its abbreviations, free labels and brackets go in an
+// SGROUP block, with long atom lists continued over lines and labels quoted where they need it.
 TEST(MolFileOf, GroupsOfALargeDrawingReadBackEqual)
 {
     Document doc = *readMolFile(v2000(kPropaneAnd, kPropaneBonds)).document;
     doc.atoms[3].label = "CO2Et";
+    doc.atoms[0].z = 0;
+    doc.atoms[0].label = "Pep"; // a free label: an alias in V2000, a group of one atom here
     for (int i = 0; i < 1000; ++i) { // a chain of 1,000 carbons beside the propane
         Atom carbon = doc.atoms[1];
         carbon.label.clear();
@@ -273,6 +275,8 @@ TEST(MolFileOf, GroupsOfALargeDrawingReadBackEqual)
     ASSERT_TRUE(back.document) << back.error.toStdString();
     ASSERT_EQ(back.document->atoms.size(), doc.atoms.size());
     EXPECT_EQ(back.document->atoms[3].label, "CO2Et");
+    EXPECT_EQ(back.document->atoms[0].label, "Pep");
+    EXPECT_EQ(back.document->atoms[0].z, 0);
     EXPECT_EQ(back.document->brackets, doc.brackets);
     EXPECT_EQ(smilesOf(*back.document), smilesOf(doc));
 }
