@@ -310,19 +310,11 @@ def inside_polygon(point, polygon):
 
 
 def caused_by_layout(sides, faults):
-    """Whether each of the two colliding things belongs to one side of the same layout fault, or
-    one of them is an atom standing on top of another (two single atoms closer than TOO_CLOSE):
-    such an atom's label has no room of its own, so where it goes to clear the atom under it, it
-    meets what lies around them (NCI 2922: an N 0.21 bond lengths from another N)."""
+    """Whether each of the two colliding things belongs to one side of the same layout fault."""
     if sides is None:
         return False
     first, second = sides
-    stacked = set()
-    for p, q in faults:
-        if len(p) == 1 and len(q) == 1:
-            stacked |= p | q
-    return bool((first | second) & stacked) or \
-        any((first & p and second & q) or (first & q and second & p) for p, q in faults)
+    return any((first & p and second & q) or (first & q and second & p) for p, q in faults)
 
 
 def document_layout_faults(doc):
