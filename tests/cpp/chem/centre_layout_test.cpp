@@ -53,6 +53,7 @@ TEST(CentreLayout, CrowdedCoordinationCentresAreLaidOutClear)
         {"tris(oxalato)iron", "O=C1O[Fe]23(OC1=O)(OC(=O)C(=O)O2)OC(=O)C(=O)O3"},
         {"tris(acetylacetonato)cobalt", "CC1=[O+][Co]23([O+]=C(C)C1)([O+]=C(C)CC(=[O+]2)C)[O+]=C(C)CC(=[O+]3)C"},
         {"two chelates, two thiocyanates and a salt", "SC#N.S=C=[NH+][Co+3]12(NCCN1)(NCCN2)[NH+]=C=S"},
+        {"ligands with a cis and a trans double bond", "C/C=C\\[NH2+][Co+3]12(NCCN1)(NCCN2)[NH2+]/C=C/C"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(clearBy(c.smiles, LayoutEngine::RDKit)) << c.name;
