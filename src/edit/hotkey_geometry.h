@@ -1,10 +1,12 @@
 // Where the hotkeys put things: the direction of a new bond, whether a point lands on an
 // existing atom, the placement class of an atom, the side of a double bond's second line and
-// the straightening of sp centres. The bond renderer shares doubleBondSide and isLinearCentre.
+// the straightening of sp centres. The side of a double bond's second line, which the renderer
+// shares, is in model/double_bond_side.h.
 // Coordinates are document points, y down; a positive turn is clockwise on screen.
 #pragma once
 
 #include "model/document.h"
+#include "model/double_bond_side.h"
 
 #include <QPointF>
 #include <vector>
@@ -16,13 +18,8 @@ inline constexpr double hotkeyMergeRadius = 4.32;    // findOrAddAtom reuses ato
 inline constexpr double hotkeyLongReach = 21.6;      // the "0" key away from a terminal atom
 inline constexpr double haptoCentreDistance = 23.04; // from an atom to its hapto ring's centre
 
-// v scaled to length 1, or (1, 0) when v is 1e-9 long or shorter.
-QPointF unitDirection(QPointF v);
-
 // v turned by `radians` (x cos - y sin, x sin + y cos): clockwise on screen for positive turns.
 QPointF turned(QPointF v, double radians);
-
-QPointF atomPosition(const Document& doc, int atom);
 
 // The placement class of an atom, from its degree (the length of its neighbour list).
 enum class AtomSite {
@@ -36,9 +33,6 @@ AtomSite atomSite(const Document& doc, int atom);
 
 // True when the atom lies on a cycle of the bond graph. Iterative: safe on long chains.
 bool isRingAtom(const Document& doc, int atom);
-
-// True when a bond of the atom is triple, or at least two of its bonds are double.
-bool isLinearCentre(const Document& doc, int atom);
 
 // The nearest atom strictly closer than the merge radius (lowest index on a tie), unchanged;
 // otherwise a new atom of that element at the point.
@@ -57,11 +51,6 @@ struct BranchDirections {
     QPointF d1;
 };
 BranchDirections branchDirections(const Document& doc, int atom);
-
-// Side of the second line of a double bond: +1 right of a->b on screen, -1 left, 0 centred.
-// An explicit position decides; otherwise the side where most neighbours lie (a tie counts as
-// right), and centred at a terminal end or an sp centre.
-int doubleBondSide(const Document& doc, int bond);
 
 // After a bond becomes a linear centre's triple or cumulated bond, lines up a terminal
 // neighbour of each two-neighbour sp end with that end's other neighbour, keeping its length.

@@ -1,6 +1,6 @@
 #include "render/bond_shapes.h"
 
-#include "edit/hotkey_geometry.h"
+#include "model/double_bond_side.h"
 #include "render/style.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "render/cip_labels.h"
 
-#include "edit/hotkey_geometry.h"
+#include "model/double_bond_side.h"
 #include "model/graph.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "render/scene_layout.h"
 
-#include "edit/hotkey_geometry.h"
+#include "model/double_bond_side.h"
 #include "formats/arrangement.h"
 #include "model/graph.h"
 #include "model/spatial_grid.h"
