@@ -48,13 +48,6 @@ double pointRectDistance(QPointF p, const QRectF& r)
     return std::hypot(dx, dy);
 }
 
-double rectDistance(const QRectF& a, const QRectF& b)
-{
-    const double dx = std::max({b.left() - a.right(), 0.0, a.left() - b.right()});
-    const double dy = std::max({b.top() - a.bottom(), 0.0, a.top() - b.bottom()});
-    return std::hypot(dx, dy);
-}
-
 // The centre at `distance` beyond the reach in the direction of `angle`: on the boundary of the
 // area box grown by the item's half size, squared off so that diagonals reach its corners. An
 // item beside the area (clear of it sideways) needs no vertical clearance: it sits level with
@@ -121,6 +114,13 @@ bool InkMap::isClear(const QRectF& box, double gap) const
     return clear;
 }
 
+double rectDistance(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({b.left() - a.right(), 0.0, a.left() - b.right()});
+    const double dy = std::max({b.top() - a.bottom(), 0.0, a.top() - b.bottom()});
+    return std::hypot(dx, dy);
+}
+
 double segmentRectDistance(QLineF segment, const QRectF& rect)
 {
     if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
@@ -169,29 +169,35 @@ std::vector<double> freeAngles(const std::vector<double>& occupied, const std::v
 }
 
 Placement placeClear(const InkMap& ink, const std::vector<double>& angles,
-                   const std::function<QRectF(double angle)>& shape, const Reach& reach)
+                   const std::function<QRectF(double angle)>& shape, const Reach& reach,
+                   const std::function<bool(const QRectF&)>& owned)
 {
     if (angles.empty())
         return {reach.around.center(), 0.0};
-    const auto search = [&](const std::vector<double>& tried, int steps) -> std::optional<Placement> {
+    const auto search = [&](const std::vector<double>& tried, int steps, bool mustOwn) -> std::optional<Placement> {
         for (int k = 0; k <= steps; ++k) {
             for (double angle : tried) {
                 const QRectF item = shape(angle);
                 const QPointF centre = centreAt(reach, item, angle, k * reach.step);
-                if (ink.isClear(item.translated(centre), reach.gap))
+                const QRectF placed = item.translated(centre);
+                if (ink.isClear(placed, reach.gap) && (!mustOwn || owned(placed)))
                     return Placement{centre, angle};
             }
         }
         return std::nullopt;
     };
-    if (const auto placed = search(angles, reach.steps))
-        return *placed;
     // Crowded all round: every direction in finer turns, twice as far out.
     std::vector<double> all;
     for (int i = 0; i < kFineTurns; ++i)
         all.push_back(angles.front() + kTwoPi * i / kFineTurns);
-    if (const auto placed = search(all, 2 * reach.steps))
-        return *placed;
+    for (const bool mustOwn : {true, false}) {
+        if (mustOwn && !owned)
+            continue;
+        if (const auto placed = search(angles, reach.steps, mustOwn))
+            return *placed;
+        if (const auto placed = search(all, 2 * reach.steps, mustOwn))
+            return *placed;
+    }
     return {centreAt(reach, shape(angles.front()), angles.front(), 0.0), angles.front()};
 }
 

@@ -46,6 +46,9 @@ private:
 // Distance between a line segment and a rectangle; 0 when they meet.
 double segmentRectDistance(QLineF segment, const QRectF& rect);
 
+// The distance between two boxes; 0 when they touch or overlap.
+double rectDistance(const QRectF& a, const QRectF& b);
+
 // Angles (radians, y down) to try, best first: each preferred angle that keeps `clearance` from
 // every occupied angle, in the given order; then the middle of the widest gap between occupied
 // angles (straight up when none is); then the remaining preferred angles, freest first.
@@ -67,11 +70,14 @@ struct Reach {
 // item may sit level with its top or bottom edge (as a superscript charge does) when
 // `reach.level` allows it. When nothing is clear within reach, every direction is tried in finer
 // turns, twice as far out; failing that too, the first angle's nearest position is returned.
+// With `owned`, a position is taken only where owned(item's box) holds as well (a charge that
+// must read as its own atom's); where none does, the search is made again without it.
 struct Placement {
     QPointF centre;
     double angle = 0.0; // the angle it was placed along
 };
 Placement placeClear(const InkMap& ink, const std::vector<double>& angles,
-                   const std::function<QRectF(double angle)>& shape, const Reach& reach);
+                   const std::function<QRectF(double angle)>& shape, const Reach& reach,
+                   const std::function<bool(const QRectF&)>& owned = {});
 
 } // namespace dravone

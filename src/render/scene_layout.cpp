@@ -157,11 +157,17 @@ public:
         return r;
     }
 
+    // With `ownAtomsOnly` the text stands nearer its atom's label (or point) than any other
+    // label within two bonds, wherever such a place is clear: a charge beside a neighbour's
+    // label reads as the neighbour's ("H2N" and "3+" as "H2N3+").
     void placeText(MarkKind kind, int atom, const QPainterPath& text, const std::vector<double>& angles,
-                   const Reach& reach)
+                   const Reach& reach, bool ownAtomsOnly = false)
     {
         const QRectF shape = centredBox(text.boundingRect());
-        const QPointF centre = placeClear(ink, angles, [&shape](double) { return shape; }, reach).centre;
+        std::function<bool(const QRectF&)> owned;
+        if (ownAtomsOnly)
+            owned = [this, atom, &reach](const QRectF& box) { return nearerOwn(atom, reach.around, box); };
+        const QPointF centre = placeClear(ink, angles, [&shape](double) { return shape; }, reach, owned).centre;
         PlacedMark mark{kind, atom, text.translated(centre), {}, shape.translated(centre)};
         add(mark);
     }
@@ -192,6 +198,24 @@ public:
     QPointF position(int atom) const { return {doc_.atoms[atom].x, doc_.atoms[atom].y}; }
 
 private:
+    // Whether the box lies nearer `own` than the label of any atom within two bonds of `atom`.
+    bool nearerOwn(int atom, const QRectF& own, const QRectF& box) const
+    {
+        const double distance = rectDistance(box, own);
+        const auto nearer = [&](int other) {
+            return other != atom && scene_.labelShown[other] && !layout_.outlines[other].empty() &&
+                   rectDistance(box, layout_.outlines[other].box) < distance;
+        };
+        for (int n : adjacency_[atom]) {
+            if (nearer(n))
+                return false;
+            for (int m : adjacency_[n])
+                if (nearer(m))
+                    return false;
+        }
+        return true;
+    }
+
     void add(const PlacedMark& mark)
     {
         ink.addBox(mark.box);
@@ -225,7 +249,7 @@ void placeCharges(const Document& doc, const SceneData& scene, Placer& placer)
         if (doc.atoms[i].charge == 0 || !doc.atoms[i].label.isEmpty())
             continue;
         placer.placeText(MarkKind::charge, atom, chargePath(doc.atoms[i].charge, scene.style),
-                         freeAngles(placer.occupied(atom), compassAngles(), kClearAngle), placer.reach(atom));
+                         freeAngles(placer.occupied(atom), compassAngles(), kClearAngle), placer.reach(atom), true);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "render/scene_layout.h"
 
+#include "chem/molecule_to_document.h"
 #include "model/graph.h"
 #include "render/atom_labels.h"
 #include "render/scene.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using namespace dravone;
 
@@ -394,6 +396,37 @@ TEST(SceneLayout, HydrogensKeepOffTheSecondLineOfADoubleBond)
             for (const InkStroke& stroke : bondInk(layout.bonds[upright], layout.bondShapes[upright], style))
                 for (const QRectF& glyph : layout.outlines[0].contourBoxes())
                     EXPECT_GT(segmentRectDistance(stroke.line, glyph), stroke.halfWidth);
+        }
+    }
+}
+
+// A charge stands nearer its own atom's label than the label of any atom within two bonds,
+// where such a place is clear: beside a neighbour's label it reads as the neighbour's.
+TEST(SceneLayout, AChargeStandsNearerItsOwnLabelThanANeighbours)
+{
+    const char* cases[] = {
+        "CCC1=CC=[N+](C=C1)[Cu](Cl)(Cl)[N+]2=CC=C(CC)C=C2",
+        "CCCC1=CC=[N+](C=C1)[Zn++]([N+]2=CC=C(CCC)C=C2)([N+]3=CC=C(CCC)C=C3)[N+]4=CC=C(CCC)C=C4",
+    };
+    for (const char* smiles : cases) {
+        std::optional<Document> doc = documentFromSmiles(smiles);
+        ASSERT_TRUE(doc) << smiles;
+        const std::vector<std::vector<int>> around = adjacencyLists(*doc);
+        for (const DrawingStyle& style : drawingStyleTable()) {
+            doc->style = style.name;
+            const SceneLayout layout = layoutOf(*doc);
+            for (const PlacedMark& mark : layout.marks) {
+                if (mark.kind != MarkKind::charge)
+                    continue;
+                const double own = boxDistance(mark.box, layout.outlines[mark.atom].box);
+                for (int n : around[mark.atom])
+                    for (int other : around[n])
+                        for (int atom : {n, other})
+                            if (atom != mark.atom && !layout.outlines[atom].empty())
+                                EXPECT_GE(boxDistance(mark.box, layout.outlines[atom].box), own)
+                                    << smiles << " " << style.name.toStdString() << ": charge of atom " << mark.atom
+                                    << " nearer atom " << atom;
+            }
         }
     }
 }
