@@ -51,6 +51,9 @@ SEEDS = {
         "nul_inside": "CCO\0CCCC",
         "long_chain": "C" * 3000,
         "many_pieces": ".".join(["CC"] * 600),
+        # CoordGen's second layout aborted on an assertion for this complex (an opened macrocycle).
+        "coordgen_macrocycle": "[Co]123(N)C(CCN1(C))(OC(=O)C(=O)O2)OC(=O)C(=O)O3",
+        "coordination_centre": "SC#N.S=C=[NH+][Co+3]12(NCCN1)(NCCN2)[NH+]=C=S",
     },
     "structure_limits_fuzzer": {
         "chain": bytes([99]) + b"".join(bytes([i, i + 1]) for i in range(99)),

@@ -85,6 +85,12 @@ bool layOutWithCoordGen(RDKit::RWMol& mol)
         made->startAtom = atoms[bond->getBeginAtomIdx()];
         made->endAtom = atoms[bond->getEndAtomIdx()];
         made->bondOrder = coordGenBondOrder(*bond);
+        // A double bond whose configuration the molecule leaves open is one CoordGen need not
+        // keep: without this, CoordGen checks its configuration all the same, and where its
+        // macrocycle builder has opened a ring that check compares atoms of two of its own
+        // molecules and aborts the process on an assertion (RDKit's own bridge does too). The
+        // bonds of stated configuration are given theirs below.
+        made->m_ignoreZE = true;
         molecule->_bonds.push_back(made);
     }
     sketcherMinimizerMolecule::assignBondsAndNeighbors(atoms, bonds);
@@ -99,6 +105,7 @@ bool layOutWithCoordGen(RDKit::RWMol& mol)
         info.stereo = stereo == RDKit::Bond::STEREOZ || stereo == RDKit::Bond::STEREOCIS
                           ? sketcherMinimizerBondStereoInfo::cis
                           : sketcherMinimizerBondStereoInfo::trans;
+        bonds[bond->getIdx()]->m_ignoreZE = false;
         bonds[bond->getIdx()]->setStereoChemistry(info);
         bonds[bond->getIdx()]->setAbsoluteStereoFromStereoInfo();
     }

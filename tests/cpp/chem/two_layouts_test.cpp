@@ -139,6 +139,20 @@ TEST(TwoLayouts, TheLayoutAroundACentreIsTriedLastAndKeptOnlyWhenClear)
     }
 }
 
+// CoordGen checks the configuration of every double bond it is not told to ignore; where its
+// macrocycle builder has opened a ring, that check aborted the process on an assertion (this
+// cobalt complex, found by fuzzing). Double bonds the molecule leaves open are ignored.
+TEST(TwoLayouts, CoordGenLaysOutOpenedMacrocyclesWithoutAborting)
+{
+    const std::string smiles = "[Co]123(N)C(CCN1(C))(OC(=O)C(=O)O2)OC(=O)C(=O)O3";
+    auto mol = molecule(smiles);
+    layOutWith(*mol, LayoutEngine::CoordGen);
+    EXPECT_EQ(mol->getNumConformers(), 1u);
+    const std::optional<Document> doc = documentFromSmiles(smiles);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(smilesOf(*doc), RDKit::MolToSmiles(*molecule(smiles)));
+}
+
 TEST(TwoLayouts, CoordGenGivesTheSameLayoutAfterOtherWorkAndOnEveryThread)
 {
     const auto positions = [](const std::string& smiles) {
