@@ -194,3 +194,34 @@ def test_molblock_reads_back_with_abbreviations_brackets_and_aliases(tmp_path):
         assert [a.get("label") for a in again["atoms"]] == ["Pep", None, None, None, "OMe"]
         assert again.get("brackets") == data["brackets"]
         assert back.to_smiles() == doc.to_smiles()
+
+
+def _bare_atoms_block():
+    # A carbon the file fixes at no hydrogens and no bonds (four unpaired electrons by its
+    # valence, more than a drawing shows), beside a boron bonded to an NH.
+    mol = Chem.RWMol()
+    for z, hydrogens in ((6, 0), (5, 0), (7, 1)):
+        atom = Chem.Atom(z)
+        atom.SetNoImplicit(True)
+        atom.SetNumExplicitHs(hydrogens)
+        mol.AddAtom(atom)
+    mol.AddBond(1, 2, Chem.BondType.SINGLE)
+    Chem.SanitizeMol(mol)
+    mol.AddConformer(Chem.Conformer(3))
+    for i, x in enumerate((0.0, 2.0, 3.5)):
+        mol.GetConformer().SetAtomPosition(i, (x, 0.0, 0.0))
+    return Chem.MolToMolBlock(mol)
+
+
+@pytest.mark.parametrize("read, stated", [
+    (lambda: _dravone.from_molblock(_bare_atoms_block()), "[C].[B][NH]"),  # valence column
+    (lambda: _dravone.from_smiles("[1*]CC([2*])C[12*]"), "[1*]CC([2*])C[12*]"),  # R1, R2, R12
+    (lambda: _dravone.from_smiles("[C].[B][NH]"), "[C].[B][NH]"),
+], ids=["bare-carbon-molblock", "r-groups-smiles", "bare-atoms-smiles"])
+def test_the_compound_survives_molblock_and_smiles_round_trips(read, stated):
+    expected = Chem.MolToSmiles(Chem.MolFromSmiles(stated))
+    doc = read()
+    assert doc.to_smiles() == expected
+    for back in (_dravone.from_molblock(doc.to_molblock()), _dravone.from_smiles(doc.to_smiles())):
+        assert back.to_smiles() == expected
+        assert Chem.MolToSmiles(Chem.MolFromMolBlock(back.to_molblock())) == expected
