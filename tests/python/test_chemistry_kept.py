@@ -225,3 +225,18 @@ def test_the_compound_survives_molblock_and_smiles_round_trips(read, stated):
     for back in (_dravone.from_molblock(doc.to_molblock()), _dravone.from_smiles(doc.to_smiles())):
         assert back.to_smiles() == expected
         assert Chem.MolToSmiles(Chem.MolFromMolBlock(back.to_molblock())) == expected
+
+
+@pytest.mark.parametrize("smiles, version", [
+    ("OCC(C)O", "V2000"),
+    ("N->[Pt](<-N)(Cl)Cl", "V3000"),  # dative bonds are written in V3000 only
+])
+def test_round_and_square_brackets_survive_the_molblock(smiles, version):
+    data = json.loads(_dravone.from_smiles(smiles).to_json())
+    data["brackets"] = [{"atoms": [1, 2], "label": "n", "round": True}, {"atoms": [3], "label": "m"}]
+    block = _dravone.from_json(json.dumps(data)).to_molblock()
+    assert version in block
+    written = Chem.MolFromMolBlock(block, sanitize=False)
+    assert [g.GetProp("BRKTYP") if g.HasProp("BRKTYP") else "BRACKET"
+            for g in Chem.GetMolSubstanceGroups(written)] == ["PAREN", "BRACKET"]
+    assert json.loads(_dravone.from_molblock(block).to_json())["brackets"] == data["brackets"]
