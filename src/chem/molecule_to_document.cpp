@@ -73,10 +73,11 @@ Atom atomRecord(const RDKit::Atom& atom, const RDGeom::Point3D& pos, double scal
     if (atom.getPropIfPresent(RDKit::common_properties::molAtomMapNumber, map) && map > 0)
         record.map = map;
     record.radicals = static_cast<std::int32_t>(std::min(atom.getNumRadicalElectrons(), 2u));
-    // A drawing shows at most two radical electrons; an atom with more (a bare carbon of a file
-    // that fixes its hydrogens at none) keeps its hydrogen count, or it would gain hydrogens
-    // for the electrons it cannot show.
-    if (atom.getNumRadicalElectrons() > 2)
+    // An atom whose hydrogens the input fixes and that holds unpaired electrons keeps its
+    // hydrogen count: the drawing shows at most two radical electrons (a bare carbon of a file
+    // has four), and a metal's radicals come from the valence its file states, so hydrogens
+    // worked out again from the radicals shown and the usual valence would differ.
+    if (atom.getNoImplicit() && atom.getNumRadicalElectrons() > 0)
         record.hydrogens = static_cast<std::int32_t>(atom.getTotalNumHs());
     if (record.z > 0)
         record.isotope = static_cast<std::int32_t>(

@@ -217,7 +217,8 @@ def _bare_atoms_block():
     (lambda: _dravone.from_molblock(_bare_atoms_block()), "[C].[B][NH]"),  # valence column
     (lambda: _dravone.from_smiles("[1*]CC([2*])C[12*]"), "[1*]CC([2*])C[12*]"),  # R1, R2, R12
     (lambda: _dravone.from_smiles("[C].[B][NH]"), "[C].[B][NH]"),
-], ids=["bare-carbon-molblock", "r-groups-smiles", "bare-atoms-smiles"])
+    (lambda: _dravone.from_smiles("[SnH2].C[Pb]"), "[SnH2].C[Pb]"),  # radicals beside fixed hydrogens
+], ids=["bare-carbon-molblock", "r-groups-smiles", "bare-atoms-smiles", "metal-radicals-smiles"])
 def test_the_compound_survives_molblock_and_smiles_round_trips(read, stated):
     expected = Chem.MolToSmiles(Chem.MolFromSmiles(stated))
     doc = read()
