@@ -193,6 +193,12 @@ std::vector<Document> structuresOf(const Document& doc)
     for (const Bond& bond : doc.bonds)
         if (bond.a >= 0 && bond.a < count && bond.b >= 0 && bond.b < count)
             parent[root(bond.a)] = root(bond.b);
+    // The structures a bracket encloses together (a salt, a complex's ions) stay one record, so
+    // that the bracket is written with them.
+    for (const Bracket& bracket : doc.brackets)
+        for (std::int32_t atom : bracket.atoms)
+            if (atom >= 0 && atom < count && bracket.atoms.front() >= 0 && bracket.atoms.front() < count)
+                parent[root(atom)] = root(bracket.atoms.front());
 
     std::vector<int> structure(count, -1); // each atom's structure
     std::vector<int> place(count, -1);     // each atom's index in its structure
