@@ -16,8 +16,10 @@ and compared with the drawing first read. The native ways (json, drav, svg, png)
 same document (coordinates to 1/1000). The MOL ways must keep the compound (RDKit's canonical
 SMILES with stereo of the MOL block, and inchi_main's InChI of it), the atom and bond counts,
 isotopes, charges, radicals, labels, abbreviations, brackets, bond kinds and atom maps; the
-reaction file also the reaction arrows; SMILES the compound. The drawing first read is also
-checked against the input itself where RDKit reads the input (SMILES, MOL/SD files).
+reaction file also its one reaction arrow; SMILES the compound. Bold, dashed and other
+drawn-only bond styles, texts and graphics have no place in a MOL file and are not counted
+there. The drawing first read is also checked against the input itself where RDKit reads the
+input (SMILES, MOL/SD files).
 
 Usage: PYTHONPATH=build:python /usr/bin/python3 scripts/check_round_trips.py
            [--every N] [--limit N] [--show N] [file ...]
@@ -44,6 +46,7 @@ NCI = "/usr/share/RDKit/Data/NCI/first_5K.smi"
 
 NATIVE_WAYS = ("json", "drav", "svg", "png")
 MOL_WAYS = ("molblock", "aromatic", "mol", "sdf", "rxn")
+MOL_STEREO = ("wedge", "hash", "wavy")  # the bond styles a MOL file states
 
 
 def rounded(value):
@@ -135,15 +138,18 @@ def facts(doc):
         "atoms": len(atoms),
         "bonds": len(bonds),
         "isotopes": multiset((a.get("z"), a["isotope"]) for a in atoms if a.get("isotope")),
-        "charges": multiset((a.get("z"), a["charge"]) for a in atoms if a.get("charge")),
-        "radicals": multiset((a.get("z"), a["radicals"]) for a in atoms if a.get("radicals")),
+        # A label's charges and radicals belong to the group it stands for, which a MOL file
+        # may hold expanded: those are judged by the compound (SMILES, InChI).
+        "charges": multiset((a.get("z"), a["charge"]) for a in atoms if a.get("charge") and "label" not in a),
+        "radicals": multiset((a.get("z"), a["radicals"]) for a in atoms
+                             if a.get("radicals") and "label" not in a),
         "labels": multiset(a["label"] for a in atoms if "label" in a),
         "groups": multiset(a["group"] for a in atoms if "group" in a),
         "maps": multiset(a["map"] for a in atoms if a.get("map")),
         "brackets": multiset(json.dumps({k: v for k, v in b.items() if k not in ("atoms",)}, sort_keys=True)
                              + f" of {len(b.get('atoms', []))}" for b in data.get("brackets", [])),
-        "bond kinds": multiset((b.get("order", 1), b.get("stereo", "none"), bool(b.get("dative")))
-                               for b in bonds),
+        "bond kinds": multiset((b.get("order", 1), b.get("stereo", "none") if b.get("stereo") in MOL_STEREO
+                                else "none", bool(b.get("dative"))) for b in bonds),
         "reaction arrows": sum(1 for a in data.get("arrows", []) if a.get("kind", "reaction") in
                                ("reaction", "equilibrium", "retro")),
     }
@@ -220,8 +226,10 @@ def check(name, doc, reference_smiles, tmp):
         if way in MOL_WAYS:
             back_facts = facts(back)
             for key, value in first_facts.items():
-                if key == "reaction arrows" and way != "rxn":
-                    continue
+                if key == "reaction arrows":
+                    if way != "rxn":
+                        continue
+                    value = min(value, 1)  # a reaction file holds one reaction
                 if back_facts[key] != value:
                     losses.append((way, f"{key} {value} -> {back_facts[key]}"))
     return losses
