@@ -241,3 +241,18 @@ def test_round_and_square_brackets_survive_the_molblock(smiles, version):
     assert [g.GetProp("BRKTYP") if g.HasProp("BRKTYP") else "BRACKET"
             for g in Chem.GetMolSubstanceGroups(written)] == ["PAREN", "BRACKET"]
     assert json.loads(_dravone.from_molblock(block).to_json())["brackets"] == data["brackets"]
+
+
+@pytest.mark.parametrize("smiles", [
+    "C/C=C/C[C@H](O)CC",
+    "C/C=C/CC1CC[C@@H]2CCCC[C@H]2C1",  # drawn hydrogens at the ring fusion
+])
+def test_a_stored_configuration_outweighs_the_layout_in_smiles(smiles):
+    # A configuration stored against the layout (as for a trans bond a layout draws cis) is the
+    # one written, drawn hydrogens or not.
+    data = json.loads(_dravone.from_smiles(smiles).to_json())
+    for bond in data["bonds"]:
+        if bond.get("order") == 2:
+            bond["config"] = "cis"
+    expected = Chem.MolToSmiles(Chem.MolFromSmiles(smiles.replace("C/C=C/", "C/C=C\\")))
+    assert _dravone.from_json(json.dumps(data)).to_smiles() == expected
