@@ -1,6 +1,7 @@
 #include "chem/identifiers.h"
 
 #include "chem/document_to_molecule.h"
+#include "chem/double_bond_config.h"
 #include "chem/inchi.h"
 #include "chem/kekule_form.h"
 #include "model/components.h"
@@ -82,6 +83,26 @@ void removeDrawnHydrogens(RDKit::RWMol& mol)
         RDKit::MolOps::removeHs(mol, RDKit::MolOps::RemoveHsParameters(), false);
     } catch (...) {
         // A molecule RDKit cannot strip is written with its hydrogens.
+        return;
+    }
+    // The centres are perceived again without the hydrogens, as the SMILES writer would; the
+    // double bonds whose configuration the drawing stores against its layout keep it, which
+    // that perception would take again from the bond directions of the coordinates.
+    struct Stored {
+        RDKit::Bond* bond;
+        RDKit::Bond::BondStereo stereo;
+        RDKit::INT_VECT atoms;
+    };
+    std::vector<Stored> stored;
+    for (RDKit::Bond* bond : mol.bonds())
+        if (bond->hasProp(kStoredConfigProperty))
+            stored.push_back({bond, bond->getStereo(), bond->getStereoAtoms()});
+    if (stored.empty())
+        return;
+    RDKit::MolOps::assignStereochemistry(mol, true, true, false);
+    for (const Stored& s : stored) {
+        s.bond->getStereoAtoms() = s.atoms;
+        s.bond->setStereo(s.stereo);
     }
 }
 

@@ -44,7 +44,8 @@ double automaticScale(const RDKit::ROMol& mol, const RDKit::Conformer& conf)
     return kPointsPerMoleculeUnit;
 }
 
-// The label a dummy atom carries in the drawing: its MOL-file alias, else its R-group number.
+// The label a dummy atom carries in the drawing: its MOL-file alias, else its R-group number,
+// which a SMILES gives as the dummy's mass number ([1*] for R1, as the drawing writes it).
 QString dummyLabel(const RDKit::Atom& atom)
 {
     std::string alias;
@@ -53,6 +54,8 @@ QString dummyLabel(const RDKit::Atom& atom)
     unsigned rLabel = 0;
     if (atom.getPropIfPresent(RDKit::common_properties::_MolFileRLabel, rLabel) && rLabel != 0)
         return QStringLiteral("R%1").arg(rLabel);
+    if (atom.getIsotope() != 0)
+        return QStringLiteral("R%1").arg(atom.getIsotope());
     return {};
 }
 
@@ -70,6 +73,12 @@ Atom atomRecord(const RDKit::Atom& atom, const RDGeom::Point3D& pos, double scal
     if (atom.getPropIfPresent(RDKit::common_properties::molAtomMapNumber, map) && map > 0)
         record.map = map;
     record.radicals = static_cast<std::int32_t>(std::min(atom.getNumRadicalElectrons(), 2u));
+    // An atom whose hydrogens the input fixes and that holds unpaired electrons keeps its
+    // hydrogen count: the drawing shows at most two radical electrons (a bare carbon of a file
+    // has four), and a metal's radicals come from the valence its file states, so hydrogens
+    // worked out again from the radicals shown and the usual valence would differ.
+    if (atom.getNoImplicit() && atom.getNumRadicalElectrons() > 0)
+        record.hydrogens = static_cast<std::int32_t>(atom.getTotalNumHs());
     if (record.z > 0)
         record.isotope = static_cast<std::int32_t>(
             std::min(atom.getIsotope(), static_cast<unsigned>(kMaxIsotope)));

@@ -47,6 +47,7 @@ std::vector<SubstanceGroupRecord> substanceGroupsOf(const RDKit::ROMol& mol)
         } else {
             record.label = stringProp(group, "LABEL");
         }
+        record.parentheses = stringProp(group, "BRKTYP") == QLatin1String("PAREN");
         records.push_back(std::move(record));
     }
     return records;

@@ -17,6 +17,7 @@ struct SubstanceGroupRecord {
     std::vector<int> parentAtoms; // MUL: the atoms of the unit that is repeated
     QString label;                // SRU/SUP label, MUL multiplier, DAT value (lines joined)
     QString fieldName;            // DAT only
+    bool parentheses = false;     // its brackets are round (BRKTYP=PAREN)
 };
 
 // Every S-group of the molecule, in the molecule's order.

@@ -25,11 +25,11 @@ std::vector<std::int32_t> validAtoms(const Document& doc, const std::vector<int>
     return result;
 }
 
-void addBracket(Document& doc, const std::vector<int>& atoms, const QString& label)
+void addBracket(Document& doc, const std::vector<int>& atoms, const QString& label, bool parentheses)
 {
     std::vector<std::int32_t> inside = validAtoms(doc, atoms);
     if (!inside.empty())
-        doc.brackets.push_back(Bracket{std::move(inside), true, label});
+        doc.brackets.push_back(Bracket{std::move(inside), !parentheses, label});
 }
 
 void addDataNote(Document& doc, const SubstanceGroupRecord& group)
@@ -92,11 +92,13 @@ void applySubstanceGroups(Document& doc, const std::vector<SubstanceGroupRecord>
     bool superatoms = false;
     for (const SubstanceGroupRecord& group : groups) {
         if (group.type == QLatin1String("SRU"))
-            addBracket(doc, group.atoms, group.label.isEmpty() ? QStringLiteral("n") : group.label);
+            addBracket(doc, group.atoms, group.label.isEmpty() ? QStringLiteral("n") : group.label,
+                       group.parentheses);
         else if (group.type == QLatin1String("MUL"))
-            addBracket(doc, group.parentAtoms.empty() ? group.atoms : group.parentAtoms, group.label);
+            addBracket(doc, group.parentAtoms.empty() ? group.atoms : group.parentAtoms, group.label,
+                       group.parentheses);
         else if (group.type == QLatin1String("GEN"))
-            addBracket(doc, group.atoms, QString());
+            addBracket(doc, group.atoms, QString(), group.parentheses);
         else if (group.type == QLatin1String("DAT"))
             addDataNote(doc, group);
         superatoms = superatoms || group.type == QLatin1String("SUP");

@@ -20,6 +20,7 @@ struct GroupLines {
     QString type;
     std::vector<int> atoms; // 0-based
     QString label;
+    bool parentheses = false; // drawn with round brackets rather than square ones
 };
 
 // The atoms each label on an element became: the labelled atom and the atoms its group
@@ -87,6 +88,8 @@ QString sgroupLines(const std::vector<GroupLines>& groups)
         }
         if (!groups[k].label.isEmpty())
             text += QStringLiteral("M  SMT %1 %2\n").arg(k + 1, 3).arg(groups[k].label);
+        if (groups[k].parentheses)
+            text += QStringLiteral("M  SBT  1 %1   1\n").arg(k + 1, 3);
     }
     return text;
 }
@@ -129,6 +132,8 @@ QString v3000SgroupBlock(const std::vector<GroupLines>& groups)
         line += QLatin1Char(')');
         if (!groups[k].label.isEmpty())
             line += QStringLiteral(" LABEL=") + v3000Value(groups[k].label);
+        if (groups[k].parentheses)
+            line += QStringLiteral(" BRKTYP=PAREN");
         text += v3000Lines(line);
     }
     return text + QStringLiteral("M  V30 END SGROUP\n");
@@ -161,7 +166,8 @@ std::string molFileOf(const Document& doc, bool kekulize)
     std::vector<GroupLines> groups = superatoms(doc, &freeLabels);
     for (const Bracket& bracket : doc.brackets)
         groups.push_back({bracket.label.isEmpty() ? QStringLiteral("GEN") : QStringLiteral("SRU"),
-                          {bracket.atoms.begin(), bracket.atoms.end()}, bracket.label});
+                          {bracket.atoms.begin(), bracket.atoms.end()}, bracket.label,
+                          !bracket.square && !bracket.curly});
     if (block.find("V3000") != std::string::npos) {
         groups.insert(groups.end(), freeLabels.begin(), freeLabels.end());
         return groups.empty() ? block : withV3000Groups(block, groups);
@@ -187,6 +193,12 @@ std::vector<Document> structuresOf(const Document& doc)
     for (const Bond& bond : doc.bonds)
         if (bond.a >= 0 && bond.a < count && bond.b >= 0 && bond.b < count)
             parent[root(bond.a)] = root(bond.b);
+    // The structures a bracket encloses together (a salt, a complex's ions) stay one record, so
+    // that the bracket is written with them.
+    for (const Bracket& bracket : doc.brackets)
+        for (std::int32_t atom : bracket.atoms)
+            if (atom >= 0 && atom < count && bracket.atoms.front() >= 0 && bracket.atoms.front() < count)
+                parent[root(atom)] = root(bracket.atoms.front());
 
     std::vector<int> structure(count, -1); // each atom's structure
     std::vector<int> place(count, -1);     // each atom's index in its structure

@@ -18,7 +18,7 @@ namespace dravone {
 std::string molFileOf(const Document& doc, bool kekulize = true);
 
 // Each connected structure of the drawing as a document of its own, in the order of their
-// first atoms; brackets go with the structure that holds all their atoms.
+// first atoms; structures that one bracket encloses together count as one, with the bracket.
 std::vector<Document> structuresOf(const Document& doc);
 
 // One SD record per structure ("$$$$" after each); empty for a drawing without atoms.

@@ -30,7 +30,9 @@ ReadResult<Document> readContent(const QByteArray& bytes, const QString& suffix)
 {
     if (suffix == QLatin1String("drav"))
         return orReason(readDocumentJson(bytes), "not a native document");
-    if (suffix == QLatin1String("rxn"))
+    // `save` writes a drawing without a reaction as a MOL file whatever the suffix, so a .rxn
+    // file that does not start as a reaction file is read as the MOL file it is.
+    if (suffix == QLatin1String("rxn") && bytes.trimmed().startsWith("$RXN"))
         return orReason(documentFromRxn(QString::fromUtf8(bytes)), "not a reaction file this reader can use");
     if (suffix == QLatin1String("png") || suffix == QLatin1String("svg"))
         return orReason(readEmbeddedDocument(bytes), "the picture carries no document");

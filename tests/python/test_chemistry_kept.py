@@ -194,3 +194,65 @@ def test_molblock_reads_back_with_abbreviations_brackets_and_aliases(tmp_path):
         assert [a.get("label") for a in again["atoms"]] == ["Pep", None, None, None, "OMe"]
         assert again.get("brackets") == data["brackets"]
         assert back.to_smiles() == doc.to_smiles()
+
+
+def _bare_atoms_block():
+    # A carbon the file fixes at no hydrogens and no bonds (four unpaired electrons by its
+    # valence, more than a drawing shows), beside a boron bonded to an NH.
+    mol = Chem.RWMol()
+    for z, hydrogens in ((6, 0), (5, 0), (7, 1)):
+        atom = Chem.Atom(z)
+        atom.SetNoImplicit(True)
+        atom.SetNumExplicitHs(hydrogens)
+        mol.AddAtom(atom)
+    mol.AddBond(1, 2, Chem.BondType.SINGLE)
+    Chem.SanitizeMol(mol)
+    mol.AddConformer(Chem.Conformer(3))
+    for i, x in enumerate((0.0, 2.0, 3.5)):
+        mol.GetConformer().SetAtomPosition(i, (x, 0.0, 0.0))
+    return Chem.MolToMolBlock(mol)
+
+
+@pytest.mark.parametrize("read, stated", [
+    (lambda: _dravone.from_molblock(_bare_atoms_block()), "[C].[B][NH]"),  # valence column
+    (lambda: _dravone.from_smiles("[1*]CC([2*])C[12*]"), "[1*]CC([2*])C[12*]"),  # R1, R2, R12
+    (lambda: _dravone.from_smiles("[C].[B][NH]"), "[C].[B][NH]"),
+    (lambda: _dravone.from_smiles("[SnH2].C[Pb]"), "[SnH2].C[Pb]"),  # radicals beside fixed hydrogens
+], ids=["bare-carbon-molblock", "r-groups-smiles", "bare-atoms-smiles", "metal-radicals-smiles"])
+def test_the_compound_survives_molblock_and_smiles_round_trips(read, stated):
+    expected = Chem.MolToSmiles(Chem.MolFromSmiles(stated))
+    doc = read()
+    assert doc.to_smiles() == expected
+    for back in (_dravone.from_molblock(doc.to_molblock()), _dravone.from_smiles(doc.to_smiles())):
+        assert back.to_smiles() == expected
+        assert Chem.MolToSmiles(Chem.MolFromMolBlock(back.to_molblock())) == expected
+
+
+@pytest.mark.parametrize("smiles, version", [
+    ("OCC(C)O", "V2000"),
+    ("N->[Pt](<-N)(Cl)Cl", "V3000"),  # dative bonds are written in V3000 only
+])
+def test_round_and_square_brackets_survive_the_molblock(smiles, version):
+    data = json.loads(_dravone.from_smiles(smiles).to_json())
+    data["brackets"] = [{"atoms": [1, 2], "label": "n", "round": True}, {"atoms": [3], "label": "m"}]
+    block = _dravone.from_json(json.dumps(data)).to_molblock()
+    assert version in block
+    written = Chem.MolFromMolBlock(block, sanitize=False)
+    assert [g.GetProp("BRKTYP") if g.HasProp("BRKTYP") else "BRACKET"
+            for g in Chem.GetMolSubstanceGroups(written)] == ["PAREN", "BRACKET"]
+    assert json.loads(_dravone.from_molblock(block).to_json())["brackets"] == data["brackets"]
+
+
+@pytest.mark.parametrize("smiles", [
+    "C/C=C/C[C@H](O)CC",
+    "C/C=C/CC1CC[C@@H]2CCCC[C@H]2C1",  # drawn hydrogens at the ring fusion
+])
+def test_a_stored_configuration_outweighs_the_layout_in_smiles(smiles):
+    # A configuration stored against the layout (as for a trans bond a layout draws cis) is the
+    # one written, drawn hydrogens or not.
+    data = json.loads(_dravone.from_smiles(smiles).to_json())
+    for bond in data["bonds"]:
+        if bond.get("order") == 2:
+            bond["config"] = "cis"
+    expected = Chem.MolToSmiles(Chem.MolFromSmiles(smiles.replace("C/C=C/", "C/C=C\\")))
+    assert _dravone.from_json(json.dumps(data)).to_smiles() == expected

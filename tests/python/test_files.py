@@ -366,6 +366,15 @@ def test_save_writes_sd_records_and_reactions(tmp_path):
     assert sorted(_dravone.read(str(sd)).to_smiles().split(".")) == sorted(rxn.to_smiles().split("."))
 
 
+def test_a_drawing_without_a_reaction_saved_as_rxn_reads_back(tmp_path):
+    # save writes a MOL file for a drawing that holds no reaction, whatever the suffix.
+    doc = _dravone.from_smiles("CC(=O)O.[Na+]")
+    out = tmp_path / "out.rxn"
+    doc.save(str(out))
+    assert not out.read_text().startswith("$RXN")
+    assert _dravone.read(str(out)).to_smiles() == doc.to_smiles()
+
+
 @pytest.mark.parametrize("path", sorted((SHARED_DATA / "cdxml").iterdir()), ids=lambda p: p.name)
 def test_shared_cdxml_files(path):
     doc = _dravone.read(str(path))

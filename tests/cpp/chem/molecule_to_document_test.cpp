@@ -129,8 +129,10 @@ TEST(DocumentFromSmiles, CarriesMapNumbersRadicalsAndDummyLabels)
     ASSERT_EQ(doc->atoms.size(), 4u);
     EXPECT_EQ(doc->atoms[0].map, 5);
     EXPECT_EQ(doc->atoms[2].z, 0);
-    EXPECT_TRUE(doc->atoms[2].label.isEmpty()); // an isotope is not an R-group label
-    EXPECT_EQ(doc->atoms[3].radicals, 2);       // three unpaired electrons, capped
+    // A dummy's mass number is its R-group number, as the drawing writes R2 in SMILES.
+    EXPECT_EQ(doc->atoms[2].label, QStringLiteral("R2"));
+    EXPECT_EQ(doc->atoms[3].radicals, 2);         // three unpaired electrons, capped,
+    EXPECT_EQ(doc->atoms[3].hydrogens, std::optional<std::int32_t>(0)); // and still no hydrogen
 }
 
 TEST(DocumentFromSmiles, RefusedInputIsAbsent)

@@ -304,6 +304,32 @@ TEST(SdFileOf, OneRecordPerStructure)
     EXPECT_EQ(sd.count("$$$$\n"), 2);
 }
 
+TEST(SdFileOf, ABracketAroundTwoStructuresKeepsThemInOneRecord)
+{
+    // Two propanes, one bracket around an atom of each (as around a salt's two ions).
+    Document doc = *readMolFile(v2000(kPropaneAnd, kPropaneBonds)).document;
+    const std::int32_t first = std::int32_t(doc.atoms.size());
+    const Document single = doc;
+    for (Atom atom : single.atoms) {
+        atom.x += 100.0;
+        doc.atoms.push_back(atom);
+    }
+    for (Bond bond : single.bonds) {
+        bond.a += first;
+        bond.b += first;
+        doc.bonds.push_back(bond);
+    }
+    doc.brackets.push_back(Bracket{{1, first + 1}, false, "2"});
+    const std::vector<Document> parts = structuresOf(doc);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].brackets, doc.brackets);
+    const QByteArray sd = sdFileOf(doc);
+    EXPECT_EQ(sd.count("$$$$\n"), 1);
+    const MolReading back = readMolFile(QString::fromUtf8(sd));
+    ASSERT_TRUE(back.document);
+    EXPECT_EQ(back.document->brackets, doc.brackets);
+}
+
 TEST(RxnFileOf, AReadReactionWritesBackItsComponents)
 {
     const auto doc = documentFromRxn(readText(kShared + "/rxn/rdkit_v3k_with_agents.rxn"));
