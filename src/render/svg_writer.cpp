@@ -52,7 +52,7 @@ void appendSteps(std::string& out, Step value)
         if (fraction % 10 != 0)
             *end++ = static_cast<char>('0' + fraction % 10);
     }
-    out.append(text, end);
+    out.append(text, static_cast<std::size_t>(end - text)); // a length: the iterator form goes through replace
 }
 
 void appendNumber(std::string& out, double value)
@@ -102,16 +102,16 @@ void appendRelativeBody(std::string& body, const QPainterPath& path)
     if (count == 0)
         return;
     const QPointF origin = path.elementAt(0);
-    const auto steps = [&](int i) {
-        const QPainterPath::Element e = path.elementAt(i);
+    const auto stepsOf = [&](const QPainterPath::Element& e) {
         return StepPoint{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())};
     };
+    const auto steps = [&](int i) { return stepsOf(path.elementAt(i)); };
     PathText text(body);
     StepPoint current;
     StepPoint start;
     for (int i = 1; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        const StepPoint p = steps(i);
+        const StepPoint p = stepsOf(e);
         if (e.isMoveTo()) {
             text.command('m');
             text.number(p.x - current.x);
