@@ -236,6 +236,13 @@ QLineF clipToLabels(QLineF line, const LabelOutline* atStart, const LabelOutline
     const QPointF q = line.p2();
     const double start = atStart ? clearFraction(*atStart, p, q, gap) : 0.0;
     const double end = atEnd ? 1.0 - clearFraction(*atEnd, q, p, gap) : 1.0;
+    return lineBetween(line, start, end);
+}
+
+QLineF lineBetween(QLineF line, double start, double end)
+{
+    const QPointF p = line.p1();
+    const QPointF q = line.p2();
     if (start >= end) {
         const QPointF middle = p + (start + end) / 2.0 * (q - p);
         return QLineF(middle, middle);
