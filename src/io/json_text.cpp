@@ -69,7 +69,8 @@ namespace {
 void appendInteger(std::string& out, std::int64_t value)
 {
     char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits)); // by length: the iterator form goes through replace
 }
 
 char hexDigit(unsigned value)
@@ -159,7 +160,7 @@ void appendLatin1(std::string& out, QLatin1StringView text)
         const char* plainEnd = c;
         while (plainEnd != end && isPlain(*plainEnd))
             ++plainEnd;
-        out.append(c, plainEnd);
+        out.append(c, static_cast<std::size_t>(plainEnd - c));
         if (plainEnd == end)
             break;
         const auto u = static_cast<unsigned char>(*plainEnd);

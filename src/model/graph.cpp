@@ -13,13 +13,21 @@ thread_local const IncidenceScope* innermostScope = nullptr;
 } // namespace
 
 IncidenceScope::IncidenceScope(const Document& doc)
-    : doc_(&doc), bonds_(doc.atoms.size()), outer_(innermostScope)
+    : doc_(&doc), outer_(innermostScope)
 {
-    for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
-        const Bond& bond = doc.bonds[i];
-        bonds_[bond.a].push_back(static_cast<int>(i));
-        if (bond.b != bond.a)
-            bonds_[bond.b].push_back(static_cast<int>(i));
+    // Inside a scope of the same document, which cannot have changed since, this one keeps no
+    // lists of its own: lookups pass over it to that scope's.
+    bool enclosed = false;
+    for (const IncidenceScope* scope = outer_; scope && !enclosed; scope = scope->outer_)
+        enclosed = scope->doc_ == &doc;
+    if (!enclosed) {
+        bonds_.resize(doc.atoms.size());
+        for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
+            const Bond& bond = doc.bonds[i];
+            bonds_[bond.a].push_back(static_cast<int>(i));
+            if (bond.b != bond.a)
+                bonds_[bond.b].push_back(static_cast<int>(i));
+        }
     }
     innermostScope = this;
 }

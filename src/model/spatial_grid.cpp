@@ -42,6 +42,10 @@ SpatialGrid::Span SpatialGrid::spanOf(const QRectF& box) const
     return {column(b.left()), row(b.top()), column(b.right()), row(b.bottom())};
 }
 
+// A cell's first item makes room for a few: cells of a drawing hold an atom, its bonds and its
+// label, which would otherwise grow the bucket one allocation at a time.
+constexpr std::size_t kFirstRoom = 8;
+
 void SpatialGrid::insert(int item, const QRectF& box)
 {
     if (item < 0)
@@ -52,6 +56,8 @@ void SpatialGrid::insert(int item, const QRectF& box)
     for (int y = span.y0; y <= span.y1; ++y)
         for (int x = span.x0; x <= span.x1; ++x) {
             std::vector<int>& bucket = cells_[static_cast<std::size_t>(y) * columns_ + x];
+            if (bucket.empty())
+                bucket.reserve(kFirstRoom);
             if (bucket.empty() || bucket.back() != item)
                 bucket.push_back(item);
         }

@@ -11,27 +11,63 @@ namespace {
 
 constexpr int kWideEndLines = 4; // each side of the axis
 
+// clearFraction for the lines of one bond, each line asked about once: the line along a
+// bond's axis (a single bond, the main line of a double bond beside its axis, the middle of a
+// triple) is measured for the cut of its ends and again as a drawn line.
+class ClearFractions {
+public:
+    explicit ClearFractions(double gap) : gap_(gap) {}
+
+    // 0 where there is no label.
+    double operator()(const LabelOutline* outline, QPointF from, QPointF to)
+    {
+        if (!outline)
+            return 0.0;
+        // Exact coordinates: QPointF's == forgives small differences.
+        for (const Asked& asked : asked_)
+            if (asked.outline == outline && asked.from.x() == from.x() && asked.from.y() == from.y() &&
+                asked.to.x() == to.x() && asked.to.y() == to.y())
+                return asked.fraction;
+        const double fraction = clearFraction(*outline, from, to, gap_);
+        asked_.push_back({outline, from, to, fraction});
+        return fraction;
+    }
+
+private:
+    struct Asked {
+        const LabelOutline* outline;
+        QPointF from;
+        QPointF to;
+        double fraction;
+    };
+    double gap_;
+    std::vector<Asked> asked_;
+};
+
 // The fraction of the bond from the end at `outline` (from `end` toward `other`) cut off so that
 // the line and both its sides, `halfWidth` off the axis, keep the gap from the label.
-double endCut(const LabelOutline* outline, QPointF end, QPointF other, QPointF normal, double halfWidth, double gap)
+double endCut(ClearFractions& clear, const LabelOutline* outline, QPointF end, QPointF other, QPointF normal,
+              double halfWidth)
 {
     if (!outline)
         return 0.0;
-    double cut = clearFraction(*outline, end, other, gap);
+    double cut = clear(outline, end, other);
     // Lines across the wide end, close enough that no glyph corner slips between them.
     for (int k = 1; halfWidth > 0.0 && k <= kWideEndLines; ++k) {
         const QPointF side = (halfWidth * k / kWideEndLines) * normal;
-        cut = std::max({cut, clearFraction(*outline, end + side, other + side, gap),
-                        clearFraction(*outline, end - side, other - side, gap)});
+        cut = std::max({cut, clear(outline, end + side, other + side), clear(outline, end - side, other - side)});
     }
     return cut;
 }
 
-// Each line of a bond with its ends cut back against the labels.
-void clipLines(std::vector<BondLine>& lines, const BondEnds& ends)
+// Each line of a bond with its ends cut back against the labels, as clipToLabels cuts it.
+void clipLines(std::vector<BondLine>& lines, const BondEnds& ends, ClearFractions& clear)
 {
-    for (BondLine& line : lines)
-        line.line = clipToLabels(line.line, ends.labelA, ends.labelB, ends.gap);
+    for (BondLine& line : lines) {
+        const QPointF p = line.line.p1();
+        const QPointF q = line.line.p2();
+        line.line = lineBetween(line.line, clear(ends.labelA, p, q), 1.0 - clear(ends.labelB, q, p));
+    }
 }
 
 } // namespace
@@ -57,8 +93,9 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
 
     BondShapes shapes;
     shapes.frame = raw;
-    const double cutA = endCut(ends.labelA, raw.p, raw.q, raw.n, endHalfWidth(bond, false, style), ends.gap);
-    const double cutB = endCut(ends.labelB, raw.q, raw.p, raw.n, endHalfWidth(bond, true, style), ends.gap);
+    ClearFractions clear(ends.gap);
+    const double cutA = endCut(clear, ends.labelA, raw.p, raw.q, raw.n, endHalfWidth(bond, false, style));
+    const double cutB = endCut(clear, ends.labelB, raw.q, raw.p, raw.n, endHalfWidth(bond, true, style));
     const QPointF span = raw.q - raw.p;
     const double keptA = std::min(cutA, 1.0 - cutB);
     shapes.frame.p = raw.p + std::max(0.0, keptA) * span;
@@ -85,7 +122,7 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
     if (bond.order == 2 && bond.config == DoubleBondConfig::Open && doc.crossOpenDoubleBonds) {
         for (const QLineF& line : crossedLines(raw, spacing))
             shapes.lines.push_back({line, LineRole::mainLine});
-        clipLines(shapes.lines, ends);
+        clipLines(shapes.lines, ends, clear);
         return shapes;
     }
     if (bond.dative && bond.order == 1) {
@@ -97,7 +134,7 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
     }
     const int side = bond.order == 1 || bond.order == 3 ? 0 : doubleBondSide(doc, index);
     shapes.lines = bondLines(raw, bond.order, side, spacing, ends.labelA != nullptr, ends.labelB != nullptr);
-    clipLines(shapes.lines, ends);
+    clipLines(shapes.lines, ends, clear);
     return shapes;
 }
 

@@ -81,12 +81,16 @@ public:
         add(path, devicePen_, brush_);
     }
 
+    // Each line's ends are mapped to device units before its path is made (the same numbers
+    // as mapping the path), so that no path is made twice.
     void drawLines(const QLineF* lines, int count) override
     {
+        if (!DrawnItem::strokes(devicePen_))
+            return;
         for (int i = 0; i < count; ++i) {
-            QPainterPath path(lines[i].p1());
-            path.lineTo(lines[i].p2());
-            add(path, devicePen_, noBrush_);
+            QPainterPath path(transform_.map(lines[i].p1()));
+            path.lineTo(transform_.map(lines[i].p2()));
+            keep(std::move(path), devicePen_, noBrush_);
         }
     }
 
@@ -131,12 +135,18 @@ private:
     // nothing.
     void add(const QPainterPath& path, const QPen& pen, const QBrush& brush)
     {
+        if (!DrawnItem::strokes(pen) && !DrawnItem::fills(brush))
+            return;
+        keep(transform_.isIdentity() ? path : transform_.map(path), pen, brush);
+    }
+
+    // Keeps an item whose path is already in device units.
+    void keep(QPainterPath devicePath, const QPen& pen, const QBrush& brush)
+    {
         DrawnItem item;
         item.pen = pen;
         item.brush = brush;
-        if (!item.stroked() && !item.filled())
-            return;
-        item.path = transform_.isIdentity() ? path : transform_.map(path);
+        item.path = std::move(devicePath);
         item.antialiased = antialiased_;
         items_.push_back(std::move(item));
     }

@@ -46,8 +46,11 @@ struct DrawnItem {
     // Every point the item may ink, the pen's reach included: worked out when asked, since the
     // writers need only the outlines.
     QRectF bounds() const;
-    bool stroked() const { return pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush; }
-    bool filled() const { return brush.style() != Qt::NoBrush; }
+    bool stroked() const { return strokes(pen); }
+    bool filled() const { return fills(brush); }
+    // Whether a pen or brush inks anything.
+    static bool strokes(const QPen& pen) { return pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush; }
+    static bool fills(const QBrush& brush) { return brush.style() != Qt::NoBrush; }
 };
 
 struct DrawnScene {

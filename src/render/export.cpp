@@ -2,6 +2,7 @@
 
 #include "io/embedded.h"
 #include "io/file_access.h"
+#include "model/graph.h"
 #include "model/read_result.h"
 #include "render/blank_image.h"
 #include "render/drawn_scene.h"
@@ -142,6 +143,7 @@ QByteArray pdfPicture(const Document& doc, const LaidOutDrawing& drawing, const 
 
 QByteArray renderSvg(const Document& doc, const ExportOptions& options)
 {
+    const IncidenceScope incidence(doc); // the atoms' bond lists, built once for layout and painting
     return svgPicture(doc, layOutDrawing(doc), options);
 }
 
@@ -149,6 +151,7 @@ QImage renderImage(const Document& doc, const ExportOptions& options)
 {
     if (!std::isfinite(options.dpi) || options.dpi <= 0.0 || textRefusal(doc))
         return {};
+    const IncidenceScope incidence(doc); // the atoms' bond lists, built once for layout and painting
     return renderImage(doc, layOutDrawing(doc), options);
 }
 
@@ -167,6 +170,7 @@ QImage renderImage(const Document& doc, const LaidOutDrawing& drawing, const Exp
 
 QByteArray renderPdf(const Document& doc, const ExportOptions& options)
 {
+    const IncidenceScope incidence(doc); // the atoms' bond lists, built once for layout and painting
     return pdfPicture(doc, layOutDrawing(doc), options);
 }
 

@@ -33,6 +33,16 @@ QPointF outsideBy(QPointF point, double left, double top, double right, double b
     return {std::max({left - point.x(), 0.0, point.x() - right}), std::max({top - point.y(), 0.0, point.y() - bottom})};
 }
 
+// False where QPolygonF::containsPoint surely answers false, as it does for a point above or
+// below every edge (no edge spans its height) or to the left of all of them (every edge it
+// meets lies to its right, however the crossing rounds).
+bool mayBeInside(const QRectF& box, QPointF point)
+{
+    constexpr double kRounding = 1e-9; // far beyond the rounding of a crossing's x
+    return point.y() >= box.top() && point.y() <= box.bottom() &&
+           point.x() >= box.left() - kRounding * (1.0 + std::abs(box.left()));
+}
+
 // Whether the point lies within `gap` of an edge of the contour or inside it. When it does not,
 // `nearest` is lowered to the squared distance of the nearest edge (a lower bound of it where
 // the edge's box is already out of reach).
@@ -62,7 +72,7 @@ bool nearContour(const LabelOutline& outline, std::size_t k, QPointF point, doub
             return true;
         nearest = std::min(nearest, squared);
     }
-    return contour.containsPoint(point, Qt::OddEvenFill);
+    return mayBeInside(box, point) && contour.containsPoint(point, Qt::OddEvenFill);
 }
 
 // Whether the point lies inside a glyph or within `gap` of its edge. When it does not, `clear`
@@ -236,6 +246,13 @@ QLineF clipToLabels(QLineF line, const LabelOutline* atStart, const LabelOutline
     const QPointF q = line.p2();
     const double start = atStart ? clearFraction(*atStart, p, q, gap) : 0.0;
     const double end = atEnd ? 1.0 - clearFraction(*atEnd, q, p, gap) : 1.0;
+    return lineBetween(line, start, end);
+}
+
+QLineF lineBetween(QLineF line, double start, double end)
+{
+    const QPointF p = line.p1();
+    const QPointF q = line.p2();
     if (start >= end) {
         const QPointF middle = p + (start + end) / 2.0 * (q - p);
         return QLineF(middle, middle);

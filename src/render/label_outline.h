@@ -38,4 +38,8 @@ double clearFraction(const LabelOutline& outline, QPointF from, QPointF to, doub
 // Both ends meet in the middle when the labels leave no room.
 QLineF clipToLabels(QLineF line, const LabelOutline* atStart, const LabelOutline* atEnd, double gap);
 
+// The part of the line from the fraction `start` of the way to the fraction `end`; where start
+// is not before end, both ends meet in the middle of the two.
+QLineF lineBetween(QLineF line, double start, double end);
+
 } // namespace dravone

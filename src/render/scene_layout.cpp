@@ -442,11 +442,16 @@ std::vector<BondLine> multipleBondLines(const Document& doc, int index, const st
                      style.doubleBondSpacing * kBondLength, shown[bond.a], shown[bond.b]);
 }
 
-// The glyphs of a label beyond those of its bare symbol (and mass number): its hydrogens, or
-// the rest of a text.
-LabelOutline beyondSymbol(const Atom& atom, const LabelOutline& labelled, const DrawingStyle& style)
+// The bounds of an atom's bare symbol (and mass number), as its label draws them.
+QRectF bareSymbolBox(const Atom& atom, const DrawingStyle& style)
 {
-    const QRectF symbolBox = labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box;
+    return labelOutline(elementLabelPath(atom, 0, HydrogenSide::right, style)).box;
+}
+
+// The glyphs of a label beyond those of its bare symbol (and mass number), whose bounds are
+// `symbolBox`: its hydrogens, or the rest of a text.
+LabelOutline beyondSymbol(const QRectF& symbolBox, const LabelOutline& labelled)
+{
     LabelOutline outline;
     for (std::size_t k = 0; k < labelled.boxes.size(); ++k) {
         if (symbolBox.contains(labelled.boxes[k]))
@@ -459,10 +464,10 @@ LabelOutline beyondSymbol(const Atom& atom, const LabelOutline& labelled, const 
 
 // How many labels of atoms not bonded to `atom`, their glyphs within kBetweenReach of its
 // hydrogens' glyphs, have their line to the atom running through the hydrogens' glyphs.
-int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+// `hydrogens` are the glyphs of the label beyond its symbol (beyondSymbol).
+int hydrogensBetween(const Document& doc, int atom, const LabelOutline& hydrogens, const SceneLayout& layout,
                      const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
 {
-    const LabelOutline hydrogens = beyondSymbol(doc.atoms[atom], labelled, style);
     if (hydrogens.boxes.empty())
         return 0;
     const QPointF centre(doc.atoms[atom].x, doc.atoms[atom].y);
@@ -497,10 +502,10 @@ int hydrogensBetween(const Document& doc, int atom, const LabelOutline& labelled
     return between;
 }
 
-Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
-                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+// What the glyphs of a label beyond its symbol (`outline`, from beyondSymbol) run into.
+Crowding collisionsBeyondSymbol(const Document& doc, int atom, const LabelOutline& outline, const SceneLayout& layout,
+                                const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
 {
-    const LabelOutline outline = beyondSymbol(doc.atoms[atom], labelled, style);
     Crowding count;
     const double reach = style.lineWidth;
     const double widest = reach + std::max(style.wedgeWidth - style.lineWidth, 0.0) / 2.0;
@@ -575,6 +580,13 @@ Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labe
     return count;
 }
 
+Crowding labelCollisions(const Document& doc, int atom, const LabelOutline& labelled, const SceneLayout& layout,
+                         const std::vector<bool>& shown, const DrawingStyle& style, const NearbyInk& nearby)
+{
+    const LabelOutline beyond = beyondSymbol(bareSymbolBox(doc.atoms[atom], style), labelled);
+    return collisionsBeyondSymbol(doc, atom, beyond, layout, shown, style, nearby);
+}
+
 // The sides a label's hydrogens are tried on, in order: the side away from its bonds, across,
 // below, above, then right; each once.
 std::vector<HydrogenSide> hydrogenSidesInTurn(HydrogenSide first)
@@ -600,22 +612,29 @@ Crowding layOutHydrogens(const Document& doc, const SceneData& scene, int atom, 
                          NearbyInk& nearby)
 {
     const HydrogenSide first = scene.hydrogenSides[atom];
+    const QRectF symbolBox = bareSymbolBox(doc.atoms[atom], scene.style);
     HydrogenSide best = first;
+    QPainterPath bestPath;
+    LabelOutline bestOutline;
     std::optional<Crowding> fewest;
     // Every side once: a first side above or below leaves the right for last.
     for (HydrogenSide side : hydrogenSidesInTurn(first)) {
-        const LabelOutline outline = labelOutline(atomLabelPath(doc.atoms[atom], hCount, side, scene.style));
-        Crowding count = labelCollisions(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
-        count.between = hydrogensBetween(doc, atom, outline, layout, scene.labelShown, scene.style, nearby);
+        QPainterPath path = atomLabelPath(doc.atoms[atom], hCount, side, scene.style);
+        LabelOutline outline = labelOutline(path);
+        const LabelOutline beyond = beyondSymbol(symbolBox, outline);
+        Crowding count = collisionsBeyondSymbol(doc, atom, beyond, layout, scene.labelShown, scene.style, nearby);
+        count.between = hydrogensBetween(doc, atom, beyond, layout, scene.labelShown, scene.style, nearby);
         if (!fewest || fewerForHydrogens(count, *fewest)) {
             best = side;
+            bestPath = std::move(path);
+            bestOutline = std::move(outline);
             fewest = count;
         }
         if (count.total() == 0 && count.between == 0)
             break;
     }
-    layout.labels[atom] = atomLabelPath(doc.atoms[atom], hCount, best, scene.style);
-    layout.outlines[atom] = labelOutline(layout.labels[atom]);
+    layout.labels[atom] = std::move(bestPath);
+    layout.outlines[atom] = std::move(bestOutline);
     layout.hydrogenSides[atom] = best;
     nearby.labelChanged(atom, layout);
     return *fewest;

@@ -36,9 +36,25 @@ double renderScale(const DrawingStyle& style)
 
 QFont styleFont(const DrawingStyle& style, double factor)
 {
+    const int pixelSize = static_cast<int>(style.fontSize * factor);
+    // Each font is made once per thread and then shared: a font made afresh finds its font
+    // engine again when first measured, which costs more than the label it measures.
+    struct Made {
+        QString family;
+        std::int32_t weight;
+        int pixelSize;
+        QFont font;
+    };
+    constexpr std::size_t kMaxMade = 32; // the styles' few sizes, and label sizes set on atoms
+    thread_local std::vector<Made> made;
+    for (const Made& m : made)
+        if (m.pixelSize == pixelSize && m.weight == style.fontWeight && m.family == style.fontFamily)
+            return m.font;
     QFont font(style.fontFamily, -1, -1, false);
     font.setWeight(static_cast<QFont::Weight>(style.fontWeight));
-    font.setPixelSize(static_cast<int>(style.fontSize * factor));
+    font.setPixelSize(pixelSize);
+    if (made.size() < kMaxMade)
+        made.push_back({style.fontFamily, style.fontWeight, pixelSize, font});
     return font;
 }
 

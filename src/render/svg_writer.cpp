@@ -35,24 +35,32 @@ Step toSteps(double value)
     return whole;
 }
 
-// A number of steps as a decimal with at most two places and no trailing zeros.
-void appendSteps(std::string& out, Step value)
+// The most characters one number of steps takes: a sign, 19 digits, a point and two places.
+constexpr std::ptrdiff_t kStepsRoom = 24;
+
+// A number of steps as a decimal with at most two places and no trailing zeros, written at
+// `at`, which has kStepsRoom characters of room; returns the end of what it wrote.
+char* writeSteps(char* at, Step value)
 {
-    char text[32];
-    char* end = text;
     if (value < 0) {
-        *end++ = '-';
+        *at++ = '-';
         value = -value;
     }
-    end = std::to_chars(end, text + 24, value / 100).ptr;
+    at = std::to_chars(at, at + kStepsRoom - 4, value / 100).ptr;
     const int fraction = static_cast<int>(value % 100);
     if (fraction != 0) {
-        *end++ = '.';
-        *end++ = static_cast<char>('0' + fraction / 10);
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + fraction / 10);
         if (fraction % 10 != 0)
-            *end++ = static_cast<char>('0' + fraction % 10);
+            *at++ = static_cast<char>('0' + fraction % 10);
     }
-    out.append(text, end);
+    return at;
+}
+
+void appendSteps(std::string& out, Step value)
+{
+    char text[kStepsRoom];
+    out.append(text, static_cast<std::size_t>(writeSteps(text, value) - text));
 }
 
 void appendNumber(std::string& out, double value)
@@ -61,15 +69,20 @@ void appendNumber(std::string& out, double value)
 }
 
 // Numbers of a path: separated by a space unless the next one starts with its minus sign.
+// The text gathers in a buffer handed to `out` a piece at a time, so that each character is
+// not a call that checks the string's room.
 class PathText {
 public:
     explicit PathText(std::string& out) : out_(out) {}
 
-    // A command letter, left out where it repeats the last (its numbers then follow on).
+    // A command letter, left out where it repeats the last (its numbers then follow on). Each
+    // command starts room for itself and the six numbers that may follow it.
     void command(char letter)
     {
+        if (buffer_ + sizeof buffer_ - end_ < kCommandRoom)
+            flush();
         if (letter != last_ || letter == 'm' || letter == 'z') {
-            out_ += letter;
+            *end_++ = letter;
             first_ = true;
         }
         last_ = letter;
@@ -77,13 +90,22 @@ public:
     void number(Step value)
     {
         if (!first_ && value >= 0)
-            out_ += ' ';
-        appendSteps(out_, value);
+            *end_++ = ' ';
+        end_ = writeSteps(end_, value);
         first_ = false;
+    }
+    // Hands what is gathered to `out`; done once the path is written.
+    void flush()
+    {
+        out_.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
+        end_ = buffer_;
     }
 
 private:
+    static constexpr std::ptrdiff_t kCommandRoom = 1 + 6 * (1 + kStepsRoom);
     std::string& out_;
+    char buffer_[2048];
+    char* end_ = buffer_;
     char last_ = 0;
     bool first_ = true;
 };
@@ -102,16 +124,16 @@ void appendRelativeBody(std::string& body, const QPainterPath& path)
     if (count == 0)
         return;
     const QPointF origin = path.elementAt(0);
-    const auto steps = [&](int i) {
-        const QPainterPath::Element e = path.elementAt(i);
+    const auto stepsOf = [&](const QPainterPath::Element& e) {
         return StepPoint{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())};
     };
+    const auto steps = [&](int i) { return stepsOf(path.elementAt(i)); };
     PathText text(body);
     StepPoint current;
     StepPoint start;
     for (int i = 1; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        const StepPoint p = steps(i);
+        const StepPoint p = stepsOf(e);
         if (e.isMoveTo()) {
             text.command('m');
             text.number(p.x - current.x);
@@ -139,6 +161,7 @@ void appendRelativeBody(std::string& body, const QPainterPath& path)
             i += 2;
         }
     }
+    text.flush();
 }
 
 std::string relativeBody(const QPainterPath& path)

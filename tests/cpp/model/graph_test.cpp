@@ -259,6 +259,7 @@ TEST(IncidenceScope, LookupsAgreeWithTheBondListAndFollowBondOrder)
 
     const IncidenceScope scope(doc);
     const IncidenceScope otherScope(other); // an inner scope of another document
+    const IncidenceScope again(doc);        // and of the same one, which reads the outer one's lists
     for (int atom = 0; atom < 5; ++atom) {
         SCOPED_TRACE(atom);
         EXPECT_EQ(neighbours(doc, atom), plainNeighbours[atom]);

@@ -90,6 +90,44 @@ TEST(SceneLayout, BondsMeetLabelsWithTheSameGapInEveryStyleAndDirection)
     }
 }
 
+TEST(SceneLayout, EveryLineOfABondBetweenTwoLabelsKeepsTheGapFromEach)
+{
+    // Two different labels at the ends of a single, a double and a triple bond: each line stops
+    // the gap short of the label at each of its ends, and the nearest end meets the gap.
+    const struct {
+        std::int32_t a;
+        std::int32_t b;
+        int order;
+    } cases[] = {{8, 17, 1}, {16, 8, 2}, {7, 15, 3}};
+    for (const DrawingStyle& style : drawingStyleTable()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(style.name.toStdString() + " " + std::to_string(c.a) + "-" + std::to_string(c.b));
+            Document doc;
+            doc.style = style.name;
+            addAtom(doc, 0, 0, c.a);
+            addAtom(doc, 14.4 * std::cos(0.5), 14.4 * std::sin(0.5), c.b);
+            addBond(doc, 0, 1, c.order);
+            const SceneLayout layout = layoutOf(doc);
+            ASSERT_FALSE(layout.outlines[0].empty());
+            ASSERT_FALSE(layout.outlines[1].empty());
+            const std::vector<BondLine>& lines = layout.bondShapes[0].lines;
+            ASSERT_EQ(lines.size(), std::size_t(c.order));
+            double nearestA = 1e9;
+            double nearestB = 1e9;
+            for (const BondLine& line : lines) {
+                const double fromA = distanceToOutline(layout.outlines[0], line.line.p1());
+                const double fromB = distanceToOutline(layout.outlines[1], line.line.p2());
+                EXPECT_GE(fromA, labelGap(style) - 0.05);
+                EXPECT_GE(fromB, labelGap(style) - 0.05);
+                nearestA = std::min(nearestA, fromA);
+                nearestB = std::min(nearestB, fromB);
+            }
+            EXPECT_NEAR(nearestA, labelGap(style), 0.05);
+            EXPECT_NEAR(nearestB, labelGap(style), 0.05);
+        }
+    }
+}
+
 TEST(SceneLayout, ChargesKeepClearOfBondsAndLabels)
 {
     // Nitro and N-oxide nitrogens, a carbanion and a lone ammonium, in every style: each charge
