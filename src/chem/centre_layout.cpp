@@ -284,12 +284,9 @@ bool layOutAroundCentre(RDKit::RWMol& mol)
     // style, whichever way round the centre the first ligand stands.
     constexpr double kChelateShare = 1.1;
     const double bond = RDDepict::BOND_LEN;
-    const double even = 2.0 * kPi / double(centreAtom->getDegree());
-    double spans = 0.0;
-    for (const Ligand& ligand : ligands)
-        spans += ligand.donors.size() == 2 ? kChelateShare * even : 0.0;
-    const double gap = (2.0 * kPi - spans) / double(ligands.size());
-    const double chelateSpan = kChelateShare * even;
+    const double chelateSpan = kChelateShare * 2.0 * kPi / double(centreAtom->getDegree());
+    const auto chelates = std::count_if(ligands.begin(), ligands.end(), [](const Ligand& l) { return l.donors.size() == 2; });
+    const double gap = (2.0 * kPi - double(chelates) * chelateSpan) / double(ligands.size());
     double angle = kPi / 2.0 - (ligands.front().donors.size() == 2 ? chelateSpan / 2.0 : 0.0); // the first ligand at the top
     std::vector<Point> positions(mol.getNumAtoms());
     std::vector<bool> placed(mol.getNumAtoms(), false);
