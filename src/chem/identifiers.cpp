@@ -4,6 +4,7 @@
 #include "chem/double_bond_config.h"
 #include "chem/inchi.h"
 #include "chem/kekule_form.h"
+#include "chem/mol_block_valence.h"
 #include "model/components.h"
 #include "model/graph.h"
 
@@ -222,23 +223,26 @@ std::string molBlockOf(const Document& doc, bool forceV3000, bool kekulize)
     // A drawing RDKit refuses still gets its block.
     const bool sanitized = sanitizeAndAssignStereo(*mol, true);
     RDKit::reapplyMolBlockWedging(*mol);
+    const auto written = [&](bool kekulized) {
+        return withRadicalsAsDrawn(RDKit::MolToMolBlock(*mol, true, -1, kekulized, forceV3000), *mol, sanitized);
+    };
     if (kekulize && sanitized) {
         // The Kekulé block has the drawing's own double bonds, not those RDKit would choose.
         keepStatedKekuleForm(*mol, drawn);
         try {
-            return RDKit::MolToMolBlock(*mol, true, -1, true, forceV3000);
+            return written(true);
         } catch (...) {
             // Aromaticity that cannot be kekulised again is written as aromatic bonds.
         }
     }
-    const std::string block = RDKit::MolToMolBlock(*mol, true, -1, false, forceV3000);
+    const std::string block = written(false);
     if (!sanitized || molBlockReadsBack(block))
         return block;
     // Aromatic bonds (type 4) that a reader cannot kekulise again, as in rings with an N-H
     // (pyrrole, indole): read unsanitised, they would come back as single bonds. Write the
     // Kekulé form of such a drawing instead.
     try {
-        return RDKit::MolToMolBlock(*mol, true, -1, true, forceV3000);
+        return written(true);
     } catch (...) {
         return block;
     }

@@ -5,11 +5,14 @@
 #include "model/graph.h"
 
 #include <GraphMol/Descriptors/MolDescriptors.h>
+#include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/GraphMol.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/SmilesParse/SmilesWrite.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -284,3 +287,66 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("C[C@H](N)C(=O)O", "C/C=C\\C", "OC[C@H]1O[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O",
                       "C[C@@H]1CC[C@H](/C=C/C(=O)O)CC1", "[O-][N+](=O)c1ccc(cc1)/N=N/c1ccccc1",
                       "C[S@@](=O)c1ccccc1", "[NH4+].[Cl-]", "CC(C)(C)[O]"));
+
+namespace {
+
+struct RadicalCase {
+    const char* name;
+    Document doc;
+};
+
+// One atom of element `z`, with its charge and stated radicals, bonded to a carbon when `bonded`.
+Document metal(int z, int charge, int radicals, bool bonded)
+{
+    Document doc;
+    addAtom(doc, 0, 0, z);
+    doc.atoms[0].charge = charge;
+    doc.atoms[0].radicals = radicals;
+    if (bonded) {
+        addAtom(doc, kBondLength, 0, 6);
+        addBond(doc, 0, 1, 1);
+    }
+    return doc;
+}
+
+class MolBlockRadicals : public ::testing::TestWithParam<RadicalCase> {};
+
+// A metal is written so that a reader finds the radicals the drawing has, no more: RDKit's
+// writer gives a bare metal a valence field, which its reader took for radicals.
+TEST_P(MolBlockRadicals, ReadBackWithTheDrawnRadicals)
+{
+    const Document& doc = GetParam().doc;
+    for (const bool v3000 : {false, true}) {
+        const std::string block = molBlockOf(doc, v3000);
+        const std::unique_ptr<RDKit::RWMol> read(RDKit::MolBlockToMol(block, true, false));
+        ASSERT_NE(read, nullptr) << block;
+        const std::optional<Document> back = documentFromMolBlock(block);
+        ASSERT_TRUE(back) << block;
+        ASSERT_EQ(back->atoms.size(), doc.atoms.size());
+        for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
+            EXPECT_EQ(read->getAtomWithIdx(unsigned(i))->getNumRadicalElectrons(), unsigned(doc.atoms[i].radicals))
+                << GetParam().name << (v3000 ? " V3000\n" : " V2000\n") << block;
+            EXPECT_EQ(back->atoms[i].radicals, doc.atoms[i].radicals) << GetParam().name << block;
+            EXPECT_EQ(back->atoms[i].charge, doc.atoms[i].charge) << GetParam().name;
+        }
+        EXPECT_EQ(smilesOf(*back), smilesOf(doc)) << GetParam().name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Metals, MolBlockRadicals,
+    ::testing::Values(RadicalCase{"bare scandium", metal(21, 0, 0, false)},
+                      RadicalCase{"tungsten 5+", metal(74, 5, 0, false)},
+                      RadicalCase{"rhenium with one bond", metal(75, 0, 0, true)},
+                      RadicalCase{"iron with one bond", metal(26, 0, 0, true)},
+                      RadicalCase{"rhenium with a stated radical", metal(75, 0, 1, true)},
+                      RadicalCase{"tin with its stated radicals", metal(50, 0, 2, false)},
+                      RadicalCase{"tin with the hydrogens of its valence", metal(50, 0, 0, false)},
+                      RadicalCase{"lead bonded once", metal(82, 0, 0, true)}),
+    [](const ::testing::TestParamInfo<RadicalCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+} // namespace
