@@ -64,11 +64,19 @@ bool smilesReadsBack(const std::string& smiles)
     }
 }
 
-bool molBlockReadsBack(const std::string& block)
+// Whether RDKit's MOL reader reads the block as `mol`: every atom with its hydrogens. A block of
+// aromatic bonds (type 4) leaves a reader to find the hydrogens of its ring atoms itself, and it
+// may find a Kekulé form without them (hypoxanthine's ring N-H came back as N).
+bool molBlockReadsBackAs(const std::string& block, const RDKit::ROMol& mol)
 {
     try {
-        const std::unique_ptr<RDKit::RWMol> mol(RDKit::MolBlockToMol(block, true, false));
-        return mol != nullptr;
+        const std::unique_ptr<RDKit::RWMol> read(RDKit::MolBlockToMol(block, true, false));
+        if (!read || read->getNumAtoms() != mol.getNumAtoms())
+            return false;
+        for (const RDKit::Atom* atom : mol.atoms())
+            if (read->getAtomWithIdx(atom->getIdx())->getTotalNumHs() != atom->getTotalNumHs())
+                return false;
+        return true;
     } catch (...) {
         return false;
     }
@@ -236,12 +244,13 @@ std::string molBlockOf(const Document& doc, bool forceV3000, bool kekulize)
         }
     }
     const std::string block = written(false);
-    if (!sanitized || molBlockReadsBack(block))
+    if (!sanitized || molBlockReadsBackAs(block, *mol))
         return block;
     // Aromatic bonds (type 4) that a reader cannot kekulise again, as in rings with an N-H
-    // (pyrrole, indole): read unsanitised, they would come back as single bonds. Write the
-    // Kekulé form of such a drawing instead.
+    // (pyrrole, indole): read unsanitised, they would come back as single bonds; or that it
+    // kekulises without a ring's hydrogens (hypoxanthine). Write the drawing's Kekulé form instead.
     try {
+        keepStatedKekuleForm(*mol, drawn);
         return written(true);
     } catch (...) {
         return block;

@@ -7,6 +7,7 @@
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/GraphMol.h>
+#include <GraphMol/MolOps.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/SmilesParse/SmilesWrite.h>
 #include <gtest/gtest.h>
@@ -119,6 +120,31 @@ TEST_P(MolBlockReadsBack, BlockGivesTheSameStructureBack)
     EXPECT_EQ(smilesOf(*back), smilesOf(doc));
     EXPECT_EQ(smilesOf(doc), canonical(GetParam()));
 }
+
+class AromaticMolBlockReadsBack : public ::testing::TestWithParam<const char*> {};
+
+// A block asked for with aromatic bonds reads back as the same structure, hydrogens and all:
+// where a reader would find a Kekulé form without a ring's N-H (hypoxanthine, xanthine), the
+// block holds the Kekulé form instead.
+TEST_P(AromaticMolBlockReadsBack, AromaticBlockGivesTheSameStructureBack)
+{
+    // Drawn from a Kekulé MOL block, as most files give rings: no hydrogen count is stated.
+    std::unique_ptr<RDKit::RWMol> kekule = rdkit(GetParam());
+    RDKit::MolOps::Kekulize(*kekule, true);
+    const std::optional<Document> doc = documentFromMolBlock(RDKit::MolToMolBlock(*kekule));
+    ASSERT_TRUE(doc);
+    const std::string block = molBlockOf(*doc, false, false);
+    const std::optional<Document> back = documentFromMolBlock(block);
+    ASSERT_TRUE(back) << block;
+    EXPECT_EQ(smilesOf(*back), canonical(GetParam())) << block;
+    const std::unique_ptr<RDKit::RWMol> read(RDKit::MolBlockToMol(block, true, false));
+    ASSERT_NE(read, nullptr) << block;
+    EXPECT_EQ(RDKit::MolToSmiles(*read), canonical(GetParam())) << block;
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, AromaticMolBlockReadsBack,
+                         ::testing::Values("c1nc2[nH]cnc2c(=O)[nH]1", "O=c1[nH]c(=O)c2[nH]cnc2[nH]1", "Cc1cnc[nH]1",
+                                           "c1ccc2[nH]ccc2c1", "c1ccccc1", "O=c1cccc[nH]1"));
 
 INSTANTIATE_TEST_SUITE_P(Structures, MolBlockReadsBack,
                          ::testing::Values("c1ccccc1", "c1cc[nH]c1", "N[C@@H](Cc1c[nH]c2ccccc12)C(=O)O",
