@@ -64,9 +64,21 @@ bool smilesReadsBack(const std::string& smiles)
     }
 }
 
-// Whether RDKit's MOL reader reads the block as `mol`: every atom with its hydrogens. A block of
-// aromatic bonds (type 4) leaves a reader to find the hydrogens of its ring atoms itself, and it
-// may find a Kekulé form without them (hypoxanthine's ring N-H came back as N).
+// The hydrogens of the molecule, as atoms and as counts on atoms.
+unsigned hydrogenCount(const RDKit::ROMol& mol)
+{
+    unsigned count = 0;
+    for (const RDKit::Atom* atom : mol.atoms())
+        count += (atom->getAtomicNum() == 1 ? 1 : 0) + atom->getTotalNumHs();
+    return count;
+}
+
+// Whether RDKit's MOL reader reads the block as `mol`, every atom with its hydrogens, and also
+// with its default of taking drawn hydrogens off. A block of aromatic bonds (type 4) leaves a
+// reader to find the hydrogens of its ring atoms itself: it may find a Kekulé form without them
+// (hypoxanthine's ring N-H came back as N), or none, or one without a ring's N-H, once the
+// hydrogens drawn as atoms are taken off first (a pyrrole N-H, a pyridazinedione's N-H drawn as
+// atoms).
 bool molBlockReadsBackAs(const std::string& block, const RDKit::ROMol& mol)
 {
     try {
@@ -76,7 +88,8 @@ bool molBlockReadsBackAs(const std::string& block, const RDKit::ROMol& mol)
         for (const RDKit::Atom* atom : mol.atoms())
             if (read->getAtomWithIdx(atom->getIdx())->getTotalNumHs() != atom->getTotalNumHs())
                 return false;
-        return true;
+        const std::unique_ptr<RDKit::RWMol> stripped(RDKit::MolBlockToMol(block, true, true));
+        return stripped && hydrogenCount(*stripped) == hydrogenCount(mol);
     } catch (...) {
         return false;
     }

@@ -121,30 +121,43 @@ TEST_P(MolBlockReadsBack, BlockGivesTheSameStructureBack)
     EXPECT_EQ(smilesOf(doc), canonical(GetParam()));
 }
 
-class AromaticMolBlockReadsBack : public ::testing::TestWithParam<const char*> {};
+struct AromaticCase {
+    const char* smiles;
+    bool hydrogensDrawn; // every hydrogen an atom of the block the drawing is read from
+};
 
-// A block asked for with aromatic bonds reads back as the same structure, hydrogens and all:
-// where a reader would find a Kekulé form without a ring's N-H (hypoxanthine, xanthine), the
-// block holds the Kekulé form instead.
+class AromaticMolBlockReadsBack : public ::testing::TestWithParam<AromaticCase> {};
+
+// A block asked for with aromatic bonds reads back as the same structure, hydrogens and all, by
+// RDKit's reader with its defaults: where a reader would find a Kekulé form without a ring's N-H
+// (hypoxanthine, xanthine), or none once it takes drawn hydrogens off (a pyrrole N-H drawn as an
+// atom), the block holds the Kekulé form instead.
 TEST_P(AromaticMolBlockReadsBack, AromaticBlockGivesTheSameStructureBack)
 {
     // Drawn from a Kekulé MOL block, as most files give rings: no hydrogen count is stated.
-    std::unique_ptr<RDKit::RWMol> kekule = rdkit(GetParam());
+    std::unique_ptr<RDKit::RWMol> kekule = rdkit(GetParam().smiles);
+    if (GetParam().hydrogensDrawn)
+        RDKit::MolOps::addHs(*kekule);
     RDKit::MolOps::Kekulize(*kekule, true);
     const std::optional<Document> doc = documentFromMolBlock(RDKit::MolToMolBlock(*kekule));
     ASSERT_TRUE(doc);
     const std::string block = molBlockOf(*doc, false, false);
     const std::optional<Document> back = documentFromMolBlock(block);
     ASSERT_TRUE(back) << block;
-    EXPECT_EQ(smilesOf(*back), canonical(GetParam())) << block;
-    const std::unique_ptr<RDKit::RWMol> read(RDKit::MolBlockToMol(block, true, false));
+    EXPECT_EQ(smilesOf(*back), canonical(GetParam().smiles)) << block;
+    const std::unique_ptr<RDKit::RWMol> read(RDKit::MolBlockToMol(block));
     ASSERT_NE(read, nullptr) << block;
-    EXPECT_EQ(RDKit::MolToSmiles(*read), canonical(GetParam())) << block;
+    EXPECT_EQ(RDKit::MolToSmiles(*read), canonical(GetParam().smiles)) << block;
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, AromaticMolBlockReadsBack,
-                         ::testing::Values("c1nc2[nH]cnc2c(=O)[nH]1", "O=c1[nH]c(=O)c2[nH]cnc2[nH]1", "Cc1cnc[nH]1",
-                                           "c1ccc2[nH]ccc2c1", "c1ccccc1", "O=c1cccc[nH]1"));
+                         ::testing::Values(AromaticCase{"c1nc2[nH]cnc2c(=O)[nH]1", false},
+                                           AromaticCase{"O=c1[nH]c(=O)c2[nH]cnc2[nH]1", false},
+                                           AromaticCase{"Cc1cnc[nH]1", false}, AromaticCase{"c1ccc2[nH]ccc2c1", false},
+                                           AromaticCase{"c1ccccc1", false}, AromaticCase{"O=c1cccc[nH]1", false},
+                                           AromaticCase{"Cc1[nH]c2ncncc2c1C", true},
+                                           AromaticCase{"O=c1[nH][nH]c(=O)c2ccccc12", true},
+                                           AromaticCase{"c1ccncc1", true}));
 
 INSTANTIATE_TEST_SUITE_P(Structures, MolBlockReadsBack,
                          ::testing::Values("c1ccccc1", "c1cc[nH]c1", "N[C@@H](Cc1c[nH]c2ccccc12)C(=O)O",
