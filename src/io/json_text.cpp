@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -190,20 +191,31 @@ void appendNumber(std::string& out, double value)
     char scientific[32];
     const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
                                     std::chars_format::scientific).ptr;
+    // The number is put together here and handed to `out` whole: at most a sign, 17 digits, a
+    // point and five zeros, or an exponent of "e-" and three digits.
+    char text[48];
+    char* at = text;
     const char* p = scientific;
     if (*p == '-') {
-        out += '-';
+        *at++ = '-';
         ++p;
     }
-    char digitBuffer[24];
+    char digits[24];
     int count = 0;
     for (; *p != 'e'; ++p)
         if (*p != '.')
-            digitBuffer[count++] = *p;
-    const std::string_view digits(digitBuffer, static_cast<std::size_t>(count));
+            digits[count++] = *p;
     int exponent = 0;
     std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exponent);
     const int decimalPoint = exponent + 1;
+    const auto put = [&at](const char* from, int length) {
+        std::memcpy(at, from, static_cast<std::size_t>(length));
+        at += length;
+    };
+    const auto zeros = [&at](int length) {
+        std::memset(at, '0', static_cast<std::size_t>(length));
+        at += length;
+    };
 
     // The shorter form; on a tie the decimal one. The exponent form adds "e", a sign and at
     // least two digits; the decimal form pads with zeros up to the point or after "0.".
@@ -217,34 +229,38 @@ void appendNumber(std::string& out, double value)
                                                  : decimalPoint <= count + bias;
     if (decimal) {
         if (decimalPoint <= 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-decimalPoint), '0');
-            out += digits;
+            put("0.", 2);
+            zeros(-decimalPoint);
+            put(digits, count);
         } else if (decimalPoint < count) {
-            out += digits.substr(0, static_cast<std::size_t>(decimalPoint));
-            out += '.';
-            out += digits.substr(static_cast<std::size_t>(decimalPoint));
+            put(digits, decimalPoint);
+            *at++ = '.';
+            put(digits + decimalPoint, count - decimalPoint);
         } else {
-            out += digits;
-            out.append(static_cast<std::size_t>(decimalPoint - count), '0');
+            put(digits, count);
+            zeros(decimalPoint - count);
         }
-        return;
+    } else {
+        *at++ = digits[0];
+        if (count > 1) {
+            *at++ = '.';
+            put(digits + 1, count - 1);
+        }
+        put(exponent < 0 ? "e-" : "e+", 2);
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *at++ = '0';
+        at = std::to_chars(at, text + sizeof text, magnitude).ptr;
     }
-    out += digits[0];
-    if (count > 1) {
-        out += '.';
-        out += digits.substr(1);
-    }
-    out += exponent < 0 ? "e-" : "e+";
-    if (std::abs(exponent) < 10)
-        out += '0';
-    appendInteger(out, std::abs(exponent));
+    out.append(text, static_cast<std::size_t>(at - text));
 }
 
 // Writes values in Qt's layouts: compact has no white space; indented puts each member and
 // element on its own line, four spaces deeper per level, and ends the document with a newline.
 class Writer {
 public:
+    friend class Members;
+
     Writer(std::string& out, bool compact) : out_(out), compact_(compact) {}
 
     void document(const Object& root)
@@ -275,12 +291,14 @@ private:
     void generated(const Generated& list, int indent)
     {
         open('[');
-        Object item;
         for (std::size_t i = 0; i < list.count; ++i) {
-            item.clear();
-            list.element(i, item);
             pad(indent + 1);
-            object(item.members(), indent + 1);
+            open('{');
+            Members members(*this, indent + 1);
+            list.element(i, members);
+            if (!members.empty_ && !compact_)
+                out_ += '\n';
+            close('}', indent + 1);
             separate(i + 1 == list.count);
         }
         close(']', indent);
@@ -337,6 +355,67 @@ private:
     std::string& out_;
     bool compact_;
 };
+
+// The separator, padding, key and colon go into the text in one piece: small appends each
+// check the string's room and length.
+std::string& Members::key(QLatin1StringView key)
+{
+    std::string& out = writer_.out_;
+    const bool compact = writer_.compact_;
+    const std::size_t separator = empty_ ? 0 : compact ? 1 : 2;
+    const std::size_t padding = compact ? 0 : static_cast<std::size_t>(4 * (indent_ + 1));
+    const auto length = static_cast<std::size_t>(key.size());
+    const std::size_t start = out.size();
+    out.resize(start + separator + padding + length + (compact ? 3 : 4));
+    char* at = out.data() + start;
+    if (separator > 0)
+        std::memcpy(at, ",\n", separator);
+    at += separator;
+    std::memset(at, ' ', padding);
+    at += padding;
+    *at++ = '"';
+    std::memcpy(at, key.data(), length);
+    at += length;
+    std::memcpy(at, "\": ", compact ? 2 : 3);
+    empty_ = false;
+    return out;
+}
+
+void Members::add(QLatin1StringView name, bool value)
+{
+    key(name) += value ? "true" : "false";
+}
+
+void Members::add(QLatin1StringView name, int value)
+{
+    appendInteger(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, std::int64_t value)
+{
+    appendInteger(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, double value)
+{
+    appendNumber(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, const QString& value)
+{
+    appendString(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, QLatin1StringView value)
+{
+    appendLatin1(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, const Value& value)
+{
+    key(name);
+    writer_.value(value, indent_ + 1);
+}
 
 QByteArray text(const Object& root, JsonLayout layout)
 {
