@@ -39,20 +39,32 @@ Step toSteps(double value)
 constexpr std::ptrdiff_t kStepsRoom = 24;
 
 // A number of steps as a decimal with at most two places and no trailing zeros, written at
-// `at`, which has kStepsRoom characters of room; returns the end of what it wrote.
+// `at`, which has kStepsRoom characters of room; returns the end of what it wrote. Whole parts
+// below 100 (nearly every number of a path, written relative to the point before) are written
+// without a library call.
 char* writeSteps(char* at, Step value)
 {
     if (value < 0) {
         *at++ = '-';
         value = -value;
     }
-    at = std::to_chars(at, at + kStepsRoom - 4, value / 100).ptr;
-    const int fraction = static_cast<int>(value % 100);
+    const Step whole = value / 100;
+    const auto fraction = static_cast<unsigned>(value - whole * 100);
+    if (whole < 10) {
+        *at++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        *at++ = static_cast<char>('0' + whole / 10);
+        *at++ = static_cast<char>('0' + whole % 10);
+    } else {
+        at = std::to_chars(at, at + kStepsRoom - 4, whole).ptr;
+    }
     if (fraction != 0) {
+        const unsigned tenths = fraction / 10;
+        const unsigned hundredths = fraction - tenths * 10;
         *at++ = '.';
-        *at++ = static_cast<char>('0' + fraction / 10);
-        if (fraction % 10 != 0)
-            *at++ = static_cast<char>('0' + fraction % 10);
+        *at++ = static_cast<char>('0' + tenths);
+        if (hundredths != 0)
+            *at++ = static_cast<char>('0' + hundredths);
     }
     return at;
 }
@@ -307,24 +319,36 @@ bool shareable(const DrawnItem& item)
 SharedOutlines sharedOutlines(const DrawnScene& scene)
 {
     SharedOutlines shared;
-    shared.bodies.resize(scene.items.size());
-    shared.numbers.assign(scene.items.size(), -1);
-    std::unordered_map<std::string_view, int> counts; // body to how often it occurs
-    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const std::size_t count = scene.items.size();
+    shared.bodies.resize(count);
+    shared.numbers.assign(count, -1);
+    // Each distinct body once, found by one look-up per item: how often it occurs and its number.
+    struct Outline {
+        int occurrences = 0;
+        int number = -1;
+    };
+    std::vector<Outline> outlines;
+    std::vector<int> outlineOf(count, -1); // per item, into outlines
+    std::unordered_map<std::string_view, int> found;
+    for (std::size_t i = 0; i < count; ++i) {
         if (!shareable(scene.items[i]))
             continue;
         shared.bodies[i] = relativeBody(scene.items[i].path);
-        ++counts[shared.bodies[i]];
-    }
-    std::unordered_map<std::string_view, int> ids; // body to its number
-    for (std::size_t i = 0; i < scene.items.size(); ++i) {
-        const std::string& body = shared.bodies[i];
-        if (body.empty() || counts[body] < 2)
-            continue;
-        const auto [entry, added] = ids.emplace(body, static_cast<int>(shared.defined.size()));
+        const auto [entry, added] = found.emplace(shared.bodies[i], static_cast<int>(outlines.size()));
         if (added)
-            shared.defined.push_back(&body);
-        shared.numbers[i] = entry->second;
+            outlines.emplace_back();
+        ++outlines[entry->second].occurrences;
+        outlineOf[i] = entry->second;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (outlineOf[i] < 0 || outlines[outlineOf[i]].occurrences < 2)
+            continue;
+        Outline& outline = outlines[outlineOf[i]];
+        if (outline.number < 0) {
+            outline.number = static_cast<int>(shared.defined.size());
+            shared.defined.push_back(&shared.bodies[i]);
+        }
+        shared.numbers[i] = outline.number;
     }
     return shared;
 }
