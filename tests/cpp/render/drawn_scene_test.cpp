@@ -232,6 +232,35 @@ TEST(WriteSvg, PathsNumbersSharedOutlinesAndText)
     EXPECT_TRUE(sized[0].startsWith(QStringLiteral("svg width=95 height=40 viewBox=0 0 95.4913 40.2")));
 }
 
+// Path numbers are written to two places without trailing zeros, rounded half away from zero,
+// for whole parts of one, two and more digits, either sign.
+TEST(WriteSvg, NumbersOfEveryLength)
+{
+    const double cases[] = {0.005, 0.05, 0.125, 0.5, 1.0, 9.994, 9.995, 10.0, 10.01, 42.1,
+                            99.99, 99.996, 100.0, 100.5, 123.45, 1000.07, 98765.4321};
+    // What two places of the value read as, by the library's own formatting.
+    const auto expected = [](double value) {
+        QString text = QString::number(std::round(value * 100.0) / 100.0, 'f', 2);
+        while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+            text.chop(1);
+        return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    };
+    for (const double value : cases) {
+        const DrawnScene scene = recordScene(QSizeF(10, 10), 72, [&](QPainter& painter) {
+            painter.setPen(QPen(Qt::black, 1.0));
+            painter.drawLine(QPointF(value, -value), QPointF(0, 0));
+        });
+        const QString x = expected(value);
+        const QString y = expected(-value);
+        const QString start = QStringLiteral("M") + x + (y.startsWith('-') ? QString() : QStringLiteral(" ")) + y;
+        const QString dx = expected(-value); // relative to the start: back to the origin
+        const QString dy = expected(value);
+        const QString move = QStringLiteral("l") + dx + (dy.startsWith('-') ? QString() : QStringLiteral(" ")) + dy;
+        EXPECT_TRUE(svgElements(writeSvg(scene, false)).contains(QStringLiteral("path d=") + start + move))
+            << value << "\n" << writeSvg(scene, false).toStdString();
+    }
+}
+
 // A PNG reads back as the image it was made from, with its resolution and text entries, in the
 // fewest channels that hold it: colour with alpha, grey with alpha, grey alone.
 TEST(WritePng, ReadsBackAsTheImageInTheFewestChannels)
