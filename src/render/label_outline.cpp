@@ -168,18 +168,94 @@ bool insideSpan(QPointF from, QPointF to, const QRectF& box, double& t0, double&
     return t0 <= t1;
 }
 
+// Room for the points of a glyph contour of a few curves, so that it is not grown point by point.
+constexpr qsizetype kContourRoom = 64;
+
+// The curve from `p1` to `p4` as the points of a polyline after `p1`, appended to `polygon`: split
+// in halves until each part is flat to within half a unit of its length (or after nine
+// splits), its end point taken. These are the points QPainterPath::toSubpathPolygons flattens a
+// curve to, the same numbers from the same arithmetic.
+void addFlattenedCurve(QPolygonF& polygon, QPointF p1, QPointF p2, QPointF p3, QPointF p4)
+{
+    struct Curve {
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+    };
+    constexpr double kFlatness = 0.5;
+    constexpr int kMostSplits = 9;
+    Curve curves[kMostSplits + 1];
+    int levels[kMostSplits + 1];
+    curves[0] = {p1.x(), p1.y(), p2.x(), p2.y(), p3.x(), p3.y(), p4.x(), p4.y()};
+    levels[0] = kMostSplits;
+    int top = 0;
+    while (top >= 0) {
+        Curve& b = curves[top];
+        const double y4y1 = b.y4 - b.y1;
+        const double x4x1 = b.x4 - b.x1;
+        double l = std::abs(x4x1) + std::abs(y4y1);
+        double d;
+        if (l > 1.0) {
+            d = std::abs(x4x1 * (b.y1 - b.y2) - y4y1 * (b.x1 - b.x2)) +
+                std::abs(x4x1 * (b.y1 - b.y3) - y4y1 * (b.x1 - b.x3));
+        } else {
+            d = std::abs(b.x1 - b.x2) + std::abs(b.y1 - b.y2) + std::abs(b.x1 - b.x3) + std::abs(b.y1 - b.y3);
+            l = 1.0;
+        }
+        if (d < kFlatness * l || levels[top] == 0) {
+            polygon.append(QPointF(b.x4, b.y4));
+            --top;
+            continue;
+        }
+        // The second half stays where the curve was; the first goes on top, to be taken first.
+        const auto mid = [](double a, double c) { return (a + c) * 0.5; };
+        const double x12 = mid(b.x1, b.x2), y12 = mid(b.y1, b.y2);
+        const double x23 = mid(b.x2, b.x3), y23 = mid(b.y2, b.y3);
+        const double x34 = mid(b.x3, b.x4), y34 = mid(b.y3, b.y4);
+        const double x123 = mid(x12, x23), y123 = mid(y12, y23);
+        const double x234 = mid(x23, x34), y234 = mid(y23, y34);
+        const double x1234 = mid(x123, x234), y1234 = mid(y123, y234);
+        curves[top + 1] = {b.x1, b.y1, x12, y12, x123, y123, x1234, y1234};
+        b = {x1234, y1234, x234, y234, x34, y34, b.x4, b.y4};
+        levels[top + 1] = --levels[top];
+        ++top;
+    }
+}
+
 } // namespace
 
 LabelOutline labelOutline(const QPainterPath& path)
 {
     LabelOutline outline;
-    for (const QPolygonF& contour : path.toSubpathPolygons()) {
-        if (contour.size() < 3)
+    const auto keep = [&outline](QPolygonF& contour) {
+        if (contour.size() >= 3) {
+            outline.boxes.push_back(contour.boundingRect());
+            outline.box = outline.box.isNull() ? outline.boxes.back() : outline.box.united(outline.boxes.back());
+            outline.contours.push_back(std::move(contour));
+        }
+        contour = QPolygonF();
+    };
+    QPolygonF contour;
+    const int count = path.elementCount();
+    QPointF last;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF point(e.x, e.y);
+        if (e.isMoveTo()) {
+            keep(contour);
+            contour.reserve(kContourRoom);
+            contour.append(point);
+        } else if (e.isLineTo()) {
+            contour.append(point);
+        } else if (e.isCurveTo() && i + 2 < count) {
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF end = path.elementAt(i + 2);
+            addFlattenedCurve(contour, last, point, c2, end);
+            last = end;
+            i += 2;
             continue;
-        outline.contours.push_back(contour);
-        outline.boxes.push_back(contour.boundingRect());
-        outline.box = outline.box.isNull() ? outline.boxes.back() : outline.box.united(outline.boxes.back());
+        }
+        last = point;
     }
+    keep(contour);
     return outline;
 }
 
