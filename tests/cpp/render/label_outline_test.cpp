@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace dravone;
 
@@ -113,6 +114,34 @@ TEST(LabelOutline, LinesLeaveTheGlyphWithTheSameGapInEveryDirection)
     // A line that never comes near is not cut; one that ends inside is cut whole.
     EXPECT_EQ(clearFraction(glyph, {0, 10}, {14.4, 10}, gap), 0.0);
     EXPECT_EQ(clearFraction(glyph, {10, 0}, {0, 0}, gap), 1.0);
+}
+
+// Glyphs of many edges, left in every direction from inside and from around them: the line
+// comes clear where it is `gap` from the nearest edge and stays clear up to its far end, as
+// measuring every edge finds it.
+TEST(LabelOutline, LinesLeaveGlyphOutlinesWhereEveryEdgeIsClear)
+{
+    const double gap = 1.4;
+    const double length = 30.0;
+    const double tolerance = 0.01;
+    const QFont font = styleFont(drawingStyleTable().front(), 1.0);
+    for (const char* text : {"O", "Cl", "NH2", "@"}) {
+        const LabelOutline outline = labelOutline(glyphOutline(QPointF(3.25, -1.5), font, QString::fromUtf8(text)));
+        ASSERT_FALSE(outline.empty()) << text;
+        const QPointF middle = outline.box.center();
+        for (const QPointF start : {middle, middle + QPointF(0.7, 0.3), outline.box.topLeft()}) {
+            for (int degrees = 0; degrees < 360; degrees += 15) {
+                const double angle = degrees * std::numbers::pi / 180.0;
+                const QPointF to = start + length * QPointF(std::cos(angle), std::sin(angle));
+                const double t = clearFraction(outline, start, to, gap);
+                const auto at = [&](double s) { return start + s * (to - start); };
+                if (t > 0.0)
+                    EXPECT_NEAR(distanceToOutline(outline, at(t)), gap, tolerance) << text << " " << degrees;
+                for (double s = t + 0.05 / length; s <= 1.0; s += 0.05 / length)
+                    ASSERT_GE(distanceToOutline(outline, at(s)), gap - tolerance) << text << " " << degrees << " at " << s;
+            }
+        }
+    }
 }
 
 TEST(LabelOutline, ClipCutsBothLabelledEndsAndMeetsInTheMiddleWithoutRoom)
