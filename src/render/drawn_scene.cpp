@@ -14,6 +14,9 @@ namespace dravone {
 
 namespace {
 
+// Room for the items of a drawing of a few dozen atoms, made once rather than grown item by item.
+constexpr std::size_t kItemsRoom = 64;
+
 // Every point a stroked and filled outline inks. Round caps and joins reach half the pen's
 // width beyond the outline; square caps and mitred corners reach further, as far as the stroke
 // Qt makes of them.
@@ -143,12 +146,7 @@ private:
     // Keeps an item whose path is already in device units.
     void keep(QPainterPath devicePath, const QPen& pen, const QBrush& brush)
     {
-        DrawnItem item;
-        item.pen = pen;
-        item.brush = brush;
-        item.path = std::move(devicePath);
-        item.antialiased = antialiased_;
-        items_.push_back(std::move(item));
+        items_.emplace_back(std::move(devicePath), pen, brush, antialiased_);
     }
 
     std::vector<DrawnItem>& items_;
@@ -215,6 +213,7 @@ QRectF DrawnScene::bounds() const
 DrawnScene recordScene(const QSizeF& size, double dpi, const Painting& paint)
 {
     DrawnScene scene{size, std::max(1.0, std::round(dpi)), {}};
+    scene.items.reserve(kItemsRoom);
     RecordingDevice device(size, dpi, scene.items);
     QPainter painter;
     if (!painter.begin(&device))

@@ -32,6 +32,10 @@ struct DrawnItem {
     // Moved without copying when a list of items grows: Qt's shared types only hand over their
     // data when moved, but do not declare it.
     DrawnItem() = default;
+    DrawnItem(QPainterPath path, QPen pen, QBrush brush, bool antialiased)
+        : path(std::move(path)), pen(std::move(pen)), brush(std::move(brush)), antialiased(antialiased)
+    {
+    }
     DrawnItem(const DrawnItem&) = default;
     DrawnItem(DrawnItem&&) noexcept = default;
     DrawnItem& operator=(const DrawnItem&) = default;
