@@ -65,9 +65,70 @@ void Object::insert(QLatin1StringView key, Value value)
         members_.insert(at, Member{key, std::move(value)});
 }
 
+// Room for the JSON of a drawing of a few dozen atoms before the text grows.
+constexpr qsizetype kTextRoom = 4096;
+
+// The text being written, in room kept ahead of it: a piece is a bounds check and a copy, not
+// a call that checks a string's room and length and ends it again.
+class Text {
+public:
+    explicit Text(qsizetype room) : bytes_(room, Qt::Uninitialized), begin_(bytes_.data()), end_(begin_) {}
+
+    // Room for `count` more characters at the end of the text; `wrote` moves the end past them.
+    char* room(std::size_t count)
+    {
+        if (static_cast<std::size_t>(bytes_.size() - (end_ - begin_)) < count)
+            grow(count);
+        return end_;
+    }
+    void wrote(char* end) { end_ = end; }
+
+    void append(const char* text, std::size_t count)
+    {
+        std::memcpy(room(count), text, count);
+        end_ += count;
+    }
+    void append(std::size_t count, char c)
+    {
+        std::memset(room(count), c, count);
+        end_ += count;
+    }
+    Text& operator+=(char c)
+    {
+        *room(1) = c;
+        ++end_;
+        return *this;
+    }
+    Text& operator+=(std::string_view text)
+    {
+        append(text.data(), text.size());
+        return *this;
+    }
+
+    // The text written, handed over whole.
+    QByteArray take()
+    {
+        bytes_.truncate(end_ - begin_);
+        return std::move(bytes_);
+    }
+
+private:
+    void grow(std::size_t count)
+    {
+        const qsizetype used = end_ - begin_;
+        bytes_.resize(std::max(2 * bytes_.size(), used + static_cast<qsizetype>(count)));
+        begin_ = bytes_.data();
+        end_ = begin_ + used;
+    }
+
+    QByteArray bytes_;
+    char* begin_;
+    char* end_;
+};
+
 namespace {
 
-void appendInteger(std::string& out, std::int64_t value)
+void appendInteger(Text& out, std::int64_t value)
 {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -79,14 +140,14 @@ char hexDigit(unsigned value)
     return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
-void appendUnicodeEscape(std::string& out, char16_t unit)
+void appendUnicodeEscape(Text& out, char16_t unit)
 {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += hexDigit((unit >> shift) & 0xf);
 }
 
-void appendAscii(std::string& out, char16_t unit)
+void appendAscii(Text& out, char16_t unit)
 {
     if (unit >= 0x20 && unit != '"' && unit != '\\') {
         out += static_cast<char>(unit);
@@ -104,7 +165,7 @@ void appendAscii(std::string& out, char16_t unit)
     }
 }
 
-void appendUtf8(std::string& out, char32_t code)
+void appendUtf8(Text& out, char32_t code)
 {
     if (code < 0x800) {
         out += static_cast<char>(0xc0 | code >> 6);
@@ -121,7 +182,7 @@ void appendUtf8(std::string& out, char32_t code)
 
 // The string between quotes: control characters, quote and backslash escaped, the rest in
 // UTF-8; a surrogate without its partner becomes a \u escape of itself.
-void appendString(std::string& out, const char16_t* unit, const char16_t* end)
+void appendString(Text& out, const char16_t* unit, const char16_t* end)
 {
     out += '"';
     while (unit != end) {
@@ -139,7 +200,7 @@ void appendString(std::string& out, const char16_t* unit, const char16_t* end)
     out += '"';
 }
 
-void appendString(std::string& out, const QString& text)
+void appendString(Text& out, const QString& text)
 {
     const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
     appendString(out, begin, begin + text.size());
@@ -152,7 +213,7 @@ inline bool isPlain(char c)
 }
 
 // Runs of characters that need no escape (every key, nearly every value) are copied whole.
-void appendLatin1(std::string& out, QLatin1StringView text)
+void appendLatin1(Text& out, QLatin1StringView text)
 {
     out += '"';
     const char* c = text.data();
@@ -174,9 +235,10 @@ void appendLatin1(std::string& out, QLatin1StringView text)
     out += '"';
 }
 
-} // namespace
-
-void appendNumber(std::string& out, double value)
+// A finite number as Qt's JSON writer writes it: whole numbers up to 2^53 in magnitude as
+// integers ("0" for -0), others in the shorter of decimal and exponent form ("1e-07", "1e+300").
+// Non-finite numbers are "null".
+void appendNumber(Text& out, double value)
 {
     if (!std::isfinite(value)) {
         out += "null";
@@ -255,13 +317,15 @@ void appendNumber(std::string& out, double value)
     out.append(text, static_cast<std::size_t>(at - text));
 }
 
+} // namespace
+
 // Writes values in Qt's layouts: compact has no white space; indented puts each member and
 // element on its own line, four spaces deeper per level, and ends the document with a newline.
 class Writer {
 public:
     friend class Members;
 
-    Writer(std::string& out, bool compact) : out_(out), compact_(compact) {}
+    Writer(Text& out, bool compact) : out_(out), compact_(compact) {}
 
     void document(const Object& root)
     {
@@ -352,31 +416,36 @@ private:
             out_.append(static_cast<std::size_t>(4 * indent), ' ');
     }
 
-    std::string& out_;
+    Text& out_;
     bool compact_;
 };
 
-// The separator, padding, key and colon go into the text in one piece: small appends each
-// check the string's room and length.
-std::string& Members::key(QLatin1StringView key)
+// The separator, padding, key and colon go into the text in one piece, a character at a time
+// but for the key and the padding.
+Text& Members::key(QLatin1StringView key)
 {
-    std::string& out = writer_.out_;
+    Text& out = writer_.out_;
     const bool compact = writer_.compact_;
-    const std::size_t separator = empty_ ? 0 : compact ? 1 : 2;
     const std::size_t padding = compact ? 0 : static_cast<std::size_t>(4 * (indent_ + 1));
     const auto length = static_cast<std::size_t>(key.size());
-    const std::size_t start = out.size();
-    out.resize(start + separator + padding + length + (compact ? 3 : 4));
-    char* at = out.data() + start;
-    if (separator > 0)
-        std::memcpy(at, ",\n", separator);
-    at += separator;
-    std::memset(at, ' ', padding);
-    at += padding;
+    char* at = out.room(2 + padding + length + 4); // ",\n", padding, '"', key, "\": "
+    if (!empty_) {
+        *at++ = ',';
+        if (!compact)
+            *at++ = '\n';
+    }
+    if (padding > 0) {
+        std::memset(at, ' ', padding);
+        at += padding;
+    }
     *at++ = '"';
     std::memcpy(at, key.data(), length);
     at += length;
-    std::memcpy(at, "\": ", compact ? 2 : 3);
+    *at++ = '"';
+    *at++ = ':';
+    if (!compact)
+        *at++ = ' ';
+    out.wrote(at);
     empty_ = false;
     return out;
 }
@@ -419,10 +488,9 @@ void Members::add(QLatin1StringView name, const Value& value)
 
 QByteArray text(const Object& root, JsonLayout layout)
 {
-    std::string out;
-    out.reserve(1024);
+    Text out(kTextRoom);
     Writer(out, layout == JsonLayout::Compact).document(root);
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    return out.take();
 }
 
 } // namespace dravone::json

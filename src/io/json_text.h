@@ -25,6 +25,7 @@ struct Member;
 class Value;
 class Object;
 class Writer;
+class Text;
 
 // The members of one object, written out as they are added: no tree of values is built for
 // them. Keys come in ascending order (the order Qt's writer sorts them into), each once; a key
@@ -43,7 +44,7 @@ public:
 private:
     friend class Writer;
     Members(Writer& writer, int indent) : writer_(writer), indent_(indent) {}
-    std::string& key(QLatin1StringView key); // writes what comes before the value
+    Text& key(QLatin1StringView key); // writes what comes before the value
 
     Writer& writer_;
     int indent_;
@@ -115,10 +116,5 @@ private:
 
 // The object's JSON text in the given layout: what QJsonDocument(object).toJson(layout) gives.
 QByteArray text(const Object& root, JsonLayout layout);
-
-// A finite number as Qt's JSON writer writes it: whole numbers up to 2^53 in magnitude as
-// integers ("0" for -0), others in the shorter of decimal and exponent form ("1e-07", "1e+300").
-// Non-finite numbers are "null".
-void appendNumber(std::string& out, double value);
 
 } // namespace dravone::json
