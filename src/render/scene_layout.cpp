@@ -119,9 +119,11 @@ double inkCell(const DrawingStyle& style)
 class Placer {
 public:
     // `area`: the drawing's atoms' bounds, where the ink map files nearly all of its ink.
-    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area)
+    // `adjacency`: adjacencyLists(doc).
+    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area,
+           std::vector<std::vector<int>> adjacency)
         : ink(area, inkCell(scene.style)), doc_(doc), scene_(scene), layout_(layout), gap_(gap),
-          adjacency_(adjacencyLists(doc))
+          adjacency_(std::move(adjacency))
     {
     }
 
@@ -882,10 +884,10 @@ double labelGap(const DrawingStyle& style)
     return kLabelGapPoints / renderScale(style);
 }
 
-std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown)
+std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown,
+                                   const std::vector<std::vector<int>>& adjacency)
 {
     std::vector<bool> centres(doc.atoms.size(), false);
-    const auto adjacency = adjacencyLists(doc);
     std::vector<int> doubles(doc.atoms.size(), 0);
     for (const Bond& bond : doc.bonds) {
         if (bond.order == 2) {
@@ -985,8 +987,9 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
 
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
-    const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown);
-    Placer placer(doc, scene, layout, gap, area);
+    std::vector<std::vector<int>> adjacency = adjacencyLists(doc);
+    const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown, adjacency);
+    Placer placer(doc, scene, layout, gap, area, std::move(adjacency));
     for (const LabelOutline& outline : layout.outlines)
         addOutlineInk(placer.ink, outline);
     layout.bonds = doc.bonds;
