@@ -913,6 +913,7 @@ std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const
 {
     const double half = style.lineWidth / 2.0;
     std::vector<InkStroke> strokes;
+    strokes.reserve(shapes.lines.size() + shapes.hashes.size() + (shapes.filled ? shapes.filled->size() : 0));
     for (const BondLine& line : shapes.lines) {
         const bool bold = bond.stereo == BondStereo::Bold && line.role == LineRole::mainLine;
         strokes.push_back({line.line, bold ? style.boldWidth / 2.0 : half});
