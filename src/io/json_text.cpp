@@ -262,11 +262,16 @@ void appendNumber(Text& out, double value)
         *at++ = '-';
         ++p;
     }
+    // "d.ddde+XX" or "de+XX": the first digit, then those after the point.
+    const auto* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
     char digits[24];
-    int count = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digits[count++] = *p;
+    digits[0] = *p;
+    int count = 1;
+    if (e - p > 1) {
+        std::memcpy(digits + 1, p + 2, static_cast<std::size_t>(e - p - 2));
+        count += static_cast<int>(e - p - 2);
+    }
+    p = e;
     int exponent = 0;
     std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exponent);
     const int decimalPoint = exponent + 1;

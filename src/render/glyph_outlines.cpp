@@ -36,8 +36,8 @@ struct TextHash {
 // first looks in what it has found before, by font and then by text: the fonts a drawing asks
 // with are copies of the few its thread keeps (styleFont), told apart by QFont::isCopyOf, which
 // compares one pointer, where the shared table hashes and compares every property of the font
-// and takes a lock.
-template <typename Value>
+// and takes a lock. `Kind` tells apart caches of values of one type (each has its own front).
+template <typename Value, typename Kind>
 class FontTextCache {
 public:
     template <typename Make>
@@ -102,7 +102,7 @@ private:
 
 QPainterPath outlineAtOrigin(const QFont& font, const QString& text)
 {
-    static FontTextCache<QPainterPath> cache;
+    static FontTextCache<QPainterPath, struct Outlines> cache;
     return cache.get(font, text, [&] {
         QPainterPath outline;
         outline.addText(QPointF(0.0, 0.0), font, text);
@@ -142,8 +142,14 @@ double textAdvance(const QFont& font, const QString& text)
     const auto measure = [&] { return QFontMetricsF(font).horizontalAdvance(text); };
     if (text.size() > kMaxCachedText)
         return measure();
-    static FontTextCache<double> cache;
+    static FontTextCache<double, struct Advances> cache;
     return cache.get(font, text, measure);
+}
+
+double capHeight(const QFont& font)
+{
+    static FontTextCache<double, struct CapHeights> cache;
+    return cache.get(font, QString(), [&] { return QFontMetricsF(font).capHeight(); });
 }
 
 } // namespace dravone

@@ -160,8 +160,9 @@ TEST(GlyphOutline, SameAsTheFontsOutlineFromEveryThread)
     EXPECT_EQ(wrong, 0);
 }
 
-// A width from the cache is the font's own, for fonts that differ only in size, weight or slant
-// asked one after the other.
+// A width and a cap height from the caches are the font's own, for fonts that differ only in
+// size, weight or slant asked one after the other (more fonts than a thread keeps apart), and
+// the two caches keep their values apart (the width of no text is 0).
 TEST(TextAdvance, SameAsTheFontsWidthForEveryFace)
 {
     const QString texts[] = {QStringLiteral("W"), QStringLiteral("NH"), QStringLiteral("2"), QStringLiteral("CO2Me"),
@@ -176,6 +177,10 @@ TEST(TextAdvance, SameAsTheFontsWidthForEveryFace)
                     for (int again = 0; again < 2; ++again)
                         EXPECT_EQ(textAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text))
                             << text.toStdString() << " face " << face << " factor " << factor;
+                for (int again = 0; again < 2; ++again) {
+                    EXPECT_EQ(capHeight(font), QFontMetricsF(font).capHeight()) << " face " << face << " factor " << factor;
+                    EXPECT_EQ(textAdvance(font, QString()), 0.0);
+                }
             }
         }
     }
