@@ -84,17 +84,14 @@ public:
         add(path, devicePen_, brush_);
     }
 
-    // Each line's ends are mapped to device units before its path is made (the same numbers
-    // as mapping the path), so that no path is made twice.
+    // Each line's ends are mapped to device units (the same numbers as mapping a path of it).
     void drawLines(const QLineF* lines, int count) override
     {
         if (!DrawnItem::strokes(devicePen_))
             return;
-        for (int i = 0; i < count; ++i) {
-            QPainterPath path(transform_.map(lines[i].p1()));
-            path.lineTo(transform_.map(lines[i].p2()));
-            keep(std::move(path), devicePen_, noBrush_);
-        }
+        for (int i = 0; i < count; ++i)
+            items_.emplace_back(QLineF(transform_.map(lines[i].p1()), transform_.map(lines[i].p2())), devicePen_,
+                                antialiased_);
     }
 
     void drawRects(const QRectF* rects, int count) override
@@ -195,9 +192,18 @@ private:
 
 } // namespace
 
+QPainterPath DrawnItem::outline() const
+{
+    if (!line)
+        return path;
+    QPainterPath drawn(line->p1());
+    drawn.lineTo(line->p2());
+    return drawn;
+}
+
 QRectF DrawnItem::bounds() const
 {
-    return inkBounds(path, pen, stroked());
+    return inkBounds(outline(), pen, stroked());
 }
 
 QRectF DrawnScene::bounds() const
@@ -230,7 +236,7 @@ void replayScene(QPainter& painter, const DrawnScene& scene)
         painter.setRenderHint(QPainter::Antialiasing, item.antialiased);
         painter.setPen(item.pen);
         painter.setBrush(item.brush);
-        painter.drawPath(item.path);
+        painter.drawPath(item.outline());
     }
     painter.restore();
 }

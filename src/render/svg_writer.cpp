@@ -128,9 +128,31 @@ struct StepPoint {
     bool operator==(const StepPoint&) const = default;
 };
 
+// A straight line as the elements of the path QPainterPath makes of it (a move to its first
+// end and a line to its second), written as the same text as that path. QPainterPath::lineTo
+// adds nothing for an end that equals the start (QPointF's comparison, with its tolerance) or
+// has a coordinate that is not finite or beyond 1e128.
+struct LineElements {
+    const QLineF& line;
+
+    int elementCount() const
+    {
+        const auto usable = [](double c) { return std::isfinite(c) && std::abs(c) < 1e128; };
+        const QPointF end = line.p2();
+        return end == line.p1() || !usable(end.x()) || !usable(end.y()) ? 1 : 2;
+    }
+    QPainterPath::Element elementAt(int i) const
+    {
+        const QPointF p = i == 0 ? line.p1() : line.p2();
+        return {p.x(), p.y(), i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement};
+    }
+};
+
 // The path after its first point, in relative commands from that point: the same outline at
 // another place gives the same text. A subpath that ends where it started is closed with "z".
-void appendRelativeBody(std::string& body, const QPainterPath& path)
+// `Elements` is a QPainterPath or LineElements.
+template <typename Elements>
+void appendRelativeBody(std::string& body, const Elements& path)
 {
     const int count = path.elementCount();
     if (count == 0)
@@ -292,7 +314,8 @@ void appendText(std::string& out, const TextRun& run)
     out += "</text>\n";
 }
 
-void appendStart(std::string& out, const QPainterPath& path)
+template <typename Elements>
+void appendStart(std::string& out, const Elements& path)
 {
     const QPointF start = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
     out += 'M';
@@ -351,6 +374,16 @@ SharedOutlines sharedOutlines(const DrawnScene& scene)
         shared.numbers[i] = outline.number;
     }
     return shared;
+}
+
+// Calls `write` with the item's outline: its path, or its line as LineElements.
+template <typename Write>
+void withOutline(const DrawnItem& item, Write write)
+{
+    if (item.line)
+        write(LineElements{*item.line});
+    else
+        write(item.path);
 }
 
 bool opaqueStroke(const DrawnItem& item)
@@ -445,16 +478,20 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
             if (!pathOpen)
                 out += "<path d=\"";
             pathOpen = true;
-            appendStart(out, item.path);
-            appendRelativeBody(out, item.path);
+            withOutline(item, [&](const auto& outline) {
+                appendStart(out, outline);
+                appendRelativeBody(out, outline);
+            });
         } else {
             closePath();
             out += "<path d=\"";
-            appendStart(out, item.path);
-            if (shared.bodies[i].empty())
-                appendRelativeBody(out, item.path);
-            else
-                out += shared.bodies[i];
+            withOutline(item, [&](const auto& outline) {
+                appendStart(out, outline);
+                if (shared.bodies[i].empty())
+                    appendRelativeBody(out, outline);
+                else
+                    out += shared.bodies[i];
+            });
             out += "\"/>\n";
         }
     }

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 using namespace dravone;
@@ -83,7 +84,7 @@ TEST(RecordScene, ItemsInDeviceUnitsWithTheirPensAndBounds)
     EXPECT_TRUE(line.antialiased);
     EXPECT_DOUBLE_EQ(line.pen.widthF(), 3.0);
     EXPECT_EQ(line.pen.color(), QColor(Qt::red));
-    EXPECT_EQ(line.path.elementAt(1), QPointF(30, 20));
+    EXPECT_EQ(line.outline().elementAt(1), QPointF(30, 20));
     EXPECT_EQ(line.bounds(), QRectF(QPointF(8.5, 18.5), QPointF(31.5, 21.5)));
     const DrawnItem& triangle = scene.items[1];
     EXPECT_FALSE(triangle.stroked());
@@ -263,6 +264,41 @@ TEST(WriteSvg, NumbersOfEveryLength)
         const QString move = QStringLiteral("l") + dx + (dy.startsWith('-') ? QString() : QStringLiteral(" ")) + dy;
         EXPECT_TRUE(svgElements(writeSvg(scene, false)).contains(QStringLiteral("path d=") + start + move))
             << value << "\n" << writeSvg(scene, false).toStdString();
+    }
+}
+
+// A line is written as the text of the path QPainterPath makes of it, whether its ends lie apart,
+// coincide, or differ by less than QPointF's tolerance (the path then holds no line at all).
+TEST(WriteSvg, LinesAreWrittenAsTheirPaths)
+{
+    const struct {
+        const char* name;
+        QPointF a;
+        QPointF b;
+    } cases[] = {
+        {"apart", {1.25, 2.5}, {-3.125, 7.0}},
+        {"the same point", {4.0, 4.0}, {4.0, 4.0}},
+        {"within the tolerance", {4.0, 4.0}, {4.0 + 1e-13, 4.0}},
+        {"at zero", {0.0, 0.0}, {1e-13, 0.0}},
+        {"just beyond the tolerance", {4.0, 4.0}, {4.0 + 1e-9, 4.0}},
+        {"far off", {1e6, -2e6}, {1e6 + 0.004, -2e6}},
+    };
+    for (const auto& c : cases) {
+        for (const QColor& colour : {QColor(Qt::black), QColor(0, 0, 0, 128)}) { // merged, and alone
+            const auto svgOf = [&](const std::function<void(QPainter&)>& draw) {
+                return writeSvg(recordScene(QSizeF(10, 10), 72, [&](QPainter& painter) {
+                    painter.setPen(QPen(colour, 1.0));
+                    painter.drawLine(QPointF(0, 0), QPointF(1, 1));
+                    draw(painter);
+                    painter.drawLine(QPointF(2, 2), QPointF(3, 1));
+                }), false);
+            };
+            QPainterPath path(c.a);
+            path.lineTo(c.b);
+            EXPECT_EQ(svgOf([&](QPainter& painter) { painter.drawLine(c.a, c.b); }),
+                      svgOf([&](QPainter& painter) { painter.drawPath(path); }))
+                << c.name << " alpha " << colour.alpha();
+        }
     }
 }
 
