@@ -909,27 +909,33 @@ std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>&
     return centres;
 }
 
-std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style)
+void visitBondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style,
+                  const std::function<void(const InkStroke&)>& visit)
 {
     const double half = style.lineWidth / 2.0;
-    std::vector<InkStroke> strokes;
-    strokes.reserve(shapes.lines.size() + shapes.hashes.size() + (shapes.filled ? shapes.filled->size() : 0));
     for (const BondLine& line : shapes.lines) {
         const bool bold = bond.stereo == BondStereo::Bold && line.role == LineRole::mainLine;
-        strokes.push_back({line.line, bold ? style.boldWidth / 2.0 : half});
+        visit({line.line, bold ? style.boldWidth / 2.0 : half});
     }
     for (const QLineF& hash : shapes.hashes)
-        strokes.push_back({hash, half});
+        visit({hash, half});
     if (shapes.filled) {
         const QPolygonF& polygon = *shapes.filled;
         for (qsizetype i = 0; i < polygon.size(); ++i)
-            strokes.push_back({QLineF(polygon[i], polygon[(i + 1) % polygon.size()]), half});
+            visit({QLineF(polygon[i], polygon[(i + 1) % polygon.size()]), half});
     }
     if (shapes.wavy) {
         for (const QPolygonF& polyline : shapes.wavy->toSubpathPolygons())
             for (qsizetype i = 0; i + 1 < polyline.size(); ++i)
-                strokes.push_back({QLineF(polyline[i], polyline[i + 1]), half});
+                visit({QLineF(polyline[i], polyline[i + 1]), half});
     }
+}
+
+std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style)
+{
+    std::vector<InkStroke> strokes;
+    strokes.reserve(shapes.lines.size() + shapes.hashes.size() + (shapes.filled ? shapes.filled->size() : 0));
+    visitBondInk(bond, shapes, style, [&strokes](const InkStroke& stroke) { strokes.push_back(stroke); });
     return strokes;
 }
 
@@ -1004,8 +1010,8 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
         const BondEnds ends{a.empty() ? nullptr : &a, b.empty() ? nullptr : &b, gap,
                             cumulated[bond.a] ? kAlleneGap : 0.0, cumulated[bond.b] ? kAlleneGap : 0.0};
         layout.bondShapes.push_back(bondShapes(doc, static_cast<int>(i), bond, style, ends));
-        for (const InkStroke& stroke : bondInk(bond, layout.bondShapes.back(), style))
-            placer.ink.addStroke(stroke);
+        visitBondInk(bond, layout.bondShapes.back(), style,
+                     [&placer](const InkStroke& stroke) { placer.ink.addStroke(stroke); });
     }
     for (const std::vector<int>& ring : layout.circledRings) {
         const RingCircle circle = ringCircle(doc, ring);
@@ -1033,11 +1039,11 @@ QRectF layoutBounds(const SceneLayout& layout, const DrawingStyle& style)
         if (!label.isEmpty())
             add(label.boundingRect());
     for (std::size_t i = 0; i < layout.bonds.size(); ++i) {
-        for (const InkStroke& stroke : bondInk(layout.bonds[i], layout.bondShapes[i], style)) {
+        visitBondInk(layout.bonds[i], layout.bondShapes[i], style, [&add](const InkStroke& stroke) {
             const QPointF grow(stroke.halfWidth, stroke.halfWidth);
             const QRectF box = QRectF(stroke.line.p1(), stroke.line.p2()).normalized();
             add(QRectF(box.topLeft() - grow, box.bottomRight() + grow));
-        }
+        });
     }
     for (const PlacedMark& mark : layout.marks)
         add(mark.box);
