@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <string_view>
+#include <cstdint>
 #include <unordered_map>
 
 namespace dravone {
@@ -21,11 +21,9 @@ using Step = long long;
 // drawing has.
 Step toSteps(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
     const double steps = value * kSteps;
-    if (!(std::abs(steps) < 0x1p52))
-        return std::llround(steps);
+    if (!(std::abs(steps) < 0x1p52)) // large, infinite or not a number
+        return std::isfinite(value) ? std::llround(steps) : 0;
     Step whole = static_cast<Step>(steps); // toward zero; steps - whole is exact below 2^52
     const double rest = steps - static_cast<double>(whole);
     if (rest >= 0.5)
@@ -148,33 +146,52 @@ struct LineElements {
     }
 };
 
-// The path after its first point, in relative commands from that point: the same outline at
-// another place gives the same text. A subpath that ends where it started is closed with "z".
-// `Elements` is a QPainterPath or LineElements.
+// One element of a path after its first, in steps from the first point.
+struct RelativeStep {
+    StepPoint point;
+    QPainterPath::ElementType type;
+    bool operator==(const RelativeStep&) const = default;
+};
+using RelativeSteps = std::vector<RelativeStep>;
+
+// The elements of the path after its first, in steps from the first point: what its relative
+// text is written from, and what tells outlines that give the same text alike. `Elements` is a
+// QPainterPath or LineElements.
 template <typename Elements>
-void appendRelativeBody(std::string& body, const Elements& path)
+void relativeSteps(const Elements& path, RelativeSteps& steps)
 {
+    steps.clear();
     const int count = path.elementCount();
-    if (count == 0)
+    if (count < 2)
         return;
     const QPointF origin = path.elementAt(0);
-    const auto stepsOf = [&](const QPainterPath::Element& e) {
-        return StepPoint{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())};
-    };
-    const auto steps = [&](int i) { return stepsOf(path.elementAt(i)); };
+    steps.resize(static_cast<std::size_t>(count - 1));
+    RelativeStep* step = steps.data();
+    for (int i = 1; i < count; ++i, ++step) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        *step = {{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())}, e.type};
+    }
+}
+
+// The path after its first point, in relative commands from that point, from its relative
+// steps: the same outline at another place gives the same text. A subpath that ends where it
+// started is closed with "z".
+void appendRelativeBody(std::string& body, const RelativeStep* steps, std::size_t count)
+{
     PathText text(body);
     StepPoint current;
     StepPoint start;
-    for (int i = 1; i < count; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        const StepPoint p = stepsOf(e);
-        if (e.isMoveTo()) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const StepPoint p = steps[k].point;
+        switch (steps[k].type) {
+        case QPainterPath::MoveToElement:
             text.command('m');
             text.number(p.x - current.x);
             text.number(p.y - current.y);
             current = start = p;
-        } else if (e.isLineTo()) {
-            const bool last = i + 1 == count || path.elementAt(i + 1).isMoveTo();
+            break;
+        case QPainterPath::LineToElement: {
+            const bool last = k + 1 == count || steps[k + 1].type == QPainterPath::MoveToElement;
             if (last && p == start && !(p == current)) {
                 text.command('z');
             } else {
@@ -183,27 +200,43 @@ void appendRelativeBody(std::string& body, const Elements& path)
                 text.number(p.y - current.y);
             }
             current = p;
-        } else if (e.isCurveTo() && i + 2 < count) {
-            const StepPoint c2 = steps(i + 1);
-            const StepPoint end = steps(i + 2);
-            text.command('c');
-            for (const StepPoint& q : {p, c2, end}) {
-                text.number(q.x - current.x);
-                text.number(q.y - current.y);
+            break;
+        }
+        case QPainterPath::CurveToElement:
+            if (k + 2 < count) {
+                const StepPoint end = steps[k + 2].point;
+                text.command('c');
+                for (const StepPoint& q : {p, steps[k + 1].point, end}) {
+                    text.number(q.x - current.x);
+                    text.number(q.y - current.y);
+                }
+                current = end;
+                k += 2;
             }
-            current = end;
-            i += 2;
+            break;
+        default: break; // a curve's data without its curve
         }
     }
     text.flush();
 }
 
-std::string relativeBody(const QPainterPath& path)
+void appendRelativeBody(std::string& body, const QPainterPath& path)
 {
-    std::string body;
-    body.reserve(static_cast<std::size_t>(path.elementCount()) * 10);
-    appendRelativeBody(body, path);
-    return body;
+    RelativeSteps steps;
+    relativeSteps(path, steps);
+    appendRelativeBody(body, steps.data(), steps.size());
+}
+
+// A line's one step (none where it holds no line), without a list made for it.
+void appendRelativeBody(std::string& body, const LineElements& line)
+{
+    if (line.elementCount() < 2)
+        return;
+    const QPointF origin = line.line.p1();
+    const QPointF end = line.line.p2();
+    const RelativeStep step{{toSteps(end.x() - origin.x()), toSteps(end.y() - origin.y())},
+                            QPainterPath::LineToElement};
+    appendRelativeBody(body, &step, 1);
 }
 
 void appendColour(std::string& out, const char* name, const QColor& colour)
@@ -326,10 +359,10 @@ void appendStart(std::string& out, const Elements& path)
 }
 
 // Outlines only filled (labels and other text) that occur more than once, by their relative
-// text, numbered in order of first occurrence. The relative text of every such outline is kept,
-// shared or not, so that none is written twice.
+// steps (the same steps, the same text), numbered in order of first occurrence. The relative
+// text of each distinct outline is written once, for its first occurrence.
 struct SharedOutlines {
-    std::vector<std::string> bodies;            // per item; empty for items that are not outlines
+    std::vector<std::string> bodies;            // per item: the text of a distinct outline's first occurrence
     std::vector<int> numbers;                   // per item; -1 for items not shared
     std::vector<const std::string*> defined;    // in order of numbers
 };
@@ -339,30 +372,54 @@ bool shareable(const DrawnItem& item)
     return item.filled() && !item.stroked() && !item.text && item.path.elementCount() > 2;
 }
 
+struct StepsHash {
+    std::size_t operator()(const RelativeSteps* steps) const
+    {
+        // Each element's steps and kind folded into one word: outlines that differ at all
+        // nearly always differ in it, and the table compares them whole in any case.
+        std::uint64_t hash = steps->size();
+        for (const RelativeStep& step : *steps) {
+            const auto x = static_cast<std::uint64_t>(step.point.x);
+            const auto y = static_cast<std::uint64_t>(step.point.y);
+            hash = (hash ^ (x + (y << 24) + (static_cast<std::uint64_t>(step.type) << 48))) * 0x9e3779b97f4a7c15ULL;
+        }
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
+};
+
+struct StepsEqual {
+    bool operator()(const RelativeSteps* a, const RelativeSteps* b) const { return *a == *b; }
+};
+
 SharedOutlines sharedOutlines(const DrawnScene& scene)
 {
     SharedOutlines shared;
     const std::size_t count = scene.items.size();
     shared.bodies.resize(count);
     shared.numbers.assign(count, -1);
-    // Each distinct body once, found by one look-up per item: how often it occurs and its number.
+    // Each distinct outline once, found by one look-up per item: how often it occurs, where
+    // first, and its number.
     struct Outline {
+        std::size_t first = 0;
         int occurrences = 0;
         int number = -1;
     };
     std::vector<Outline> outlines;
     std::vector<int> outlineOf(count, -1); // per item, into outlines
-    std::unordered_map<std::string_view, int> found;
+    std::vector<RelativeSteps> steps(count);
+    std::unordered_map<const RelativeSteps*, int, StepsHash, StepsEqual> found;
     for (std::size_t i = 0; i < count; ++i) {
         if (!shareable(scene.items[i]))
             continue;
-        shared.bodies[i] = relativeBody(scene.items[i].path);
-        const auto [entry, added] = found.emplace(shared.bodies[i], static_cast<int>(outlines.size()));
+        relativeSteps(scene.items[i].path, steps[i]);
+        const auto [entry, added] = found.emplace(&steps[i], static_cast<int>(outlines.size()));
         if (added)
-            outlines.emplace_back();
+            outlines.push_back({i, 0, -1});
         ++outlines[entry->second].occurrences;
         outlineOf[i] = entry->second;
     }
+    for (const Outline& outline : outlines)
+        appendRelativeBody(shared.bodies[outline.first], steps[outline.first].data(), steps[outline.first].size());
     for (std::size_t i = 0; i < count; ++i) {
         if (outlineOf[i] < 0 || outlines[outlineOf[i]].occurrences < 2)
             continue;
