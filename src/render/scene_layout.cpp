@@ -122,12 +122,9 @@ public:
     // `adjacency`: adjacencyLists(doc).
     Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area,
            std::vector<std::vector<int>> adjacency)
-        : ink(area, inkCell(scene.style)), doc_(doc), scene_(scene), layout_(layout), gap_(gap),
-          adjacency_(std::move(adjacency))
+        : doc_(doc), scene_(scene), layout_(layout), gap_(gap), area_(area), adjacency_(std::move(adjacency))
     {
     }
-
-    InkMap ink;
 
     // The directions taken around the atom: its bonds, its written hydrogens and what has
     // been placed beside it.
@@ -169,7 +166,7 @@ public:
         std::function<bool(const QRectF&)> owned;
         if (ownAtomsOnly)
             owned = [this, atom, &reach](const QRectF& box) { return nearerOwn(atom, reach.around, box); };
-        const QPointF centre = placeClear(ink, angles, [&shape](double) { return shape; }, reach, owned).centre;
+        const QPointF centre = placeClear(ink(), angles, [&shape](double) { return shape; }, reach, owned).centre;
         PlacedMark mark{kind, atom, text.translated(centre), {}, shape.translated(centre)};
         add(mark);
     }
@@ -183,7 +180,7 @@ public:
             const QPointF corner(std::abs(across.x()) + r, std::abs(across.y()) + r);
             return QRectF(-corner, corner);
         };
-        const Placement placed = placeClear(ink, angles, shape, reach);
+        const Placement placed = placeClear(ink(), angles, shape, reach);
         const QPointF centre = placed.centre;
         PlacedMark mark{kind, atom, {}, {}, {}};
         // A pair lies across the direction it was placed along.
@@ -218,9 +215,36 @@ private:
         return true;
     }
 
+    // The ink that placed items keep clear of: the labels' glyphs, the bonds' strokes, the ring
+    // circles and what has been placed. Made when the first item is placed (the layout is then
+    // complete): most drawings place none.
+    InkMap& ink()
+    {
+        if (ink_)
+            return *ink_;
+        const DrawingStyle& style = scene_.style;
+        InkMap& ink = ink_.emplace(area_, inkCell(style));
+        for (const LabelOutline& outline : layout_.outlines)
+            ink.addBoxes(outline.contourBoxes());
+        for (std::size_t i = 0; i < layout_.bonds.size(); ++i)
+            visitBondInk(layout_.bonds[i], layout_.bondShapes[i], style,
+                         [&ink](const InkStroke& stroke) { ink.addStroke(stroke); });
+        for (const std::vector<int>& ring : layout_.circledRings) {
+            const RingCircle circle = ringCircle(doc_, ring);
+            for (int k = 0; k < kCircleSegments; ++k) {
+                const double t0 = 2 * pi * k / kCircleSegments;
+                const double t1 = 2 * pi * (k + 1) / kCircleSegments;
+                ink.addStroke({QLineF(circle.centre + circle.radius * QPointF(std::cos(t0), std::sin(t0)),
+                                      circle.centre + circle.radius * QPointF(std::cos(t1), std::sin(t1))),
+                               style.lineWidth / 2.0});
+            }
+        }
+        return ink;
+    }
+
     void add(const PlacedMark& mark)
     {
-        ink.addBox(mark.box);
+        ink().addBox(mark.box);
         if (mark.atom >= 0 && static_cast<std::size_t>(mark.atom) < marksOf_.size())
             marksOf_[mark.atom].push_back(layout_.marks.size());
         layout_.marks.push_back(mark);
@@ -230,7 +254,9 @@ private:
     const SceneData& scene_;
     SceneLayout& layout_;
     double gap_;
+    QRectF area_;
     std::vector<std::vector<int>> adjacency_;
+    std::optional<InkMap> ink_;
     std::vector<std::vector<std::size_t>> marksOf_ = std::vector<std::vector<std::size_t>>(doc_.atoms.size());
 };
 
@@ -872,11 +898,6 @@ void breakText(const Document& doc, const SceneData& scene, int atom, SceneLayou
     }
 }
 
-void addOutlineInk(InkMap& ink, const LabelOutline& outline)
-{
-    ink.addBoxes(outline.contourBoxes());
-}
-
 } // namespace
 
 double labelGap(const DrawingStyle& style)
@@ -997,8 +1018,6 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     std::vector<std::vector<int>> adjacency = adjacencyLists(doc);
     const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown, adjacency);
     Placer placer(doc, scene, layout, gap, area, std::move(adjacency));
-    for (const LabelOutline& outline : layout.outlines)
-        addOutlineInk(placer.ink, outline);
     layout.bonds = doc.bonds;
     layout.bondShapes.reserve(doc.bonds.size());
     for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
@@ -1010,18 +1029,6 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
         const BondEnds ends{a.empty() ? nullptr : &a, b.empty() ? nullptr : &b, gap,
                             cumulated[bond.a] ? kAlleneGap : 0.0, cumulated[bond.b] ? kAlleneGap : 0.0};
         layout.bondShapes.push_back(bondShapes(doc, static_cast<int>(i), bond, style, ends));
-        visitBondInk(bond, layout.bondShapes.back(), style,
-                     [&placer](const InkStroke& stroke) { placer.ink.addStroke(stroke); });
-    }
-    for (const std::vector<int>& ring : layout.circledRings) {
-        const RingCircle circle = ringCircle(doc, ring);
-        for (int k = 0; k < kCircleSegments; ++k) {
-            const double t0 = 2 * pi * k / kCircleSegments;
-            const double t1 = 2 * pi * (k + 1) / kCircleSegments;
-            placer.ink.addStroke({QLineF(circle.centre + circle.radius * QPointF(std::cos(t0), std::sin(t0)),
-                                         circle.centre + circle.radius * QPointF(std::cos(t1), std::sin(t1))),
-                                  style.lineWidth / 2.0});
-        }
     }
 
     placeCharges(doc, scene, placer);
