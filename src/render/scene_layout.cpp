@@ -3,6 +3,7 @@
 #include "model/double_bond_side.h"
 #include "formats/arrangement.h"
 #include "model/graph.h"
+#include "model/label_room.h"
 #include "model/spatial_grid.h"
 #include "render/aromatic_rings.h"
 #include "render/atom_labels.h"
@@ -119,10 +120,8 @@ double inkCell(const DrawingStyle& style)
 class Placer {
 public:
     // `area`: the drawing's atoms' bounds, where the ink map files nearly all of its ink.
-    // `adjacency`: adjacencyLists(doc).
-    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area,
-           std::vector<std::vector<int>> adjacency)
-        : doc_(doc), scene_(scene), layout_(layout), gap_(gap), area_(area), adjacency_(std::move(adjacency))
+    Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area)
+        : doc_(doc), scene_(scene), layout_(layout), gap_(gap), area_(area)
     {
     }
 
@@ -132,7 +131,7 @@ public:
     {
         const QPointF centre = position(atom);
         std::vector<double> angles;
-        for (int n : adjacency_[atom])
+        for (int n : adjacency()[atom])
             angles.push_back(angleTo(centre, position(n)));
         if (scene_.labelShown[atom] && scene_.facts.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
             doc_.atoms[atom].label.isEmpty())
@@ -205,14 +204,22 @@ private:
             return other != atom && scene_.labelShown[other] && !layout_.outlines[other].empty() &&
                    rectDistance(box, layout_.outlines[other].box) < distance;
         };
-        for (int n : adjacency_[atom]) {
+        for (int n : adjacency()[atom]) {
             if (nearer(n))
                 return false;
-            for (int m : adjacency_[n])
+            for (int m : adjacency()[n])
                 if (nearer(m))
                     return false;
         }
         return true;
+    }
+
+    // The atoms' neighbours, listed when first asked for: most drawings place nothing.
+    const std::vector<std::vector<int>>& adjacency() const
+    {
+        if (!adjacency_)
+            adjacency_ = adjacencyLists(doc_);
+        return *adjacency_;
     }
 
     // The ink that placed items keep clear of: the labels' glyphs, the bonds' strokes, the ring
@@ -255,7 +262,7 @@ private:
     SceneLayout& layout_;
     double gap_;
     QRectF area_;
-    std::vector<std::vector<int>> adjacency_;
+    mutable std::optional<std::vector<std::vector<int>>> adjacency_;
     std::optional<InkMap> ink_;
     std::vector<std::vector<std::size_t>> marksOf_ = std::vector<std::vector<std::size_t>>(doc_.atoms.size());
 };
@@ -905,8 +912,7 @@ double labelGap(const DrawingStyle& style)
     return kLabelGapPoints / renderScale(style);
 }
 
-std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown,
-                                   const std::vector<std::vector<int>>& adjacency)
+std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown)
 {
     std::vector<bool> centres(doc.atoms.size(), false);
     std::vector<int> doubles(doc.atoms.size(), 0);
@@ -916,12 +922,21 @@ std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>&
             ++doubles[bond.b];
         }
     }
+    const std::vector<int> degrees = atomDegrees(doc);
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        if (doc.atoms[i].z != 6 || labelShown[i] || adjacency[i].size() != 2 || doubles[i] != 2)
+        if (doc.atoms[i].z != 6 || labelShown[i] || degrees[i] != 2 || doubles[i] != 2)
             continue;
+        // Its two neighbours, as adjacencyLists lists them.
+        std::vector<int> ends;
+        for (const Bond& bond : doc.bonds) {
+            if (bond.a == static_cast<int>(i))
+                ends.push_back(bond.b);
+            if (bond.b == static_cast<int>(i))
+                ends.push_back(bond.a);
+        }
         const QPointF c(doc.atoms[i].x, doc.atoms[i].y);
-        const Atom& u = doc.atoms[adjacency[i][0]];
-        const Atom& v = doc.atoms[adjacency[i][1]];
+        const Atom& u = doc.atoms[ends[0]];
+        const Atom& v = doc.atoms[ends[1]];
         double between = std::abs(angleTo(c, {u.x, u.y}) - angleTo(c, {v.x, v.y}));
         if (between > pi)
             between = 2 * pi - between;
@@ -1015,9 +1030,8 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
 
     layout.circledRings = circledRings(doc, scene.facts);
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
-    std::vector<std::vector<int>> adjacency = adjacencyLists(doc);
-    const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown, adjacency);
-    Placer placer(doc, scene, layout, gap, area, std::move(adjacency));
+    const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown);
+    Placer placer(doc, scene, layout, gap, area);
     layout.bonds = doc.bonds;
     layout.bondShapes.reserve(doc.bonds.size());
     for (std::size_t i = 0; i < doc.bonds.size(); ++i) {

@@ -53,9 +53,8 @@ struct SceneLayout {
 double labelGap(const DrawingStyle& style);
 
 // Whether the atom is the centre of a cumulated C=C=C (or C=C=O, O=C=O) drawn without a label:
-// a carbon with just two bonds, both double, nearly in line. `adjacency` is adjacencyLists(doc).
-std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown,
-                                   const std::vector<std::vector<int>>& adjacency);
+// a carbon with just two bonds, both double, nearly in line.
+std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown);
 
 SceneLayout layoutScene(const Document& doc, const SceneData& scene);
 
