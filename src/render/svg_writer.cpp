@@ -18,8 +18,8 @@ constexpr double kSteps = 100.0; // written steps per device unit: two decimals
 using Step = long long;
 
 // Rounded half away from zero, as std::llround, without its library call for the values a
-// drawing has.
-Step toSteps(double value)
+// drawing has. Inlined: it runs for both coordinates of every point written.
+[[gnu::always_inline]] inline Step toSteps(double value)
 {
     const double steps = value * kSteps;
     if (!(std::abs(steps) < 0x1p52)) // large, infinite or not a number
