@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <new>
-#include <optional>
 #include <string>
 
 namespace py = pybind11;
@@ -28,14 +27,9 @@ constexpr int kMaxPictureSide = 20000;
 const QColor kDefaultHighlight(255, 170, 170);
 constexpr double kNotebookDpi = 144.0; // sharp on high-density screens, not too large
 
-// The document to draw, the caller's own unless a style is asked for (then a restyled copy),
-// and the options.
 struct Picture {
-    const Document* source;
-    std::optional<Document> restyled;
+    Document doc;
     ExportOptions options;
-
-    const Document& doc() const { return restyled ? *restyled : *source; }
 };
 
 int pixelSide(const py::handle& value, const char* name)
@@ -116,11 +110,9 @@ void applyOption(Picture& picture, const std::string& name, const py::handle& va
         options.highlightBonds = highlightArgument(value);
     else if (name == "legend")
         options.legend = QString::fromStdString(value.cast<std::string>());
-    else if (name == "style") {
-        if (!picture.restyled)
-            picture.restyled = *picture.source;
-        setDocumentStyle(*picture.restyled, value.cast<py::str>());
-    } else if (name == "embed")
+    else if (name == "style")
+        setDocumentStyle(picture.doc, value.cast<py::str>());
+    else if (name == "embed")
         options.embed = value.cast<bool>();
     else
         throw py::type_error("unexpected keyword argument '" + name + "'");
@@ -130,7 +122,7 @@ void applyOption(Picture& picture, const std::string& name, const py::handle& va
 // no picture takes or a value of the wrong type, ValueError for a value out of range.
 Picture pictureRequest(const Document& doc, const py::kwargs& keywords)
 {
-    Picture picture{&doc, std::nullopt, {}};
+    Picture picture{doc, {}};
     for (const auto& [key, value] : keywords) {
         const std::string name = key.cast<std::string>();
         if (value.is_none() && name != "background")
@@ -156,8 +148,8 @@ double dpiArgument(double dpi)
 py::str svgText(const Document& doc, const py::kwargs& keywords)
 {
     const Picture picture = pictureRequest(doc, keywords);
-    refuseOversizedPicture(picture.doc(), picture.options, false);
-    const QByteArray svg = released([&] { return renderSvg(picture.doc(), picture.options); });
+    refuseOversizedPicture(picture.doc, picture.options, false);
+    const QByteArray svg = released([&] { return renderSvg(picture.doc, picture.options); });
     return py::str(svg.constData(), static_cast<std::size_t>(svg.size()));
 }
 
@@ -167,13 +159,13 @@ py::bytes pngBytes(const Document& doc, double dpi, const py::kwargs& keywords)
     picture.options.dpi = dpiArgument(dpi);
     // Text is refused before the drawing is laid out; the one layout then serves the pixel
     // budget and the painting.
-    refuseOversizedPicture(picture.doc(), picture.options, false);
-    const LaidOutDrawing drawing = released([&] { return layOutDrawing(picture.doc()); });
-    if (const std::optional<QString> refusal = pictureRefusal(picture.doc(), drawing, picture.options, true))
+    refuseOversizedPicture(picture.doc, picture.options, false);
+    const LaidOutDrawing drawing = released([&] { return layOutDrawing(picture.doc); });
+    if (const std::optional<QString> refusal = pictureRefusal(picture.doc, drawing, picture.options, true))
         throw py::value_error(refusal->toStdString());
     bool allocated = true;
     const QByteArray png = released([&] {
-        const QImage image = renderImage(picture.doc(), drawing, picture.options);
+        const QImage image = renderImage(picture.doc, drawing, picture.options);
         allocated = !image.isNull();
         return allocated ? encodePng(image) : QByteArray();
     });
@@ -187,8 +179,8 @@ py::bytes pngBytes(const Document& doc, double dpi, const py::kwargs& keywords)
 py::bytes pdfBytes(const Document& doc, const py::kwargs& keywords)
 {
     const Picture picture = pictureRequest(doc, keywords);
-    refuseOversizedPicture(picture.doc(), picture.options, false);
-    const QByteArray pdf = released([&] { return renderPdf(picture.doc(), picture.options); });
+    refuseOversizedPicture(picture.doc, picture.options, false);
+    const QByteArray pdf = released([&] { return renderPdf(picture.doc, picture.options); });
     if (pdf.isEmpty())
         throw py::value_error("cannot render this drawing as PDF");
     return py::bytes(pdf.constData(), static_cast<std::size_t>(pdf.size()));
@@ -201,7 +193,7 @@ void exportPicture(const Document& doc, const py::object& pathArg, const py::kwa
     if (!pictureFormatForSuffix(QFileInfo(path).suffix()))
         throw py::value_error("cannot export " + path.toStdString() + ": the name must end in .svg, .png or .pdf");
     raiseForUnusablePath(path, true);
-    if (const auto failure = released([&] { return writePictureFile(picture.doc(), path, picture.options); }))
+    if (const auto failure = released([&] { return writePictureFile(picture.doc, path, picture.options); }))
         throw py::value_error("cannot export " + path.toStdString() + ": " + failure->toStdString());
 }
 
@@ -229,11 +221,10 @@ py::object gridPicture(const std::vector<Document>& docs, const std::optional<st
     std::vector<QString> captions;
     for (const std::string& legend : legends.value_or(std::vector<std::string>{}))
         captions.push_back(QString::fromStdString(legend));
-    const Document blank;
-    const Picture picture = pictureRequest(blank, keywords);
+    Picture picture = pictureRequest(Document{}, keywords);
     std::vector<Document> styled = docs;
     for (Document& doc : styled)
-        doc.style = picture.doc().style;
+        doc.style = picture.doc.style;
     const QByteArray bytes = released([&] { return renderGrid(styled, captions, layout, picture.options, *kind); });
     if (bytes.isEmpty())
         throw py::value_error("cannot draw the grid");
