@@ -206,7 +206,7 @@ bool insideSpan(QPointF from, QPointF to, const QRectF& box, double& t0, double&
 constexpr qsizetype kContourRoom = 64;
 
 // The curve from `p1` to `p4` as the points of a polyline after `p1`, appended to `polygon`: split
-// in halves until each part is flat to within half a unit of its length (or after nine
+// in halves until each piece is flat to within half a unit of its length (or after nine
 // splits), its end point taken. These are the points QPainterPath::toSubpathPolygons flattens a
 // curve to, the same numbers from the same arithmetic.
 void addFlattenedCurve(QPolygonF& polygon, QPointF p1, QPointF p2, QPointF p3, QPointF p4)

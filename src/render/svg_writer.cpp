@@ -37,9 +37,9 @@ using Step = long long;
 constexpr std::ptrdiff_t kStepsRoom = 24;
 
 // A number of steps as a decimal with at most two places and no trailing zeros, written at
-// `at`, which has kStepsRoom characters of room; returns the end of what it wrote. Whole parts
-// below 100 (nearly every number of a path, written relative to the point before) are written
-// without a library call.
+// `at`, which has kStepsRoom characters of room; returns the end of what it wrote. Numbers
+// below 100 units (nearly every number of a path, written relative to the point before) are
+// written without a library call.
 char* writeSteps(char* at, Step value)
 {
     if (value < 0) {

@@ -239,7 +239,7 @@ TEST(WriteSvg, PathsNumbersSharedOutlinesAndText)
 }
 
 // Path numbers are written to two places without trailing zeros, rounded half away from zero,
-// for whole parts of one, two and more digits, either sign.
+// with one, two and more digits before the point, either sign.
 TEST(WriteSvg, NumbersOfEveryLength)
 {
     const double cases[] = {0.005, 0.05, 0.125, 0.5, 1.0, 9.994, 9.995, 10.0, 10.01, 42.1,

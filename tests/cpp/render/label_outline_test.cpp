@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, QPainterPath>> outlineCases()
                 for (const QPointF origin : origins)
                     cases.emplace_back(style.name.toStdString() + " " + text,
                                        glyphOutline(origin, styleFont(style, factor), QString::fromUtf8(text)));
-    // A flat, a tiny, a large, a huge (flattened to the most parts) and a looping curve; two
+    // A flat, a tiny, a large, a huge (split the most times) and a looping curve; two
     // subpaths; one too short.
     QPainterPath curves;
     curves.moveTo(0, 0);
