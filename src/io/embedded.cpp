@@ -168,10 +168,14 @@ QByteArray embedDocumentInSvg(const QByteArray& svg, const Document& doc)
     const qsizetype tagEnd = tag < 0 ? -1 : svg.indexOf('>', tag);
     if (tagEnd < 0)
         return svg;
-    const QByteArray carrier = "\n<metadata id=\"dravone\">" + carrierPayload(doc) +
-                               "</metadata>";
-    QByteArray result = svg;
-    result.insert(tagEnd + 1, carrier);
+    // The picture with the carrier after its opening tag, put together in one piece.
+    constexpr QByteArrayView open("\n<metadata id=\"dravone\">");
+    constexpr QByteArrayView close("</metadata>");
+    const QByteArray payload = carrierPayload(doc);
+    const QByteArrayView picture(svg);
+    QByteArray result;
+    result.reserve(picture.size() + open.size() + payload.size() + close.size());
+    result.append(picture.first(tagEnd + 1)).append(open).append(payload).append(close).append(picture.sliced(tagEnd + 1));
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -64,9 +65,70 @@ void Object::insert(QLatin1StringView key, Value value)
         members_.insert(at, Member{key, std::move(value)});
 }
 
+// Room for the JSON of a drawing of a few dozen atoms before the text grows.
+constexpr qsizetype kTextRoom = 4096;
+
+// The text being written, in room kept ahead of it: a piece is a bounds check and a copy, not
+// a call that checks a string's room and length and ends it again.
+class Text {
+public:
+    explicit Text(qsizetype room) : bytes_(room, Qt::Uninitialized), begin_(bytes_.data()), end_(begin_) {}
+
+    // Room for `count` more characters at the end of the text; `wrote` moves the end past them.
+    char* room(std::size_t count)
+    {
+        if (static_cast<std::size_t>(bytes_.size() - (end_ - begin_)) < count)
+            grow(count);
+        return end_;
+    }
+    void wrote(char* end) { end_ = end; }
+
+    void append(const char* text, std::size_t count)
+    {
+        std::memcpy(room(count), text, count);
+        end_ += count;
+    }
+    void append(std::size_t count, char c)
+    {
+        std::memset(room(count), c, count);
+        end_ += count;
+    }
+    Text& operator+=(char c)
+    {
+        *room(1) = c;
+        ++end_;
+        return *this;
+    }
+    Text& operator+=(std::string_view text)
+    {
+        append(text.data(), text.size());
+        return *this;
+    }
+
+    // The text written, handed over whole.
+    QByteArray take()
+    {
+        bytes_.truncate(end_ - begin_);
+        return std::move(bytes_);
+    }
+
+private:
+    void grow(std::size_t count)
+    {
+        const qsizetype used = end_ - begin_;
+        bytes_.resize(std::max(2 * bytes_.size(), used + static_cast<qsizetype>(count)));
+        begin_ = bytes_.data();
+        end_ = begin_ + used;
+    }
+
+    QByteArray bytes_;
+    char* begin_;
+    char* end_;
+};
+
 namespace {
 
-void appendInteger(std::string& out, std::int64_t value)
+void appendInteger(Text& out, std::int64_t value)
 {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -78,14 +140,14 @@ char hexDigit(unsigned value)
     return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
-void appendUnicodeEscape(std::string& out, char16_t unit)
+void appendUnicodeEscape(Text& out, char16_t unit)
 {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += hexDigit((unit >> shift) & 0xf);
 }
 
-void appendAscii(std::string& out, char16_t unit)
+void appendAscii(Text& out, char16_t unit)
 {
     if (unit >= 0x20 && unit != '"' && unit != '\\') {
         out += static_cast<char>(unit);
@@ -103,7 +165,7 @@ void appendAscii(std::string& out, char16_t unit)
     }
 }
 
-void appendUtf8(std::string& out, char32_t code)
+void appendUtf8(Text& out, char32_t code)
 {
     if (code < 0x800) {
         out += static_cast<char>(0xc0 | code >> 6);
@@ -120,7 +182,7 @@ void appendUtf8(std::string& out, char32_t code)
 
 // The string between quotes: control characters, quote and backslash escaped, the rest in
 // UTF-8; a surrogate without its partner becomes a \u escape of itself.
-void appendString(std::string& out, const char16_t* unit, const char16_t* end)
+void appendString(Text& out, const char16_t* unit, const char16_t* end)
 {
     out += '"';
     while (unit != end) {
@@ -138,7 +200,7 @@ void appendString(std::string& out, const char16_t* unit, const char16_t* end)
     out += '"';
 }
 
-void appendString(std::string& out, const QString& text)
+void appendString(Text& out, const QString& text)
 {
     const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
     appendString(out, begin, begin + text.size());
@@ -151,7 +213,7 @@ inline bool isPlain(char c)
 }
 
 // Runs of characters that need no escape (every key, nearly every value) are copied whole.
-void appendLatin1(std::string& out, QLatin1StringView text)
+void appendLatin1(Text& out, QLatin1StringView text)
 {
     out += '"';
     const char* c = text.data();
@@ -173,9 +235,10 @@ void appendLatin1(std::string& out, QLatin1StringView text)
     out += '"';
 }
 
-} // namespace
-
-void appendNumber(std::string& out, double value)
+// A finite number as Qt's JSON writer writes it: whole numbers up to 2^53 in magnitude as
+// integers ("0" for -0), others in the shorter of decimal and exponent form ("1e-07", "1e+300").
+// Non-finite numbers are "null".
+void appendNumber(Text& out, double value)
 {
     if (!std::isfinite(value)) {
         out += "null";
@@ -190,20 +253,36 @@ void appendNumber(std::string& out, double value)
     char scientific[32];
     const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
                                     std::chars_format::scientific).ptr;
+    // The number is put together here and handed to `out` whole: at most a sign, 17 digits, a
+    // point and five zeros, or an exponent of "e-" and three digits.
+    char text[48];
+    char* at = text;
     const char* p = scientific;
     if (*p == '-') {
-        out += '-';
+        *at++ = '-';
         ++p;
     }
-    char digitBuffer[24];
-    int count = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digitBuffer[count++] = *p;
-    const std::string_view digits(digitBuffer, static_cast<std::size_t>(count));
+    // "d.ddde+XX" or "de+XX": the first digit, then those after the point.
+    const auto* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
+    char digits[24];
+    digits[0] = *p;
+    int count = 1;
+    if (e - p > 1) {
+        std::memcpy(digits + 1, p + 2, static_cast<std::size_t>(e - p - 2));
+        count += static_cast<int>(e - p - 2);
+    }
+    p = e;
     int exponent = 0;
     std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exponent);
     const int decimalPoint = exponent + 1;
+    const auto put = [&at](const char* from, int length) {
+        std::memcpy(at, from, static_cast<std::size_t>(length));
+        at += length;
+    };
+    const auto zeros = [&at](int length) {
+        std::memset(at, '0', static_cast<std::size_t>(length));
+        at += length;
+    };
 
     // The shorter form; on a tie the decimal one. The exponent form adds "e", a sign and at
     // least two digits; the decimal form pads with zeros up to the point or after "0.".
@@ -217,35 +296,41 @@ void appendNumber(std::string& out, double value)
                                                  : decimalPoint <= count + bias;
     if (decimal) {
         if (decimalPoint <= 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-decimalPoint), '0');
-            out += digits;
+            put("0.", 2);
+            zeros(-decimalPoint);
+            put(digits, count);
         } else if (decimalPoint < count) {
-            out += digits.substr(0, static_cast<std::size_t>(decimalPoint));
-            out += '.';
-            out += digits.substr(static_cast<std::size_t>(decimalPoint));
+            put(digits, decimalPoint);
+            *at++ = '.';
+            put(digits + decimalPoint, count - decimalPoint);
         } else {
-            out += digits;
-            out.append(static_cast<std::size_t>(decimalPoint - count), '0');
+            put(digits, count);
+            zeros(decimalPoint - count);
         }
-        return;
+    } else {
+        *at++ = digits[0];
+        if (count > 1) {
+            *at++ = '.';
+            put(digits + 1, count - 1);
+        }
+        put(exponent < 0 ? "e-" : "e+", 2);
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *at++ = '0';
+        at = std::to_chars(at, text + sizeof text, magnitude).ptr;
     }
-    out += digits[0];
-    if (count > 1) {
-        out += '.';
-        out += digits.substr(1);
-    }
-    out += exponent < 0 ? "e-" : "e+";
-    if (std::abs(exponent) < 10)
-        out += '0';
-    appendInteger(out, std::abs(exponent));
+    out.append(text, static_cast<std::size_t>(at - text));
 }
+
+} // namespace
 
 // Writes values in Qt's layouts: compact has no white space; indented puts each member and
 // element on its own line, four spaces deeper per level, and ends the document with a newline.
 class Writer {
 public:
-    Writer(std::string& out, bool compact) : out_(out), compact_(compact) {}
+    friend class Members;
+
+    Writer(Text& out, bool compact) : out_(out), compact_(compact) {}
 
     void document(const Object& root)
     {
@@ -275,12 +360,14 @@ private:
     void generated(const Generated& list, int indent)
     {
         open('[');
-        Object item;
         for (std::size_t i = 0; i < list.count; ++i) {
-            item.clear();
-            list.element(i, item);
             pad(indent + 1);
-            object(item.members(), indent + 1);
+            open('{');
+            Members members(*this, indent + 1);
+            list.element(i, members);
+            if (!members.empty_ && !compact_)
+                out_ += '\n';
+            close('}', indent + 1);
             separate(i + 1 == list.count);
         }
         close(']', indent);
@@ -334,16 +421,81 @@ private:
             out_.append(static_cast<std::size_t>(4 * indent), ' ');
     }
 
-    std::string& out_;
+    Text& out_;
     bool compact_;
 };
 
+// The separator, padding, key and colon go into the text in one piece, a character at a time
+// but for the key and the padding.
+Text& Members::key(QLatin1StringView key)
+{
+    Text& out = writer_.out_;
+    const bool compact = writer_.compact_;
+    const std::size_t padding = compact ? 0 : static_cast<std::size_t>(4 * (indent_ + 1));
+    const auto length = static_cast<std::size_t>(key.size());
+    char* at = out.room(2 + padding + length + 4); // ",\n", padding, '"', key, "\": "
+    if (!empty_) {
+        *at++ = ',';
+        if (!compact)
+            *at++ = '\n';
+    }
+    if (padding > 0) {
+        std::memset(at, ' ', padding);
+        at += padding;
+    }
+    *at++ = '"';
+    std::memcpy(at, key.data(), length);
+    at += length;
+    *at++ = '"';
+    *at++ = ':';
+    if (!compact)
+        *at++ = ' ';
+    out.wrote(at);
+    empty_ = false;
+    return out;
+}
+
+void Members::add(QLatin1StringView name, bool value)
+{
+    key(name) += value ? "true" : "false";
+}
+
+void Members::add(QLatin1StringView name, int value)
+{
+    appendInteger(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, std::int64_t value)
+{
+    appendInteger(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, double value)
+{
+    appendNumber(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, const QString& value)
+{
+    appendString(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, QLatin1StringView value)
+{
+    appendLatin1(key(name), value);
+}
+
+void Members::add(QLatin1StringView name, const Value& value)
+{
+    key(name);
+    writer_.value(value, indent_ + 1);
+}
+
 QByteArray text(const Object& root, JsonLayout layout)
 {
-    std::string out;
-    out.reserve(1024);
+    Text out(kTextRoom);
     Writer(out, layout == JsonLayout::Compact).document(root);
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    return out.take();
 }
 
 } // namespace dravone::json

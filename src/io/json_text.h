@@ -24,13 +24,39 @@ namespace dravone::json {
 struct Member;
 class Value;
 class Object;
+class Writer;
+class Text;
+
+// The members of one object, written out as they are added: no tree of values is built for
+// them. Keys come in ascending order (the order Qt's writer sorts them into), each once; a key
+// is a plain name, with nothing to escape.
+class Members {
+public:
+    void add(QLatin1StringView key, bool value);
+    void add(QLatin1StringView key, int value);
+    void add(QLatin1StringView key, std::int64_t value);
+    void add(QLatin1StringView key, double value);
+    void add(QLatin1StringView key, const QString& value);
+    void add(QLatin1StringView key, QLatin1StringView value);
+    void add(QLatin1StringView key, const Value& value);
+    void add(QLatin1StringView key, const char*) = delete; // would silently become a bool
+
+private:
+    friend class Writer;
+    Members(Writer& writer, int indent) : writer_(writer), indent_(indent) {}
+    Text& key(QLatin1StringView key); // writes what comes before the value
+
+    Writer& writer_;
+    int indent_;
+    bool empty_ = true;
+};
 
 // An array of objects made one at a time while the text is written, so that a long list (the
-// atoms of a large drawing) is never held whole as a tree of values: `element` fills the object
-// of each element into one object, emptied before each with its room kept.
+// atoms of a large drawing) is never held whole as a tree of values: `element` writes the
+// members of each element's object.
 struct Generated {
     std::size_t count = 0;
-    std::function<void(std::size_t, Object&)> element;
+    std::function<void(std::size_t, Members&)> element;
 };
 
 // One JSON value: true/false, a number, a string, an array or an object. Only the kind it is
@@ -80,7 +106,6 @@ public:
     Object(std::initializer_list<Member> members);
 
     void insert(QLatin1StringView key, Value value);
-    void clear() { members_.clear(); }
     const std::vector<Member>& members() const { return members_; }
     operator Value() const& { return Value(members_); }
     operator Value() && { return Value(std::move(members_)); }
@@ -91,10 +116,5 @@ private:
 
 // The object's JSON text in the given layout: what QJsonDocument(object).toJson(layout) gives.
 QByteArray text(const Object& root, JsonLayout layout);
-
-// A finite number as Qt's JSON writer writes it: whole numbers up to 2^53 in magnitude as
-// integers ("0" for -0), others in the shorter of decimal and exponent form ("1e-07", "1e+300").
-// Non-finite numbers are "null".
-void appendNumber(std::string& out, double value);
 
 } // namespace dravone::json

@@ -11,37 +11,39 @@ namespace dravone {
 namespace {
 
 // Six-digit hexadecimal RGB; the alpha channel is dropped.
-void putColor(json::Object& object, const QColor& color)
+void putColor(json::Members& members, const QColor& color)
 {
     if (color.isValid())
-        object.insert(QLatin1String("color"), color.name());
+        members.add(QLatin1String("color"), color.name());
 }
 
-void putNonZero(json::Object& object, QLatin1StringView key, std::int32_t value)
+void putNonZero(json::Members& members, QLatin1StringView key, std::int32_t value)
 {
     if (value != 0)
-        object.insert(key, value);
+        members.add(key, value);
 }
 
-void putFlag(json::Object& object, QLatin1StringView key, bool value)
+void putFlag(json::Members& members, QLatin1StringView key, bool value)
 {
     if (value)
-        object.insert(key, true);
+        members.add(key, true);
 }
 
 // The bold and italic runs of a text, written only when it has any.
-void putFaces(json::Object& object, QLatin1StringView key, const std::vector<TextFace>& faces)
+void putFaces(json::Members& members, QLatin1StringView key, const std::vector<TextFace>& faces)
 {
     if (faces.empty())
         return;
     json::Array runs;
     for (const TextFace& face : faces) {
         json::Object run{{QLatin1String("start"), face.start}, {QLatin1String("length"), face.length}};
-        putFlag(run, QLatin1String("bold"), face.bold);
-        putFlag(run, QLatin1String("italic"), face.italic);
+        if (face.bold)
+            run.insert(QLatin1String("bold"), true);
+        if (face.italic)
+            run.insert(QLatin1String("italic"), true);
         runs.push_back(std::move(run));
     }
-    object.insert(key, runs);
+    members.add(key, runs);
 }
 
 json::Array indexArray(const std::vector<std::int32_t>& indices)
@@ -53,120 +55,117 @@ json::Array indexArray(const std::vector<std::int32_t>& indices)
     return array;
 }
 
-// The members of each kind of item, inserted in ascending key order, which appends each to its
-// object (json::Object keeps any order sorted; this one costs no moves).
-void putAtom(const Atom& atom, json::Object& object)
+// The members of each kind of item, in ascending key order, as they are written.
+void putAtom(const Atom& atom, json::Members& members)
 {
-    putNonZero(object, QLatin1String("charge"), atom.charge);
-    putColor(object, atom.color);
+    putNonZero(members, QLatin1String("charge"), atom.charge);
+    putColor(members, atom.color);
     if (!atom.group.isEmpty())
-        object.insert(QLatin1String("group"), atom.group);
+        members.add(QLatin1String("group"), atom.group);
     if (atom.hydrogens)
-        object.insert(QLatin1String("hydrogens"), *atom.hydrogens);
-    putNonZero(object, QLatin1String("isotope"), atom.isotope);
+        members.add(QLatin1String("hydrogens"), *atom.hydrogens);
+    putNonZero(members, QLatin1String("isotope"), atom.isotope);
     if (!atom.label.isEmpty())
-        object.insert(QLatin1String("label"), atom.label);
-    putFaces(object, QLatin1String("labelFaces"), atom.labelFaces);
+        members.add(QLatin1String("label"), atom.label);
+    putFaces(members, QLatin1String("labelFaces"), atom.labelFaces);
     if (atom.labelSize)
-        object.insert(QLatin1String("labelSize"), *atom.labelSize);
-    if (atom.laidOut)
-        object.insert(QLatin1String("laidOut"), true);
-    putNonZero(object, QLatin1String("lonePairs"), atom.lonePairs);
-    putNonZero(object, QLatin1String("map"), atom.map);
-    putNonZero(object, QLatin1String("partial"), atom.partial);
-    putNonZero(object, QLatin1String("radicals"), atom.radicals);
-    object.insert(QLatin1String("x"), atom.x);
-    object.insert(QLatin1String("y"), atom.y);
-    object.insert(QLatin1String("z"), atom.z);
+        members.add(QLatin1String("labelSize"), *atom.labelSize);
+    putFlag(members, QLatin1String("laidOut"), atom.laidOut);
+    putNonZero(members, QLatin1String("lonePairs"), atom.lonePairs);
+    putNonZero(members, QLatin1String("map"), atom.map);
+    putNonZero(members, QLatin1String("partial"), atom.partial);
+    putNonZero(members, QLatin1String("radicals"), atom.radicals);
+    members.add(QLatin1String("x"), atom.x);
+    members.add(QLatin1String("y"), atom.y);
+    members.add(QLatin1String("z"), atom.z);
 }
 
-void putBond(const Bond& bond, json::Object& object)
+void putBond(const Bond& bond, json::Members& members)
 {
-    object.insert(QLatin1String("a"), bond.a);
-    object.insert(QLatin1String("b"), bond.b);
-    putColor(object, bond.color);
+    members.add(QLatin1String("a"), bond.a);
+    members.add(QLatin1String("b"), bond.b);
+    putColor(members, bond.color);
     if (bond.config != DoubleBondConfig::Drawn)
-        object.insert(QLatin1String("config"),
-                      json_names::nameOf(json_names::kDoubleBondConfig, int(bond.config)));
-    if (bond.dative)
-        object.insert(QLatin1String("dative"), true);
-    object.insert(QLatin1String("order"), bond.order);
+        members.add(QLatin1String("config"), json_names::nameOf(json_names::kDoubleBondConfig, int(bond.config)));
+    putFlag(members, QLatin1String("dative"), bond.dative);
+    members.add(QLatin1String("order"), bond.order);
     if (bond.position != BondPosition::Auto)
-        object.insert(QLatin1String("position"),
-                      json_names::nameOf(json_names::kBondPosition, int(bond.position)));
+        members.add(QLatin1String("position"), json_names::nameOf(json_names::kBondPosition, int(bond.position)));
     if (bond.stereo != BondStereo::None)
-        object.insert(QLatin1String("stereo"),
-                      json_names::nameOf(json_names::kBondStereo, int(bond.stereo)));
+        members.add(QLatin1String("stereo"), json_names::nameOf(json_names::kBondStereo, int(bond.stereo)));
 }
 
-void putArrow(const Arrow& arrow, json::Object& object)
+void putHalfHead(json::Members& members, QLatin1StringView key, int half)
 {
-    object.insert(QLatin1String("x1"), arrow.x1);
-    object.insert(QLatin1String("y1"), arrow.y1);
-    object.insert(QLatin1String("x2"), arrow.x2);
-    object.insert(QLatin1String("y2"), arrow.y2);
-    object.insert(QLatin1String("kind"), json_names::nameOf(json_names::kArrowKind, int(arrow.kind)));
+    if (half != 0)
+        members.add(key, json_names::nameOf(json_names::kHalfHead, half + 1));
+}
+
+void putArrow(const Arrow& arrow, json::Members& members)
+{
     if (arrow.bend != 0.0)
-        object.insert(QLatin1String("bend"), arrow.bend);
-    putColor(object, arrow.color);
-    putFlag(object, QLatin1String("dashed"), arrow.dashed);
-    putFlag(object, QLatin1String("filled"), arrow.filled);
-    putFlag(object, QLatin1String("shadow"), arrow.shadow);
-    putFlag(object, QLatin1String("bold"), arrow.bold);
-    putFlag(object, QLatin1String("wavy"), arrow.wavy);
-    putFlag(object, QLatin1String("hollow"), arrow.hollow);
-    putFlag(object, QLatin1String("openHead"), arrow.openHead);
-    putFlag(object, QLatin1String("dipole"), arrow.dipole);
+        members.add(QLatin1String("bend"), arrow.bend);
+    putFlag(members, QLatin1String("bold"), arrow.bold);
+    putColor(members, arrow.color);
+    putFlag(members, QLatin1String("dashed"), arrow.dashed);
+    putFlag(members, QLatin1String("dipole"), arrow.dipole);
+    putFlag(members, QLatin1String("filled"), arrow.filled);
+    putHalfHead(members, QLatin1String("headHalf"), arrow.headHalf);
+    putFlag(members, QLatin1String("hollow"), arrow.hollow);
+    members.add(QLatin1String("kind"), json_names::nameOf(json_names::kArrowKind, int(arrow.kind)));
     if (arrow.noGo != ArrowNoGo::None)
-        object.insert(QLatin1String("noGo"), json_names::nameOf(json_names::kArrowNoGo, int(arrow.noGo)));
-    for (const auto& [key, half] : {std::pair(QLatin1String("headHalf"), arrow.headHalf),
-                                    std::pair(QLatin1String("tailHalf"), arrow.tailHalf)})
-        if (half != 0)
-            object.insert(key, json_names::nameOf(json_names::kHalfHead, half + 1));
+        members.add(QLatin1String("noGo"), json_names::nameOf(json_names::kArrowNoGo, int(arrow.noGo)));
+    putFlag(members, QLatin1String("openHead"), arrow.openHead);
+    putFlag(members, QLatin1String("shadow"), arrow.shadow);
+    putHalfHead(members, QLatin1String("tailHalf"), arrow.tailHalf);
+    putFlag(members, QLatin1String("wavy"), arrow.wavy);
+    members.add(QLatin1String("x1"), arrow.x1);
+    members.add(QLatin1String("x2"), arrow.x2);
+    members.add(QLatin1String("y1"), arrow.y1);
+    members.add(QLatin1String("y2"), arrow.y2);
 }
 
-void putText(const TextNote& text, json::Object& object)
+void putText(const TextNote& text, json::Members& members)
 {
-    object.insert(QLatin1String("x"), text.x);
-    object.insert(QLatin1String("y"), text.y);
-    object.insert(QLatin1String("text"), text.text);
-    if (text.scale != 1.0)
-        object.insert(QLatin1String("scale"), text.scale);
-    putColor(object, text.color);
-    putFlag(object, QLatin1String("typeset"), text.typeset);
     if (text.align != TextAlign::Left)
-        object.insert(QLatin1String("align"), text.align == TextAlign::Centre
-                                                  ? QLatin1String("centre")
-                                                  : QLatin1String("right"));
-    putFaces(object, QLatin1String("faces"), text.faces);
+        members.add(QLatin1String("align"),
+                    text.align == TextAlign::Centre ? QLatin1String("centre") : QLatin1String("right"));
+    putColor(members, text.color);
+    putFaces(members, QLatin1String("faces"), text.faces);
+    if (text.scale != 1.0)
+        members.add(QLatin1String("scale"), text.scale);
+    members.add(QLatin1String("text"), text.text);
+    putFlag(members, QLatin1String("typeset"), text.typeset);
+    members.add(QLatin1String("x"), text.x);
+    members.add(QLatin1String("y"), text.y);
 }
 
-void putFill(const Fill& fill, json::Object& object)
+void putFill(const Fill& fill, json::Members& members)
 {
-    object.insert(QLatin1String("atoms"), indexArray(fill.atoms));
-    object.insert(QLatin1String("color"), fill.color.name());
+    members.add(QLatin1String("atoms"), indexArray(fill.atoms));
+    members.add(QLatin1String("color"), fill.color.name());
 }
 
-void putBracket(const Bracket& bracket, json::Object& object)
+void putBracket(const Bracket& bracket, json::Members& members)
 {
-    object.insert(QLatin1String("atoms"), indexArray(bracket.atoms));
-    putFlag(object, QLatin1String("round"), !bracket.square);
-    putFlag(object, QLatin1String("curly"), bracket.curly);
+    members.add(QLatin1String("atoms"), indexArray(bracket.atoms));
+    putFlag(members, QLatin1String("curly"), bracket.curly);
     if (!bracket.label.isEmpty())
-        object.insert(QLatin1String("label"), bracket.label);
+        members.add(QLatin1String("label"), bracket.label);
+    putFlag(members, QLatin1String("round"), !bracket.square);
 }
 
-// Adds `key` with one object per item, when there are items. The objects are made as the text
-// is written (the items outlive the writing), so that a large drawing's thousands of atoms are
+// Adds `key` with one object per item, when there are items. The objects are written as the
+// text is (the items outlive the writing), so that a large drawing's thousands of atoms are
 // never held as objects at once.
 template <typename Item>
 void putItems(json::Object& root, QLatin1StringView key, const std::vector<Item>& items,
-              void (*put)(const Item&, json::Object&))
+              void (*put)(const Item&, json::Members&))
 {
     if (items.empty())
         return;
-    root.insert(key, json::Generated{items.size(), [&items, put](std::size_t i, json::Object& object) {
-                                         put(items[i], object);
+    root.insert(key, json::Generated{items.size(), [&items, put](std::size_t i, json::Members& members) {
+                                         put(items[i], members);
                                      }});
 }
 
@@ -178,11 +177,13 @@ void putSettings(json::Object& root, const DocumentSettings& settings)
         root.insert(QLatin1String("carbonLabels"), QLatin1String("terminal"));
     else if (settings.carbonLabels == CarbonLabels::All)
         root.insert(QLatin1String("carbonLabels"), QLatin1String("all"));
-    putFlag(root, QLatin1String("hideImplicitH"), settings.hideImplicitH);
-    putFlag(root, QLatin1String("showStereo"), settings.showStereo);
-    putFlag(root, QLatin1String("showAtomNumbers"), settings.showAtomNumbers);
-    putFlag(root, QLatin1String("aromaticCircles"), settings.aromaticCircles);
-    putFlag(root, QLatin1String("crossOpenDoubleBonds"), settings.crossOpenDoubleBonds);
+    for (const auto& [key, flag] : {std::pair(QLatin1String("hideImplicitH"), settings.hideImplicitH),
+                                    std::pair(QLatin1String("showStereo"), settings.showStereo),
+                                    std::pair(QLatin1String("showAtomNumbers"), settings.showAtomNumbers),
+                                    std::pair(QLatin1String("aromaticCircles"), settings.aromaticCircles),
+                                    std::pair(QLatin1String("crossOpenDoubleBonds"), settings.crossOpenDoubleBonds)})
+        if (flag)
+            root.insert(key, true);
     if (!settings.pageName.isEmpty())
         root.insert(QLatin1String("page"), json::Object{{QLatin1String("name"), settings.pageName},
                                                        {QLatin1String("x"), settings.pageOrigin.x()},

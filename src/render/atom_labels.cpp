@@ -77,7 +77,7 @@ QPainterPath textLabelPath(const Atom& atom, TextAnchor anchor, const DrawingSty
     const bool reversed = anchor == TextAnchor::mirrored;
     const QString text = reversed ? reversedLabel(atom.label) : atom.label;
     const TextFonts fonts = labelFonts(atom, style);
-    const auto pieces = textPieces(0.0, atom.y + fonts.metrics(false, 0).capHeight() / 2.0, text, fonts,
+    const auto pieces = textPieces(0.0, atom.y + fonts.capHeight(false, 0) / 2.0, text, fonts,
                                    drawnLabelFaces(atom, text));
     QPainterPath path = piecesPath(pieces, fonts);
     if (text.isEmpty())
@@ -104,7 +104,7 @@ QPainterPath brokenTextLabelPath(const Atom& atom, const DrawingStyle& style)
             cut = i;
     if (!cut || !atom.labelFaces.empty())
         return {};
-    const double half = kBrokenLineSpacing / 2.0 * labelFonts(atom, style).metrics(false, 0).capHeight();
+    const double half = kBrokenLineSpacing / 2.0 * labelFonts(atom, style).capHeight(false, 0);
     Atom line = atom;
     line.label = text.left(*cut);
     QPainterPath path = textLabelPath(line, TextAnchor::middle, style).translated(0.0, -half);

@@ -66,8 +66,12 @@ void strokeBondLine(QPainter& painter, const Bond& bond, const DrawingStyle& sty
     if (dashedStyle && (role == LineRole::secondLine || bond.order == 1))
         pen.setDashPattern({kDashOn, kDashOff});
     painter.setPen(pen);
-    for (const QLineF& piece : lineWithGaps(a, b, crossings))
-        painter.drawLine(piece);
+    if (crossings.empty()) {
+        painter.drawLine(QLineF(a, b)); // nothing crosses it: one piece, without a list made for it
+    } else {
+        for (const QLineF& piece : lineWithGaps(a, b, crossings))
+            painter.drawLine(piece);
+    }
     painter.setPen(saved);
 }
 

@@ -14,6 +14,9 @@ namespace dravone {
 
 namespace {
 
+// Room for the items of a drawing of a few dozen atoms, made once rather than grown item by item.
+constexpr std::size_t kItemsRoom = 64;
+
 // Every point a stroked and filled outline inks. Round caps and joins reach half the pen's
 // width beyond the outline; square caps and mitred corners reach further, as far as the stroke
 // Qt makes of them.
@@ -81,17 +84,14 @@ public:
         add(path, devicePen_, brush_);
     }
 
-    // Each line's ends are mapped to device units before its path is made (the same numbers
-    // as mapping the path), so that no path is made twice.
+    // Each line's ends are mapped to device units (the same numbers as mapping a path of it).
     void drawLines(const QLineF* lines, int count) override
     {
         if (!DrawnItem::strokes(devicePen_))
             return;
-        for (int i = 0; i < count; ++i) {
-            QPainterPath path(transform_.map(lines[i].p1()));
-            path.lineTo(transform_.map(lines[i].p2()));
-            keep(std::move(path), devicePen_, noBrush_);
-        }
+        for (int i = 0; i < count; ++i)
+            items_.emplace_back(QLineF(transform_.map(lines[i].p1()), transform_.map(lines[i].p2())), devicePen_,
+                                antialiased_);
     }
 
     void drawRects(const QRectF* rects, int count) override
@@ -143,12 +143,7 @@ private:
     // Keeps an item whose path is already in device units.
     void keep(QPainterPath devicePath, const QPen& pen, const QBrush& brush)
     {
-        DrawnItem item;
-        item.pen = pen;
-        item.brush = brush;
-        item.path = std::move(devicePath);
-        item.antialiased = antialiased_;
-        items_.push_back(std::move(item));
+        items_.emplace_back(std::move(devicePath), pen, brush, antialiased_);
     }
 
     std::vector<DrawnItem>& items_;
@@ -197,9 +192,18 @@ private:
 
 } // namespace
 
+QPainterPath DrawnItem::outline() const
+{
+    if (!line)
+        return path;
+    QPainterPath drawn(line->p1());
+    drawn.lineTo(line->p2());
+    return drawn;
+}
+
 QRectF DrawnItem::bounds() const
 {
-    return inkBounds(path, pen, stroked());
+    return inkBounds(outline(), pen, stroked());
 }
 
 QRectF DrawnScene::bounds() const
@@ -215,6 +219,7 @@ QRectF DrawnScene::bounds() const
 DrawnScene recordScene(const QSizeF& size, double dpi, const Painting& paint)
 {
     DrawnScene scene{size, std::max(1.0, std::round(dpi)), {}};
+    scene.items.reserve(kItemsRoom);
     RecordingDevice device(size, dpi, scene.items);
     QPainter painter;
     if (!painter.begin(&device))
@@ -231,7 +236,7 @@ void replayScene(QPainter& painter, const DrawnScene& scene)
         painter.setRenderHint(QPainter::Antialiasing, item.antialiased);
         painter.setPen(item.pen);
         painter.setBrush(item.brush);
-        painter.drawPath(item.path);
+        painter.drawPath(item.outline());
     }
     painter.restore();
 }

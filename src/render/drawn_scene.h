@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
@@ -26,22 +27,36 @@ struct TextRun {
 };
 
 // One drawn thing: an outline stroked with `pen` and filled with `brush` (either may be
-// absent), or a text run whose glyph outline is `path`. Everything is in device units: the
-// pen's width is the width as drawn.
+// absent), a straight line stroked with `pen`, or a text run whose glyph outline is `path`.
+// Everything is in device units: the pen's width is the width as drawn.
 struct DrawnItem {
     // Moved without copying when a list of items grows: Qt's shared types only hand over their
     // data when moved, but do not declare it.
     DrawnItem() = default;
+    DrawnItem(QPainterPath path, QPen pen, QBrush brush, bool antialiased)
+        : path(std::move(path)), pen(std::move(pen)), brush(std::move(brush)), antialiased(antialiased)
+    {
+    }
+    DrawnItem(const QLineF& line, QPen pen, bool antialiased)
+        : pen(std::move(pen)), antialiased(antialiased), line(line)
+    {
+    }
     DrawnItem(const DrawnItem&) = default;
     DrawnItem(DrawnItem&&) noexcept = default;
     DrawnItem& operator=(const DrawnItem&) = default;
     DrawnItem& operator=(DrawnItem&&) noexcept = default;
 
-    QPainterPath path;
+    QPainterPath path; // empty for a straight line
     QPen pen = QPen(Qt::NoPen);
     QBrush brush = QBrush(Qt::NoBrush);
     bool antialiased = false;
     std::optional<TextRun> text;
+    // A straight line, kept as its two ends: most of a drawing's items are bond lines, and a
+    // path of their own would cost two allocations each.
+    std::optional<QLineF> line;
+
+    // The outline drawn: the path, or the line as a path of two points.
+    QPainterPath outline() const;
 
     // Every point the item may ink, the pen's reach included: worked out when asked, since the
     // writers need only the outlines.

@@ -28,12 +28,59 @@ struct FontTextKeyHash {
     std::size_t operator()(const FontTextKey& key) const { return qHashMulti(0, key.font, key.text); }
 };
 
-// What the font engine makes of a short text in a font, made once and then shared.
-template <typename Value>
+struct TextHash {
+    std::size_t operator()(const QString& text) const { return qHash(text); }
+};
+
+// What the font engine makes of a short text in a font, made once and then shared. Each thread
+// first looks in what it has found before, by font and then by text: the fonts a drawing asks
+// with are copies of the few its thread keeps (styleFont), told apart by QFont::isCopyOf, which
+// compares one pointer, where the shared table hashes and compares every property of the font
+// and takes a lock. `Kind` tells apart caches of values of one type (each has its own front).
+template <typename Value, typename Kind>
 class FontTextCache {
 public:
     template <typename Make>
     Value get(const QFont& font, const QString& text, Make make)
+    {
+        std::unordered_map<QString, Value, TextHash>& known = threadFront(font);
+        if (const auto found = known.find(text); found != known.end())
+            return found->second;
+        const Value value = shared(font, text, make);
+        if (known.size() < kMaxCachedEntries)
+            known.emplace(text, value);
+        return value;
+    }
+
+private:
+    // The values one thread has found for one font.
+    struct FontFront {
+        QFont font;
+        std::unordered_map<QString, Value, TextHash> values;
+    };
+    static constexpr std::size_t kFrontFonts = 8; // the styles' label fonts and a few more
+
+    // This thread's values for the font, made empty when the font is new to it; the oldest
+    // font gives way when the thread has met more than kFrontFonts.
+    std::unordered_map<QString, Value, TextHash>& threadFront(const QFont& font)
+    {
+        thread_local std::vector<FontFront> fronts;
+        thread_local std::size_t next = 0; // the font to give way next
+        for (FontFront& front : fronts)
+            if (front.font.isCopyOf(font))
+                return front.values;
+        if (fronts.size() < kFrontFonts) {
+            fronts.push_back({font, {}});
+            return fronts.back().values;
+        }
+        FontFront& replaced = fronts[next];
+        next = (next + 1) % kFrontFonts;
+        replaced = {font, {}};
+        return replaced.values;
+    }
+
+    template <typename Make>
+    Value shared(const QFont& font, const QString& text, Make make)
     {
         FontTextKey key{font, text};
         {
@@ -49,14 +96,13 @@ public:
         return value;
     }
 
-private:
     std::shared_mutex mutex_;
     std::unordered_map<FontTextKey, Value, FontTextKeyHash> values_;
 };
 
 QPainterPath outlineAtOrigin(const QFont& font, const QString& text)
 {
-    static FontTextCache<QPainterPath> cache;
+    static FontTextCache<QPainterPath, struct Outlines> cache;
     return cache.get(font, text, [&] {
         QPainterPath outline;
         outline.addText(QPointF(0.0, 0.0), font, text);
@@ -96,8 +142,14 @@ double textAdvance(const QFont& font, const QString& text)
     const auto measure = [&] { return QFontMetricsF(font).horizontalAdvance(text); };
     if (text.size() > kMaxCachedText)
         return measure();
-    static FontTextCache<double> cache;
+    static FontTextCache<double, struct Advances> cache;
     return cache.get(font, text, measure);
+}
+
+double capHeight(const QFont& font)
+{
+    static FontTextCache<double, struct CapHeights> cache;
+    return cache.get(font, QString(), [&] { return QFontMetricsF(font).capHeight(); });
 }
 
 } // namespace dravone

@@ -22,4 +22,8 @@ void addGlyphOutline(QPainterPath& path, QPointF origin, const QFont& font, cons
 // it. Safe to call from several threads at once.
 double textAdvance(const QFont& font, const QString& text);
 
+// The cap height of `font`, as QFontMetricsF(font).capHeight() gives it. Safe to call from
+// several threads at once.
+double capHeight(const QFont& font);
+
 } // namespace dravone

@@ -104,7 +104,7 @@ std::vector<TextPiece> elementLabelPieces(const Atom& atom, const QString& symbo
     const auto big = [&](const QString& text) { return fonts.advance(false, face, text); };
     const auto small = [&](const QString& text) { return fonts.advance(true, face, text); };
     const double w = big(symbol);
-    const double c = fonts.metrics(false, face).capHeight();
+    const double c = fonts.capHeight(false, face);
     const double baseline = atom.y + c / 2.0;
     std::vector<TextPiece> pieces{{symbol, {atom.x - w / 2.0, baseline}, false}};
     double right = atom.x + w / 2.0;

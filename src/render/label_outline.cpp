@@ -28,9 +28,11 @@ double reachOf(double gap)
 }
 
 // How far the point is outside the box along each axis, 0 along an axis the box spans.
-QPointF outsideBy(QPointF point, double left, double top, double right, double bottom)
+// Inlined: it runs for every edge of a contour near a bond.
+[[gnu::always_inline]] inline QPointF outsideBy(QPointF point, double left, double top, double right, double bottom)
 {
-    return {std::max({left - point.x(), 0.0, point.x() - right}), std::max({top - point.y(), 0.0, point.y() - bottom})};
+    return {std::max(std::max(left - point.x(), 0.0), point.x() - right),
+            std::max(std::max(top - point.y(), 0.0), point.y() - bottom)};
 }
 
 // False where QPolygonF::containsPoint surely answers false, as it does for a point above or
@@ -45,34 +47,66 @@ bool mayBeInside(const QRectF& box, QPointF point)
 
 // Whether the point lies within `gap` of an edge of the contour or inside it. When it does not,
 // `nearest` is lowered to the squared distance of the nearest edge (a lower bound of it where
-// the edge's box is already out of reach).
+// the edge's box, or the box of its run of edges, is already out of reach).
 bool nearContour(const LabelOutline& outline, std::size_t k, QPointF point, double gap, double& nearest)
 {
     const double limit = gap * gap;
     const double reach = reachOf(gap);
+    const auto outOfReach = [&](QPointF off) {
+        if (off.x() <= reach && off.y() <= reach)
+            return false;
+        nearest = std::min(nearest, QPointF::dotProduct(off, off));
+        return true;
+    };
     const QRectF& box = outline.boxes[k];
-    const QPointF boxOff = outsideBy(point, box.left(), box.top(), box.right(), box.bottom());
-    if (boxOff.x() > reach || boxOff.y() > reach) {
-        nearest = std::min(nearest, QPointF::dotProduct(boxOff, boxOff));
+    if (outOfReach(outsideBy(point, box.left(), box.top(), box.right(), box.bottom())))
         return false;
-    }
     const QPolygonF& contour = outline.contours[k];
+    const QPointF* points = contour.constData();
     const qsizetype n = contour.size();
-    for (qsizetype i = 0, j = n - 1; i < n; j = i++) {
-        const QPointF a = contour[j];
-        const QPointF b = contour[i];
-        const QPointF off = outsideBy(point, std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-                                      std::max(a.y(), b.y()));
-        if (off.x() > reach || off.y() > reach) {
-            nearest = std::min(nearest, QPointF::dotProduct(off, off));
+    const EdgeRunBox* run = outline.runBoxes.data() + outline.firstRun[k];
+    for (qsizetype runStart = 0; runStart < n; runStart += LabelOutline::kEdgeRun, ++run) {
+        if (outOfReach(outsideBy(point, run->left, run->top, run->right, run->bottom)))
             continue;
+        const qsizetype runEnd = std::min(n, runStart + LabelOutline::kEdgeRun);
+        for (qsizetype i = runStart; i < runEnd; ++i) {
+            const QPointF a = points[i == 0 ? n - 1 : i - 1];
+            const QPointF b = points[i];
+            if (outOfReach(outsideBy(point, std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                                     std::max(a.y(), b.y()))))
+                continue;
+            const double squared = segmentDistanceSquared(point, a, b);
+            if (squared < limit)
+                return true;
+            nearest = std::min(nearest, squared);
         }
-        const double squared = segmentDistanceSquared(point, a, b);
-        if (squared < limit)
-            return true;
-        nearest = std::min(nearest, squared);
     }
     return mayBeInside(box, point) && contour.containsPoint(point, Qt::OddEvenFill);
+}
+
+// Appends the boxes of the contour's runs of edges (edge i runs from point i - 1, or the last
+// point, to point i) and returns the bounding box of the contour, as QPolygonF::boundingRect
+// gives it: from its least and greatest coordinates, which the runs hold between them.
+QRectF addRunBoxes(std::vector<EdgeRunBox>& boxes, const QPolygonF& contour)
+{
+    const QPointF* points = contour.constData();
+    const qsizetype n = contour.size();
+    boxes.reserve(boxes.size() + static_cast<std::size_t>((n + LabelOutline::kEdgeRun - 1) / LabelOutline::kEdgeRun));
+    EdgeRunBox all{points[0].x(), points[0].y(), points[0].x(), points[0].y()};
+    for (qsizetype runStart = 0; runStart < n; runStart += LabelOutline::kEdgeRun) {
+        const QPointF first = points[runStart == 0 ? n - 1 : runStart - 1];
+        EdgeRunBox box{first.x(), first.y(), first.x(), first.y()};
+        for (qsizetype i = runStart; i < std::min(n, runStart + LabelOutline::kEdgeRun); ++i) {
+            box.left = std::min(box.left, points[i].x());
+            box.top = std::min(box.top, points[i].y());
+            box.right = std::max(box.right, points[i].x());
+            box.bottom = std::max(box.bottom, points[i].y());
+        }
+        boxes.push_back(box);
+        all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+               std::max(all.bottom, box.bottom)};
+    }
+    return QRectF(all.left, all.top, all.right - all.left, all.bottom - all.top);
 }
 
 // Whether the point lies inside a glyph or within `gap` of its edge. When it does not, `clear`
@@ -168,18 +202,95 @@ bool insideSpan(QPointF from, QPointF to, const QRectF& box, double& t0, double&
     return t0 <= t1;
 }
 
+// Room for the points of a glyph contour of a few curves, so that it is not grown point by point.
+constexpr qsizetype kContourRoom = 64;
+
+// The curve from `p1` to `p4` as the points of a polyline after `p1`, appended to `polygon`: split
+// in halves until each piece is flat to within half a unit of its length (or after nine
+// splits), its end point taken. These are the points QPainterPath::toSubpathPolygons flattens a
+// curve to, the same numbers from the same arithmetic.
+void addFlattenedCurve(QPolygonF& polygon, QPointF p1, QPointF p2, QPointF p3, QPointF p4)
+{
+    struct Curve {
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+    };
+    constexpr double kFlatness = 0.5;
+    constexpr int kMostSplits = 9;
+    Curve curves[kMostSplits + 1];
+    int levels[kMostSplits + 1];
+    curves[0] = {p1.x(), p1.y(), p2.x(), p2.y(), p3.x(), p3.y(), p4.x(), p4.y()};
+    levels[0] = kMostSplits;
+    int top = 0;
+    while (top >= 0) {
+        Curve& b = curves[top];
+        const double y4y1 = b.y4 - b.y1;
+        const double x4x1 = b.x4 - b.x1;
+        double l = std::abs(x4x1) + std::abs(y4y1);
+        double d;
+        if (l > 1.0) {
+            d = std::abs(x4x1 * (b.y1 - b.y2) - y4y1 * (b.x1 - b.x2)) +
+                std::abs(x4x1 * (b.y1 - b.y3) - y4y1 * (b.x1 - b.x3));
+        } else {
+            d = std::abs(b.x1 - b.x2) + std::abs(b.y1 - b.y2) + std::abs(b.x1 - b.x3) + std::abs(b.y1 - b.y3);
+            l = 1.0;
+        }
+        if (d < kFlatness * l || levels[top] == 0) {
+            polygon.append(QPointF(b.x4, b.y4));
+            --top;
+            continue;
+        }
+        // The second half stays where the curve was; the first goes on top, to be taken first.
+        const auto mid = [](double a, double c) { return (a + c) * 0.5; };
+        const double x12 = mid(b.x1, b.x2), y12 = mid(b.y1, b.y2);
+        const double x23 = mid(b.x2, b.x3), y23 = mid(b.y2, b.y3);
+        const double x34 = mid(b.x3, b.x4), y34 = mid(b.y3, b.y4);
+        const double x123 = mid(x12, x23), y123 = mid(y12, y23);
+        const double x234 = mid(x23, x34), y234 = mid(y23, y34);
+        const double x1234 = mid(x123, x234), y1234 = mid(y123, y234);
+        curves[top + 1] = {b.x1, b.y1, x12, y12, x123, y123, x1234, y1234};
+        b = {x1234, y1234, x234, y234, x34, y34, b.x4, b.y4};
+        levels[top + 1] = --levels[top];
+        ++top;
+    }
+}
+
 } // namespace
 
 LabelOutline labelOutline(const QPainterPath& path)
 {
     LabelOutline outline;
-    for (const QPolygonF& contour : path.toSubpathPolygons()) {
-        if (contour.size() < 3)
+    const auto keep = [&outline](QPolygonF& contour) {
+        if (contour.size() >= 3) {
+            outline.firstRun.push_back(outline.runBoxes.size());
+            outline.boxes.push_back(addRunBoxes(outline.runBoxes, contour));
+            outline.box = outline.box.isNull() ? outline.boxes.back() : outline.box.united(outline.boxes.back());
+            outline.contours.push_back(std::move(contour));
+        }
+        contour = QPolygonF();
+    };
+    QPolygonF contour;
+    const int count = path.elementCount();
+    QPointF last;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF point(e.x, e.y);
+        if (e.isMoveTo()) {
+            keep(contour);
+            contour.reserve(kContourRoom);
+            contour.append(point);
+        } else if (e.isLineTo()) {
+            contour.append(point);
+        } else if (e.isCurveTo() && i + 2 < count) {
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF end = path.elementAt(i + 2);
+            addFlattenedCurve(contour, last, point, c2, end);
+            last = end;
+            i += 2;
             continue;
-        outline.contours.push_back(contour);
-        outline.boxes.push_back(contour.boundingRect());
-        outline.box = outline.box.isNull() ? outline.boxes.back() : outline.box.united(outline.boxes.back());
+        }
+        last = point;
     }
+    keep(contour);
     return outline;
 }
 

@@ -12,10 +12,21 @@
 
 namespace dravone {
 
+// The extent of a run of contour edges, exactly as far as their points reach.
+struct EdgeRunBox {
+    double left, top, right, bottom;
+};
+
 struct LabelOutline {
     std::vector<QPolygonF> contours; // closed glyph contours, outer and inner
     std::vector<QRectF> boxes;       // the bounding box of each contour
     QRectF box;                      // bounds of every contour; null when there is no label
+    // The boxes of each contour's edges taken kEdgeRun at a time, contour after contour, and
+    // where each contour's runs start: a point out of reach of a run's box is out of reach of
+    // every edge in it, which need not be measured.
+    std::vector<EdgeRunBox> runBoxes;
+    std::vector<std::size_t> firstRun;
+    static constexpr qsizetype kEdgeRun = 8;
 
     bool empty() const { return contours.empty(); }
     // The bounding box of each contour: what other ink must keep clear of.

@@ -57,21 +57,33 @@ namespace {
 void paintBonds(QPainter& painter, const Document& doc, const SceneData& scene, const SceneLayout& layout)
 {
     const auto crossings = findBondCrossings(doc);
+    // One pen for the bonds of one colour (nearly every bond), not one made per bond.
+    QColor penColour;
+    QPen pen;
     for (std::size_t i = 0; i < layout.bonds.size(); ++i) {
         const Bond& bond = layout.bonds[i];
-        painter.setPen(scene.pen(scene.colourOr(bond.color), Qt::RoundCap, Qt::RoundJoin));
+        const QColor colour = scene.colourOr(bond.color);
+        if (i == 0 || colour != penColour) {
+            penColour = colour;
+            pen = scene.pen(colour, Qt::RoundCap, Qt::RoundJoin);
+        }
+        painter.setPen(pen);
         drawBond(painter, bond, layout.bondShapes[i], scene.style, crossings[i]);
     }
 }
 
 void paintAtoms(QPainter& painter, const Document& doc, const SceneData& scene, const SceneLayout& layout)
 {
+    // One brush for the labels of one colour, not one made per label.
+    QBrush brush;
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
         const Atom& atom = doc.atoms[i];
         const bool warning = scene.facts.valences[i].valenceError;
         const QColor colour = warning ? scene.context.warningColor : scene.colourOr(atom.color);
         if (scene.labelShown[i]) {
-            painter.fillPath(layout.labels[i], colour);
+            if (brush.style() != Qt::SolidPattern || brush.color() != colour)
+                brush = QBrush(colour);
+            painter.fillPath(layout.labels[i], brush);
         } else if (warning) {
             painter.setPen(scene.pen(colour, Qt::SquareCap, Qt::BevelJoin));
             drawValenceWarning(painter, atom);

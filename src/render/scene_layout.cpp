@@ -3,6 +3,7 @@
 #include "model/double_bond_side.h"
 #include "formats/arrangement.h"
 #include "model/graph.h"
+#include "model/label_room.h"
 #include "model/spatial_grid.h"
 #include "render/aromatic_rings.h"
 #include "render/atom_labels.h"
@@ -120,12 +121,9 @@ class Placer {
 public:
     // `area`: the drawing's atoms' bounds, where the ink map files nearly all of its ink.
     Placer(const Document& doc, const SceneData& scene, SceneLayout& layout, double gap, const QRectF& area)
-        : ink(area, inkCell(scene.style)), doc_(doc), scene_(scene), layout_(layout), gap_(gap),
-          adjacency_(adjacencyLists(doc))
+        : doc_(doc), scene_(scene), layout_(layout), gap_(gap), area_(area)
     {
     }
-
-    InkMap ink;
 
     // The directions taken around the atom: its bonds, its written hydrogens and what has
     // been placed beside it.
@@ -133,7 +131,7 @@ public:
     {
         const QPointF centre = position(atom);
         std::vector<double> angles;
-        for (int n : adjacency_[atom])
+        for (int n : adjacency()[atom])
             angles.push_back(angleTo(centre, position(n)));
         if (scene_.labelShown[atom] && scene_.facts.valences[atom].implicitHCount > 0 && !doc_.hideImplicitH &&
             doc_.atoms[atom].label.isEmpty())
@@ -167,7 +165,7 @@ public:
         std::function<bool(const QRectF&)> owned;
         if (ownAtomsOnly)
             owned = [this, atom, &reach](const QRectF& box) { return nearerOwn(atom, reach.around, box); };
-        const QPointF centre = placeClear(ink, angles, [&shape](double) { return shape; }, reach, owned).centre;
+        const QPointF centre = placeClear(ink(), angles, [&shape](double) { return shape; }, reach, owned).centre;
         PlacedMark mark{kind, atom, text.translated(centre), {}, shape.translated(centre)};
         add(mark);
     }
@@ -181,7 +179,7 @@ public:
             const QPointF corner(std::abs(across.x()) + r, std::abs(across.y()) + r);
             return QRectF(-corner, corner);
         };
-        const Placement placed = placeClear(ink, angles, shape, reach);
+        const Placement placed = placeClear(ink(), angles, shape, reach);
         const QPointF centre = placed.centre;
         PlacedMark mark{kind, atom, {}, {}, {}};
         // A pair lies across the direction it was placed along.
@@ -206,19 +204,54 @@ private:
             return other != atom && scene_.labelShown[other] && !layout_.outlines[other].empty() &&
                    rectDistance(box, layout_.outlines[other].box) < distance;
         };
-        for (int n : adjacency_[atom]) {
+        for (int n : adjacency()[atom]) {
             if (nearer(n))
                 return false;
-            for (int m : adjacency_[n])
+            for (int m : adjacency()[n])
                 if (nearer(m))
                     return false;
         }
         return true;
     }
 
+    // The atoms' neighbours, listed when first asked for: most drawings place nothing.
+    const std::vector<std::vector<int>>& adjacency() const
+    {
+        if (!adjacency_)
+            adjacency_ = adjacencyLists(doc_);
+        return *adjacency_;
+    }
+
+    // The ink that placed items keep clear of: the labels' glyphs, the bonds' strokes, the ring
+    // circles and what has been placed. Made when the first item is placed (the layout is then
+    // complete): most drawings place none.
+    InkMap& ink()
+    {
+        if (ink_)
+            return *ink_;
+        const DrawingStyle& style = scene_.style;
+        InkMap& ink = ink_.emplace(area_, inkCell(style));
+        for (const LabelOutline& outline : layout_.outlines)
+            ink.addBoxes(outline.contourBoxes());
+        for (std::size_t i = 0; i < layout_.bonds.size(); ++i)
+            visitBondInk(layout_.bonds[i], layout_.bondShapes[i], style,
+                         [&ink](const InkStroke& stroke) { ink.addStroke(stroke); });
+        for (const std::vector<int>& ring : layout_.circledRings) {
+            const RingCircle circle = ringCircle(doc_, ring);
+            for (int k = 0; k < kCircleSegments; ++k) {
+                const double t0 = 2 * pi * k / kCircleSegments;
+                const double t1 = 2 * pi * (k + 1) / kCircleSegments;
+                ink.addStroke({QLineF(circle.centre + circle.radius * QPointF(std::cos(t0), std::sin(t0)),
+                                      circle.centre + circle.radius * QPointF(std::cos(t1), std::sin(t1))),
+                               style.lineWidth / 2.0});
+            }
+        }
+        return ink;
+    }
+
     void add(const PlacedMark& mark)
     {
-        ink.addBox(mark.box);
+        ink().addBox(mark.box);
         if (mark.atom >= 0 && static_cast<std::size_t>(mark.atom) < marksOf_.size())
             marksOf_[mark.atom].push_back(layout_.marks.size());
         layout_.marks.push_back(mark);
@@ -228,7 +261,9 @@ private:
     const SceneData& scene_;
     SceneLayout& layout_;
     double gap_;
-    std::vector<std::vector<int>> adjacency_;
+    QRectF area_;
+    mutable std::optional<std::vector<std::vector<int>>> adjacency_;
+    std::optional<InkMap> ink_;
     std::vector<std::vector<std::size_t>> marksOf_ = std::vector<std::vector<std::size_t>>(doc_.atoms.size());
 };
 
@@ -870,11 +905,6 @@ void breakText(const Document& doc, const SceneData& scene, int atom, SceneLayou
     }
 }
 
-void addOutlineInk(InkMap& ink, const LabelOutline& outline)
-{
-    ink.addBoxes(outline.contourBoxes());
-}
-
 } // namespace
 
 double labelGap(const DrawingStyle& style)
@@ -885,7 +915,6 @@ double labelGap(const DrawingStyle& style)
 std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>& labelShown)
 {
     std::vector<bool> centres(doc.atoms.size(), false);
-    const auto adjacency = adjacencyLists(doc);
     std::vector<int> doubles(doc.atoms.size(), 0);
     for (const Bond& bond : doc.bonds) {
         if (bond.order == 2) {
@@ -893,12 +922,21 @@ std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>&
             ++doubles[bond.b];
         }
     }
+    const std::vector<int> degrees = atomDegrees(doc);
     for (std::size_t i = 0; i < doc.atoms.size(); ++i) {
-        if (doc.atoms[i].z != 6 || labelShown[i] || adjacency[i].size() != 2 || doubles[i] != 2)
+        if (doc.atoms[i].z != 6 || labelShown[i] || degrees[i] != 2 || doubles[i] != 2)
             continue;
+        // Its two neighbours, as adjacencyLists lists them.
+        std::vector<int> ends;
+        for (const Bond& bond : doc.bonds) {
+            if (bond.a == static_cast<int>(i))
+                ends.push_back(bond.b);
+            if (bond.b == static_cast<int>(i))
+                ends.push_back(bond.a);
+        }
         const QPointF c(doc.atoms[i].x, doc.atoms[i].y);
-        const Atom& u = doc.atoms[adjacency[i][0]];
-        const Atom& v = doc.atoms[adjacency[i][1]];
+        const Atom& u = doc.atoms[ends[0]];
+        const Atom& v = doc.atoms[ends[1]];
         double between = std::abs(angleTo(c, {u.x, u.y}) - angleTo(c, {v.x, v.y}));
         if (between > pi)
             between = 2 * pi - between;
@@ -907,26 +945,33 @@ std::vector<bool> cumulatedCentres(const Document& doc, const std::vector<bool>&
     return centres;
 }
 
-std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style)
+void visitBondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style,
+                  const std::function<void(const InkStroke&)>& visit)
 {
     const double half = style.lineWidth / 2.0;
-    std::vector<InkStroke> strokes;
     for (const BondLine& line : shapes.lines) {
         const bool bold = bond.stereo == BondStereo::Bold && line.role == LineRole::mainLine;
-        strokes.push_back({line.line, bold ? style.boldWidth / 2.0 : half});
+        visit({line.line, bold ? style.boldWidth / 2.0 : half});
     }
     for (const QLineF& hash : shapes.hashes)
-        strokes.push_back({hash, half});
+        visit({hash, half});
     if (shapes.filled) {
         const QPolygonF& polygon = *shapes.filled;
         for (qsizetype i = 0; i < polygon.size(); ++i)
-            strokes.push_back({QLineF(polygon[i], polygon[(i + 1) % polygon.size()]), half});
+            visit({QLineF(polygon[i], polygon[(i + 1) % polygon.size()]), half});
     }
     if (shapes.wavy) {
         for (const QPolygonF& polyline : shapes.wavy->toSubpathPolygons())
             for (qsizetype i = 0; i + 1 < polyline.size(); ++i)
-                strokes.push_back({QLineF(polyline[i], polyline[i + 1]), half});
+                visit({QLineF(polyline[i], polyline[i + 1]), half});
     }
+}
+
+std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style)
+{
+    std::vector<InkStroke> strokes;
+    strokes.reserve(shapes.lines.size() + shapes.hashes.size() + (shapes.filled ? shapes.filled->size() : 0));
+    visitBondInk(bond, shapes, style, [&strokes](const InkStroke& stroke) { strokes.push_back(stroke); });
     return strokes;
 }
 
@@ -987,8 +1032,6 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
     const std::set<int> circled = circledRingBonds(doc, layout.circledRings);
     const std::vector<bool> cumulated = cumulatedCentres(doc, scene.labelShown);
     Placer placer(doc, scene, layout, gap, area);
-    for (const LabelOutline& outline : layout.outlines)
-        addOutlineInk(placer.ink, outline);
     layout.bonds = doc.bonds;
     layout.bondShapes.reserve(doc.bonds.size());
     for (std::size_t i = 0; i < doc.bonds.size(); ++i) {
@@ -1000,18 +1043,6 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene)
         const BondEnds ends{a.empty() ? nullptr : &a, b.empty() ? nullptr : &b, gap,
                             cumulated[bond.a] ? kAlleneGap : 0.0, cumulated[bond.b] ? kAlleneGap : 0.0};
         layout.bondShapes.push_back(bondShapes(doc, static_cast<int>(i), bond, style, ends));
-        for (const InkStroke& stroke : bondInk(bond, layout.bondShapes.back(), style))
-            placer.ink.addStroke(stroke);
-    }
-    for (const std::vector<int>& ring : layout.circledRings) {
-        const RingCircle circle = ringCircle(doc, ring);
-        for (int k = 0; k < kCircleSegments; ++k) {
-            const double t0 = 2 * pi * k / kCircleSegments;
-            const double t1 = 2 * pi * (k + 1) / kCircleSegments;
-            placer.ink.addStroke({QLineF(circle.centre + circle.radius * QPointF(std::cos(t0), std::sin(t0)),
-                                         circle.centre + circle.radius * QPointF(std::cos(t1), std::sin(t1))),
-                                  style.lineWidth / 2.0});
-        }
     }
 
     placeCharges(doc, scene, placer);
@@ -1029,11 +1060,11 @@ QRectF layoutBounds(const SceneLayout& layout, const DrawingStyle& style)
         if (!label.isEmpty())
             add(label.boundingRect());
     for (std::size_t i = 0; i < layout.bonds.size(); ++i) {
-        for (const InkStroke& stroke : bondInk(layout.bonds[i], layout.bondShapes[i], style)) {
+        visitBondInk(layout.bonds[i], layout.bondShapes[i], style, [&add](const InkStroke& stroke) {
             const QPointF grow(stroke.halfWidth, stroke.halfWidth);
             const QRectF box = QRectF(stroke.line.p1(), stroke.line.p2()).normalized();
             add(QRectF(box.topLeft() - grow, box.bottomRight() + grow));
-        }
+        });
     }
     for (const PlacedMark& mark : layout.marks)
         add(mark.box);

@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace dravone {
@@ -59,6 +60,10 @@ SceneLayout layoutScene(const Document& doc, const SceneData& scene);
 
 // The stroked lines of a bond's shapes (wedges and arrow heads by their edges).
 std::vector<InkStroke> bondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style);
+
+// Calls `visit` with each of those strokes in turn, in the same order, without listing them.
+void visitBondInk(const Bond& bond, const BondShapes& shapes, const DrawingStyle& style,
+                  const std::function<void(const InkStroke&)>& visit);
 
 // Everything the layout puts on the page, for the picture's bounds.
 QRectF layoutBounds(const SceneLayout& layout, const DrawingStyle& style);

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <string_view>
+#include <cstdint>
 #include <unordered_map>
 
 namespace dravone {
@@ -18,14 +18,12 @@ constexpr double kSteps = 100.0; // written steps per device unit: two decimals
 using Step = long long;
 
 // Rounded half away from zero, as std::llround, without its library call for the values a
-// drawing has.
-Step toSteps(double value)
+// drawing has. Inlined: it runs for both coordinates of every point written.
+[[gnu::always_inline]] inline Step toSteps(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
     const double steps = value * kSteps;
-    if (!(std::abs(steps) < 0x1p52))
-        return std::llround(steps);
+    if (!(std::abs(steps) < 0x1p52)) // large, infinite or not a number
+        return std::isfinite(value) ? std::llround(steps) : 0;
     Step whole = static_cast<Step>(steps); // toward zero; steps - whole is exact below 2^52
     const double rest = steps - static_cast<double>(whole);
     if (rest >= 0.5)
@@ -39,20 +37,32 @@ Step toSteps(double value)
 constexpr std::ptrdiff_t kStepsRoom = 24;
 
 // A number of steps as a decimal with at most two places and no trailing zeros, written at
-// `at`, which has kStepsRoom characters of room; returns the end of what it wrote.
+// `at`, which has kStepsRoom characters of room; returns the end of what it wrote. Numbers
+// below 100 units (nearly every number of a path, written relative to the point before) are
+// written without a library call.
 char* writeSteps(char* at, Step value)
 {
     if (value < 0) {
         *at++ = '-';
         value = -value;
     }
-    at = std::to_chars(at, at + kStepsRoom - 4, value / 100).ptr;
-    const int fraction = static_cast<int>(value % 100);
+    const Step whole = value / 100;
+    const auto fraction = static_cast<unsigned>(value - whole * 100);
+    if (whole < 10) {
+        *at++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        *at++ = static_cast<char>('0' + whole / 10);
+        *at++ = static_cast<char>('0' + whole % 10);
+    } else {
+        at = std::to_chars(at, at + kStepsRoom - 4, whole).ptr;
+    }
     if (fraction != 0) {
+        const unsigned tenths = fraction / 10;
+        const unsigned hundredths = fraction - tenths * 10;
         *at++ = '.';
-        *at++ = static_cast<char>('0' + fraction / 10);
-        if (fraction % 10 != 0)
-            *at++ = static_cast<char>('0' + fraction % 10);
+        *at++ = static_cast<char>('0' + tenths);
+        if (hundredths != 0)
+            *at++ = static_cast<char>('0' + hundredths);
     }
     return at;
 }
@@ -116,31 +126,72 @@ struct StepPoint {
     bool operator==(const StepPoint&) const = default;
 };
 
-// The path after its first point, in relative commands from that point: the same outline at
-// another place gives the same text. A subpath that ends where it started is closed with "z".
-void appendRelativeBody(std::string& body, const QPainterPath& path)
+// A straight line as the elements of the path QPainterPath makes of it (a move to its first
+// end and a line to its second), written as the same text as that path. QPainterPath::lineTo
+// adds nothing for an end that equals the start (QPointF's comparison, with its tolerance) or
+// has a coordinate that is not finite or beyond 1e128.
+struct LineElements {
+    const QLineF& line;
+
+    int elementCount() const
+    {
+        const auto usable = [](double c) { return std::isfinite(c) && std::abs(c) < 1e128; };
+        const QPointF end = line.p2();
+        return end == line.p1() || !usable(end.x()) || !usable(end.y()) ? 1 : 2;
+    }
+    QPainterPath::Element elementAt(int i) const
+    {
+        const QPointF p = i == 0 ? line.p1() : line.p2();
+        return {p.x(), p.y(), i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement};
+    }
+};
+
+// One element of a path after its first, in steps from the first point.
+struct RelativeStep {
+    StepPoint point;
+    QPainterPath::ElementType type;
+    bool operator==(const RelativeStep&) const = default;
+};
+using RelativeSteps = std::vector<RelativeStep>;
+
+// The elements of the path after its first, in steps from the first point: what its relative
+// text is written from, and what tells outlines that give the same text alike. `Elements` is a
+// QPainterPath or LineElements.
+template <typename Elements>
+void relativeSteps(const Elements& path, RelativeSteps& steps)
 {
+    steps.clear();
     const int count = path.elementCount();
-    if (count == 0)
+    if (count < 2)
         return;
     const QPointF origin = path.elementAt(0);
-    const auto stepsOf = [&](const QPainterPath::Element& e) {
-        return StepPoint{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())};
-    };
-    const auto steps = [&](int i) { return stepsOf(path.elementAt(i)); };
+    steps.resize(static_cast<std::size_t>(count - 1));
+    RelativeStep* step = steps.data();
+    for (int i = 1; i < count; ++i, ++step) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        *step = {{toSteps(e.x - origin.x()), toSteps(e.y - origin.y())}, e.type};
+    }
+}
+
+// The path after its first point, in relative commands from that point, from its relative
+// steps: the same outline at another place gives the same text. A subpath that ends where it
+// started is closed with "z".
+void appendRelativeBody(std::string& body, const RelativeStep* steps, std::size_t count)
+{
     PathText text(body);
     StepPoint current;
     StepPoint start;
-    for (int i = 1; i < count; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        const StepPoint p = stepsOf(e);
-        if (e.isMoveTo()) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const StepPoint p = steps[k].point;
+        switch (steps[k].type) {
+        case QPainterPath::MoveToElement:
             text.command('m');
             text.number(p.x - current.x);
             text.number(p.y - current.y);
             current = start = p;
-        } else if (e.isLineTo()) {
-            const bool last = i + 1 == count || path.elementAt(i + 1).isMoveTo();
+            break;
+        case QPainterPath::LineToElement: {
+            const bool last = k + 1 == count || steps[k + 1].type == QPainterPath::MoveToElement;
             if (last && p == start && !(p == current)) {
                 text.command('z');
             } else {
@@ -149,27 +200,43 @@ void appendRelativeBody(std::string& body, const QPainterPath& path)
                 text.number(p.y - current.y);
             }
             current = p;
-        } else if (e.isCurveTo() && i + 2 < count) {
-            const StepPoint c2 = steps(i + 1);
-            const StepPoint end = steps(i + 2);
-            text.command('c');
-            for (const StepPoint& q : {p, c2, end}) {
-                text.number(q.x - current.x);
-                text.number(q.y - current.y);
+            break;
+        }
+        case QPainterPath::CurveToElement:
+            if (k + 2 < count) {
+                const StepPoint end = steps[k + 2].point;
+                text.command('c');
+                for (const StepPoint& q : {p, steps[k + 1].point, end}) {
+                    text.number(q.x - current.x);
+                    text.number(q.y - current.y);
+                }
+                current = end;
+                k += 2;
             }
-            current = end;
-            i += 2;
+            break;
+        default: break; // a curve's data without its curve
         }
     }
     text.flush();
 }
 
-std::string relativeBody(const QPainterPath& path)
+void appendRelativeBody(std::string& body, const QPainterPath& path)
 {
-    std::string body;
-    body.reserve(static_cast<std::size_t>(path.elementCount()) * 10);
-    appendRelativeBody(body, path);
-    return body;
+    RelativeSteps steps;
+    relativeSteps(path, steps);
+    appendRelativeBody(body, steps.data(), steps.size());
+}
+
+// A line's one step (none where it holds no line), without a list made for it.
+void appendRelativeBody(std::string& body, const LineElements& line)
+{
+    if (line.elementCount() < 2)
+        return;
+    const QPointF origin = line.line.p1();
+    const QPointF end = line.line.p2();
+    const RelativeStep step{{toSteps(end.x() - origin.x()), toSteps(end.y() - origin.y())},
+                            QPainterPath::LineToElement};
+    appendRelativeBody(body, &step, 1);
 }
 
 void appendColour(std::string& out, const char* name, const QColor& colour)
@@ -280,7 +347,8 @@ void appendText(std::string& out, const TextRun& run)
     out += "</text>\n";
 }
 
-void appendStart(std::string& out, const QPainterPath& path)
+template <typename Elements>
+void appendStart(std::string& out, const Elements& path)
 {
     const QPointF start = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
     out += 'M';
@@ -291,10 +359,10 @@ void appendStart(std::string& out, const QPainterPath& path)
 }
 
 // Outlines only filled (labels and other text) that occur more than once, by their relative
-// text, numbered in order of first occurrence. The relative text of every such outline is kept,
-// shared or not, so that none is written twice.
+// steps (the same steps, the same text), numbered in order of first occurrence. The relative
+// text of each distinct outline is written once, for its first occurrence.
 struct SharedOutlines {
-    std::vector<std::string> bodies;            // per item; empty for items that are not outlines
+    std::vector<std::string> bodies;            // per item: the text of a distinct outline's first occurrence
     std::vector<int> numbers;                   // per item; -1 for items not shared
     std::vector<const std::string*> defined;    // in order of numbers
 };
@@ -304,29 +372,75 @@ bool shareable(const DrawnItem& item)
     return item.filled() && !item.stroked() && !item.text && item.path.elementCount() > 2;
 }
 
+struct StepsHash {
+    std::size_t operator()(const RelativeSteps* steps) const
+    {
+        // Each element's steps and kind folded into one word: outlines that differ at all
+        // nearly always differ in it, and the table compares them whole in any case.
+        std::uint64_t hash = steps->size();
+        for (const RelativeStep& step : *steps) {
+            const auto x = static_cast<std::uint64_t>(step.point.x);
+            const auto y = static_cast<std::uint64_t>(step.point.y);
+            hash = (hash ^ (x + (y << 24) + (static_cast<std::uint64_t>(step.type) << 48))) * 0x9e3779b97f4a7c15ULL;
+        }
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
+};
+
+struct StepsEqual {
+    bool operator()(const RelativeSteps* a, const RelativeSteps* b) const { return *a == *b; }
+};
+
 SharedOutlines sharedOutlines(const DrawnScene& scene)
 {
     SharedOutlines shared;
-    shared.bodies.resize(scene.items.size());
-    shared.numbers.assign(scene.items.size(), -1);
-    std::unordered_map<std::string_view, int> counts; // body to how often it occurs
-    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const std::size_t count = scene.items.size();
+    shared.bodies.resize(count);
+    shared.numbers.assign(count, -1);
+    // Each distinct outline once, found by one look-up per item: how often it occurs, where
+    // first, and its number.
+    struct Outline {
+        std::size_t first = 0;
+        int occurrences = 0;
+        int number = -1;
+    };
+    std::vector<Outline> outlines;
+    std::vector<int> outlineOf(count, -1); // per item, into outlines
+    std::vector<RelativeSteps> steps(count);
+    std::unordered_map<const RelativeSteps*, int, StepsHash, StepsEqual> found;
+    for (std::size_t i = 0; i < count; ++i) {
         if (!shareable(scene.items[i]))
             continue;
-        shared.bodies[i] = relativeBody(scene.items[i].path);
-        ++counts[shared.bodies[i]];
-    }
-    std::unordered_map<std::string_view, int> ids; // body to its number
-    for (std::size_t i = 0; i < scene.items.size(); ++i) {
-        const std::string& body = shared.bodies[i];
-        if (body.empty() || counts[body] < 2)
-            continue;
-        const auto [entry, added] = ids.emplace(body, static_cast<int>(shared.defined.size()));
+        relativeSteps(scene.items[i].path, steps[i]);
+        const auto [entry, added] = found.emplace(&steps[i], static_cast<int>(outlines.size()));
         if (added)
-            shared.defined.push_back(&body);
-        shared.numbers[i] = entry->second;
+            outlines.push_back({i, 0, -1});
+        ++outlines[entry->second].occurrences;
+        outlineOf[i] = entry->second;
+    }
+    for (const Outline& outline : outlines)
+        appendRelativeBody(shared.bodies[outline.first], steps[outline.first].data(), steps[outline.first].size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (outlineOf[i] < 0 || outlines[outlineOf[i]].occurrences < 2)
+            continue;
+        Outline& outline = outlines[outlineOf[i]];
+        if (outline.number < 0) {
+            outline.number = static_cast<int>(shared.defined.size());
+            shared.defined.push_back(&shared.bodies[i]);
+        }
+        shared.numbers[i] = outline.number;
     }
     return shared;
+}
+
+// Calls `write` with the item's outline: its path, or its line as LineElements.
+template <typename Write>
+void withOutline(const DrawnItem& item, Write write)
+{
+    if (item.line)
+        write(LineElements{*item.line});
+    else
+        write(item.path);
 }
 
 bool opaqueStroke(const DrawnItem& item)
@@ -421,16 +535,20 @@ QByteArray writeSvg(const DrawnScene& scene, bool sizedInPixels)
             if (!pathOpen)
                 out += "<path d=\"";
             pathOpen = true;
-            appendStart(out, item.path);
-            appendRelativeBody(out, item.path);
+            withOutline(item, [&](const auto& outline) {
+                appendStart(out, outline);
+                appendRelativeBody(out, outline);
+            });
         } else {
             closePath();
             out += "<path d=\"";
-            appendStart(out, item.path);
-            if (shared.bodies[i].empty())
-                appendRelativeBody(out, item.path);
-            else
-                out += shared.bodies[i];
+            withOutline(item, [&](const auto& outline) {
+                appendStart(out, outline);
+                if (shared.bodies[i].empty())
+                    appendRelativeBody(out, outline);
+                else
+                    out += shared.bodies[i];
+            });
             out += "\"/>\n";
         }
     }

@@ -109,6 +109,11 @@ double TextFonts::advance(bool small, int face, const QString& text) const
     return textAdvance(font(small, face), text);
 }
 
+double TextFonts::capHeight(bool small, int face) const
+{
+    return dravone::capHeight(font(small, face));
+}
+
 std::vector<int> characterFaces(const std::vector<TextFace>& faces, qsizetype size)
 {
     std::vector<int> faceOf;

@@ -39,6 +39,8 @@ public:
     const QFontMetricsF& metrics(bool small, int face) const;
     // The advance width of `text` in one of the fonts, as its metrics give it.
     double advance(bool small, int face, const QString& text) const;
+    // The cap height of one of the fonts, as its metrics give it.
+    double capHeight(bool small, int face) const;
 
 private:
     mutable std::array<std::optional<QFont>, 8> fonts_;

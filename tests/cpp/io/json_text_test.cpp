@@ -122,6 +122,19 @@ TEST(JsonText, DocumentsAreWrittenAsQtWritesThem)
         {"empty", Document{}}, {"rich", samples::richDocument()}, {"odd", samples::oddDocument()}};
     for (unsigned seed = 1; seed <= 200; ++seed)
         docs.emplace_back("random " + std::to_string(seed), samples::randomDocument(seed));
+    // Long enough for the text to outgrow its first room many times over.
+    Document chain;
+    for (int i = 0; i < 3000; ++i) {
+        Atom atom;
+        atom.x = i * 0.866;
+        atom.y = (i % 2) * 0.5 - 1.0 / 3.0;
+        atom.z = 6 + i % 3;
+        atom.label = i % 7 == 0 ? QStringLiteral("OMe δ+") : QString();
+        chain.atoms.push_back(atom);
+        if (i > 0)
+            chain.bonds.push_back(Bond{i - 1, i, 1 + i % 3});
+    }
+    docs.emplace_back("chain", chain);
     for (const auto& [name, doc] : docs)
         for (const JsonLayout layout : kLayouts) {
             const QByteArray ours = writeDocumentJson(doc, layout);

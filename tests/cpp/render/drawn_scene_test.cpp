@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 using namespace dravone;
@@ -83,7 +84,7 @@ TEST(RecordScene, ItemsInDeviceUnitsWithTheirPensAndBounds)
     EXPECT_TRUE(line.antialiased);
     EXPECT_DOUBLE_EQ(line.pen.widthF(), 3.0);
     EXPECT_EQ(line.pen.color(), QColor(Qt::red));
-    EXPECT_EQ(line.path.elementAt(1), QPointF(30, 20));
+    EXPECT_EQ(line.outline().elementAt(1), QPointF(30, 20));
     EXPECT_EQ(line.bounds(), QRectF(QPointF(8.5, 18.5), QPointF(31.5, 21.5)));
     const DrawnItem& triangle = scene.items[1];
     EXPECT_FALSE(triangle.stroked());
@@ -160,8 +161,9 @@ TEST(GlyphOutline, SameAsTheFontsOutlineFromEveryThread)
     EXPECT_EQ(wrong, 0);
 }
 
-// A width from the cache is the font's own, for fonts that differ only in size, weight or slant
-// asked one after the other.
+// A width and a cap height from the caches are the font's own, for fonts that differ only in
+// size, weight or slant asked one after the other (more fonts than a thread keeps apart), and
+// the two caches keep their values apart (the width of no text is 0).
 TEST(TextAdvance, SameAsTheFontsWidthForEveryFace)
 {
     const QString texts[] = {QStringLiteral("W"), QStringLiteral("NH"), QStringLiteral("2"), QStringLiteral("CO2Me"),
@@ -176,6 +178,10 @@ TEST(TextAdvance, SameAsTheFontsWidthForEveryFace)
                     for (int again = 0; again < 2; ++again)
                         EXPECT_EQ(textAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text))
                             << text.toStdString() << " face " << face << " factor " << factor;
+                for (int again = 0; again < 2; ++again) {
+                    EXPECT_EQ(capHeight(font), QFontMetricsF(font).capHeight()) << " face " << face << " factor " << factor;
+                    EXPECT_EQ(textAdvance(font, QString()), 0.0);
+                }
             }
         }
     }
@@ -230,6 +236,70 @@ TEST(WriteSvg, PathsNumbersSharedOutlinesAndText)
 
     const QStringList sized = svgElements(writeSvg(scene, true));
     EXPECT_TRUE(sized[0].startsWith(QStringLiteral("svg width=95 height=40 viewBox=0 0 95.4913 40.2")));
+}
+
+// Path numbers are written to two places without trailing zeros, rounded half away from zero,
+// with one, two and more digits before the point, either sign.
+TEST(WriteSvg, NumbersOfEveryLength)
+{
+    const double cases[] = {0.005, 0.05, 0.125, 0.5, 1.0, 9.994, 9.995, 10.0, 10.01, 42.1,
+                            99.99, 99.996, 100.0, 100.5, 123.45, 1000.07, 98765.4321};
+    // What two places of the value read as, by the library's own formatting.
+    const auto expected = [](double value) {
+        QString text = QString::number(std::round(value * 100.0) / 100.0, 'f', 2);
+        while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+            text.chop(1);
+        return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    };
+    for (const double value : cases) {
+        const DrawnScene scene = recordScene(QSizeF(10, 10), 72, [&](QPainter& painter) {
+            painter.setPen(QPen(Qt::black, 1.0));
+            painter.drawLine(QPointF(value, -value), QPointF(0, 0));
+        });
+        const QString x = expected(value);
+        const QString y = expected(-value);
+        const QString start = QStringLiteral("M") + x + (y.startsWith('-') ? QString() : QStringLiteral(" ")) + y;
+        const QString dx = expected(-value); // relative to the start: back to the origin
+        const QString dy = expected(value);
+        const QString move = QStringLiteral("l") + dx + (dy.startsWith('-') ? QString() : QStringLiteral(" ")) + dy;
+        EXPECT_TRUE(svgElements(writeSvg(scene, false)).contains(QStringLiteral("path d=") + start + move))
+            << value << "\n" << writeSvg(scene, false).toStdString();
+    }
+}
+
+// A line is written as the text of the path QPainterPath makes of it, whether its ends lie apart,
+// coincide, or differ by less than QPointF's tolerance (the path then holds no line at all).
+TEST(WriteSvg, LinesAreWrittenAsTheirPaths)
+{
+    const struct {
+        const char* name;
+        QPointF a;
+        QPointF b;
+    } cases[] = {
+        {"apart", {1.25, 2.5}, {-3.125, 7.0}},
+        {"the same point", {4.0, 4.0}, {4.0, 4.0}},
+        {"within the tolerance", {4.0, 4.0}, {4.0 + 1e-13, 4.0}},
+        {"at zero", {0.0, 0.0}, {1e-13, 0.0}},
+        {"just beyond the tolerance", {4.0, 4.0}, {4.0 + 1e-9, 4.0}},
+        {"far off", {1e6, -2e6}, {1e6 + 0.004, -2e6}},
+    };
+    for (const auto& c : cases) {
+        for (const QColor& colour : {QColor(Qt::black), QColor(0, 0, 0, 128)}) { // merged, and alone
+            const auto svgOf = [&](const std::function<void(QPainter&)>& draw) {
+                return writeSvg(recordScene(QSizeF(10, 10), 72, [&](QPainter& painter) {
+                    painter.setPen(QPen(colour, 1.0));
+                    painter.drawLine(QPointF(0, 0), QPointF(1, 1));
+                    draw(painter);
+                    painter.drawLine(QPointF(2, 2), QPointF(3, 1));
+                }), false);
+            };
+            QPainterPath path(c.a);
+            path.lineTo(c.b);
+            EXPECT_EQ(svgOf([&](QPainter& painter) { painter.drawLine(c.a, c.b); }),
+                      svgOf([&](QPainter& painter) { painter.drawPath(path); }))
+                << c.name << " alpha " << colour.alpha();
+        }
+    }
 }
 
 // A PNG reads back as the image it was made from, with its resolution and text entries, in the

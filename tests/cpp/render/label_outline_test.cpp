@@ -1,8 +1,12 @@
 #include "render/label_outline.h"
 
+#include "render/glyph_outlines.h"
+#include "render/style.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace dravone;
 
@@ -16,7 +20,65 @@ LabelOutline squareGlyph()
     return labelOutline(path);
 }
 
+// Every glyph and curve outline that a label or a test shape gives, as labelOutline sees it.
+std::vector<std::pair<std::string, QPainterPath>> outlineCases()
+{
+    std::vector<std::pair<std::string, QPainterPath>> cases;
+    const char* const texts[] = {"O", "N", "S", "Cl", "Br", "H", "H2", "OH", "NH3", "@", "8", "&", "Sig", "+", "\u2212", "2+"};
+    const QPointF origins[] = {{0, 0}, {12.345678, -98.7654321}, {1234.5, 0.333333}};
+    for (const DrawingStyle& style : drawingStyleTable())
+        for (const double factor : {1.0, 0.7, 3.5})
+            for (const char* text : texts)
+                for (const QPointF origin : origins)
+                    cases.emplace_back(style.name.toStdString() + " " + text,
+                                       glyphOutline(origin, styleFont(style, factor), QString::fromUtf8(text)));
+    // A flat, a tiny, a large, a huge (split the most times) and a looping curve; two
+    // subpaths; one too short.
+    QPainterPath curves;
+    curves.moveTo(0, 0);
+    curves.cubicTo(1, 0, 2, 0, 3, 0);
+    curves.cubicTo(3.001, 0.002, 3.003, 0.001, 3.004, 0);
+    curves.cubicTo(5000, -3000, -2000, 7000, 10.5, 10.25);
+    curves.cubicTo(2e6, -1e6, -1e6, 3e6, 20, 20);
+    curves.cubicTo(40, 40, -40, 40, 12, -1);
+    curves.closeSubpath();
+    curves.moveTo(100, 100);
+    curves.lineTo(101, 100);
+    curves.moveTo(-5, -5);
+    curves.quadTo(0, -20, 5, -5);
+    curves.lineTo(0, 3);
+    curves.addEllipse(QPointF(-7.25, 3.5), 0.4, 9.0);
+    cases.emplace_back("curves", curves);
+    return cases;
+}
+
 } // namespace
+
+// The contours are the polygons Qt flattens the outline to, point for point: where a bond end
+// is cut against a label must not move.
+TEST(LabelOutline, ContoursAreTheOutlineFlattenedAsQtFlattensIt)
+{
+    for (const auto& [name, path] : outlineCases()) {
+        std::vector<QPolygonF> expected;
+        for (const QPolygonF& polygon : path.toSubpathPolygons())
+            if (polygon.size() >= 3)
+                expected.push_back(polygon);
+        const LabelOutline outline = labelOutline(path);
+        ASSERT_EQ(outline.contours.size(), expected.size()) << name;
+        ASSERT_EQ(outline.boxes.size(), expected.size()) << name;
+        QRectF box;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const QPolygonF& contour = outline.contours[k];
+            ASSERT_EQ(contour.size(), expected[k].size()) << name << " contour " << k;
+            for (qsizetype i = 0; i < contour.size(); ++i)
+                ASSERT_TRUE(contour[i].x() == expected[k][i].x() && contour[i].y() == expected[k][i].y())
+                    << name << " contour " << k << " point " << i;
+            EXPECT_EQ(outline.boxes[k], expected[k].boundingRect()) << name;
+            box = box.isNull() ? expected[k].boundingRect() : box.united(expected[k].boundingRect());
+        }
+        EXPECT_EQ(outline.box, box) << name;
+    }
+}
 
 TEST(LabelOutline, DistanceIsZeroInsideAndToTheNearestEdgeOutside)
 {
@@ -52,6 +114,34 @@ TEST(LabelOutline, LinesLeaveTheGlyphWithTheSameGapInEveryDirection)
     // A line that never comes near is not cut; one that ends inside is cut whole.
     EXPECT_EQ(clearFraction(glyph, {0, 10}, {14.4, 10}, gap), 0.0);
     EXPECT_EQ(clearFraction(glyph, {10, 0}, {0, 0}, gap), 1.0);
+}
+
+// Glyphs of many edges, left in every direction from inside and from around them: the line
+// comes clear where it is `gap` from the nearest edge and stays clear up to its far end, as
+// measuring every edge finds it.
+TEST(LabelOutline, LinesLeaveGlyphOutlinesWhereEveryEdgeIsClear)
+{
+    const double gap = 1.4;
+    const double length = 30.0;
+    const double tolerance = 0.01;
+    const QFont font = styleFont(drawingStyleTable().front(), 1.0);
+    for (const char* text : {"O", "Cl", "NH2", "@"}) {
+        const LabelOutline outline = labelOutline(glyphOutline(QPointF(3.25, -1.5), font, QString::fromUtf8(text)));
+        ASSERT_FALSE(outline.empty()) << text;
+        const QPointF middle = outline.box.center();
+        for (const QPointF start : {middle, middle + QPointF(0.7, 0.3), outline.box.topLeft()}) {
+            for (int degrees = 0; degrees < 360; degrees += 15) {
+                const double angle = degrees * std::numbers::pi / 180.0;
+                const QPointF to = start + length * QPointF(std::cos(angle), std::sin(angle));
+                const double t = clearFraction(outline, start, to, gap);
+                const auto at = [&](double s) { return start + s * (to - start); };
+                if (t > 0.0)
+                    EXPECT_NEAR(distanceToOutline(outline, at(t)), gap, tolerance) << text << " " << degrees;
+                for (double s = t + 0.05 / length; s <= 1.0; s += 0.05 / length)
+                    ASSERT_GE(distanceToOutline(outline, at(s)), gap - tolerance) << text << " " << degrees << " at " << s;
+            }
+        }
+    }
 }
 
 TEST(LabelOutline, ClipCutsBothLabelledEndsAndMeetsInTheMiddleWithoutRoom)
