@@ -109,12 +109,15 @@ void mendV3000(std::string& block, const std::vector<bool>& clear, const std::ve
     std::string out;
     out.reserve(block.size());
     bool inAtoms = false;
+    bool continuation = false; // the line goes on from the one before, which ended in "-"
     std::size_t start = 0;
     while (start < block.size()) {
         const std::size_t end = std::min(block.find('\n', start), block.size());
         std::string line = block.substr(start, end - start);
         const std::string_view view(line);
-        if (view.rfind(kV30, 0) == 0) {
+        const bool continued = continuation;
+        continuation = !line.empty() && line.back() == '-';
+        if (!continued && view.rfind(kV30, 0) == 0) {
             const std::string_view content = view.substr(kV30.size());
             if (content.rfind("BEGIN ATOM", 0) == 0)
                 inAtoms = true;
