@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -150,11 +151,14 @@ std::vector<std::string_view> v3000Lines(const std::vector<std::string_view>& te
 }
 
 // The words of the line between blanks (the characters a stream reads as white space), as views
-// into the line, in `words` (whose room is kept from one line to the next).
-void tokens(std::string_view line, std::vector<std::string_view>& words)
+// into the line, in `words` (whose room is kept from one line to the next); only the first
+// `limit` of them where a check looks at no more (the coordinates and properties of the atom
+// lines are most of a V3000 block).
+void tokens(std::string_view line, std::vector<std::string_view>& words,
+            std::size_t limit = std::numeric_limits<std::size_t>::max())
 {
     words.clear();
-    for (std::size_t start = 0; start < line.size();) {
+    for (std::size_t start = 0; start < line.size() && words.size() < limit;) {
         if (isBlank(line[start])) {
             ++start;
             continue;
@@ -167,14 +171,55 @@ void tokens(std::string_view line, std::vector<std::string_view>& words)
     }
 }
 
+// The position in the table of each atom id, the first atom of an id keeping it: ids from 0 to
+// below a bound in a vector (the block's line count: ids 1 to n, as writers number atoms, fit),
+// any other id in a map.
+class AtomPositions {
+public:
+    explicit AtomPositions(std::size_t denseIds) : dense_(denseIds, -1) {}
+
+    // Gives the id the next position; false when an atom before had the id.
+    bool add(int id)
+    {
+        if (isDense(id)) {
+            int& position = dense_[std::size_t(id)];
+            if (position >= 0)
+                return false;
+            position = int(count_++);
+            return true;
+        }
+        const bool added = others_.emplace(id, int(count_)).second;
+        count_ += added ? 1 : 0;
+        return added;
+    }
+
+    std::optional<int> find(int id) const
+    {
+        if (isDense(id))
+            return dense_[std::size_t(id)] < 0 ? std::nullopt : std::optional<int>(dense_[std::size_t(id)]);
+        const auto found = others_.find(id);
+        return found == others_.end() ? std::nullopt : std::optional<int>(found->second);
+    }
+
+    std::size_t size() const { return count_; }
+
+private:
+    bool isDense(int id) const { return id >= 0 && std::size_t(id) < dense_.size(); }
+
+    std::vector<int> dense_;
+    std::unordered_map<int, int> others_;
+    std::size_t count_ = 0;
+};
+
 TableBonds v3000Bonds(const std::vector<std::string_view>& v3000)
 {
     TableBonds table;
-    std::unordered_map<int, int> positions; // atom id to position in the table
+    AtomPositions positions(v3000.size());
     enum { Other, Atoms, Bonds } section = Other;
     std::vector<std::string_view> words;
     for (const std::string_view line : v3000) {
-        tokens(line, words);
+        // A section line needs two words, an atom line its id, a bond line its atoms.
+        tokens(line, words, section == Atoms ? 2 : 4);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             section = words[0] == "END" ? Other
                       : words[1] == "ATOM" ? Atoms
@@ -187,19 +232,19 @@ TableBonds v3000Bonds(const std::vector<std::string_view>& v3000)
             if (!id)
                 return {{}, false, false};
             // A repeated id leaves the positions of the bonds unknown, not their check.
-            table.complete = positions.emplace(*id, int(positions.size())).second && table.complete;
+            table.complete = positions.add(*id) && table.complete;
             table.atoms = std::max(table.atoms, std::int64_t(positions.size()));
         } else if (section == Bonds && words.size() >= 4) {
             const std::optional<int> a = number(words[2]);
             const std::optional<int> b = number(words[3]);
             if (!a || !b)
                 return {{}, false, false};
-            const auto first = positions.find(*a);
-            const auto second = positions.find(*b);
-            table.dangling = first == positions.end() || second == positions.end() || *a == *b;
+            const std::optional<int> first = positions.find(*a);
+            const std::optional<int> second = positions.find(*b);
+            table.dangling = !first || !second || *a == *b;
             if (table.dangling)
                 break;
-            table.pairs.emplace_back(first->second, second->second);
+            table.pairs.emplace_back(*first, *second);
         } else if (section == Bonds && !words.empty()) {
             table.complete = false;
         }
@@ -363,7 +408,7 @@ std::int64_t possibleDummyAtoms(const std::vector<std::string_view>& text, const
     bool inAtoms = false;
     std::vector<std::string_view> words;
     for (const std::string_view line : v3000) {
-        tokens(line, words);
+        tokens(line, words, 2);
         if (words.size() >= 2 && (words[0] == "BEGIN" || words[0] == "END")) {
             inAtoms = words[0] == "BEGIN" && words[1] == "ATOM";
             continue;

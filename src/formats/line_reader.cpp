@@ -24,6 +24,12 @@ bool LineReader::fill()
 
 std::optional<QByteArray> LineReader::next()
 {
+    const std::optional<QByteArrayView> line = nextView();
+    return line ? std::optional<QByteArray>(line->toByteArray()) : std::nullopt;
+}
+
+std::optional<QByteArrayView> LineReader::nextView()
+{
     qsizetype scanned = position_;
     for (;;) {
         const char* data = buffer_.constData();
@@ -43,7 +49,7 @@ std::optional<QByteArray> LineReader::next()
                 return std::nullopt;
             end = std::min(position_ + offset, buffer_.size());
         }
-        QByteArray line = buffer_.mid(position_, end - position_);
+        const QByteArrayView line(buffer_.constData() + position_, end - position_);
         qsizetype after = end;
         if (after < buffer_.size()) {
             after += buffer_[after] == '\r' && after + 1 < buffer_.size() && buffer_[after + 1] == '\n' ? 2 : 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <cstddef>
 #include <optional>
@@ -16,6 +17,10 @@ public:
     // The next line without its line end, or nothing at the end of the file. A final line
     // without a line end is still a line.
     std::optional<QByteArray> next();
+
+    // The same line as a view into the reader's buffer, valid until the next call: no copy of
+    // the line is made (a record splitter copies each line once, into its record).
+    std::optional<QByteArrayView> nextView();
 
     // The 1-based number of the line `next` returned last (0 before the first).
     std::size_t lineNumber() const { return line_; }

@@ -30,7 +30,7 @@ std::optional<RecordFormat> recordFormatForSuffix(const QString& suffix)
 
 namespace {
 
-bool isRecordEnd(const QByteArray& line)
+bool isRecordEnd(QByteArrayView line)
 {
     if (!line.startsWith("$$$$"))
         return false;
@@ -41,19 +41,19 @@ bool isRecordEnd(const QByteArray& line)
 }
 
 // Whether the line holds nothing but the white space QByteArray::trimmed() removes.
-bool isBlank(const QByteArray& line)
+bool isBlank(QByteArrayView line)
 {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 // The name of an SD data item header such as "> 25 <MELTING.POINT> (MD-0894)".
-QString fieldName(const QByteArray& header)
+QString fieldName(QByteArrayView header)
 {
     const qsizetype open = header.indexOf('<');
     const qsizetype close = open < 0 ? -1 : header.indexOf('>', open + 1);
     if (open < 0 || close < 0)
-        return QString::fromUtf8(header.mid(1).trimmed());
-    return QString::fromUtf8(header.mid(open + 1, close - open - 1));
+        return QString::fromUtf8(header.sliced(1).trimmed());
+    return QString::fromUtf8(header.sliced(open + 1, close - open - 1));
 }
 
 // Gathers the lines of one SD record: the MOL block, then its data items.
@@ -62,7 +62,7 @@ class SdRecordBuilder {
     static constexpr qsizetype kBlockBytes = 16 << 10;
 
 public:
-    void add(const QByteArray& line)
+    void add(QByteArrayView line)
     {
         bytes_ += line.size() + 1;
         if (bytes_ > kMaxRecordBytes) {
@@ -77,7 +77,7 @@ public:
         if (!blank_ || !isBlank(line))
             blank_ = false;
         if (blockEnded_) {
-            rest_ += line;
+            rest_.append(line);
             rest_ += '\n';
         }
         if (!blockEnded_) {
@@ -85,7 +85,7 @@ public:
                 name_ = QString::fromUtf8(line);
                 block_.reserve(kBlockBytes);
             }
-            block_ += line;
+            block_.append(line);
             block_ += '\n';
             // "M  END" ends the block; the data items follow.
             blockEnded_ = lines_ >= 4 && line.startsWith("M  END");
@@ -111,9 +111,8 @@ public:
         record.tooLong = tooLong_;
         if (!tooLong_) {
             record.text = QString::fromUtf8(block_);
-            QByteArray whole = block_ + rest_;
-            whole.chop(1); // the last line's end
-            record.source = QString::fromUtf8(whole);
+            record.source = block_ + rest_;
+            record.source.chop(1); // the last line's end
             record.name = std::move(name_);
             record.fields = std::move(fields_);
         }
@@ -166,7 +165,7 @@ std::optional<StructureRecord> StructureRecordReader::nextSd()
         SdRecordBuilder builder;
         std::size_t first = 0;
         bool ended = false;
-        while (std::optional<QByteArray> line = lines_->next()) {
+        while (std::optional<QByteArrayView> line = lines_->nextView()) {
             if (isRecordEnd(*line)) {
                 ended = true;
                 break;
@@ -196,7 +195,7 @@ std::optional<StructureRecord> StructureRecordReader::nextListLine()
             record.tooLong = true;
             return record;
         }
-        record.source = text;
+        record.source = text.toUtf8();
         record.text = text.section(whitespace, 0, 0);
         record.name = text.section(whitespace, 1).trimmed();
         return record;

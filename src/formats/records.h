@@ -43,8 +43,9 @@ struct StructureRecord {
     // a value of several lines keeps its line feeds.
     std::vector<std::pair<QString, QString>> fields;
     // The record's lines as they stood (line ends made LF, no "$$$$" line, no final line end),
-    // for writing a record that could not be read out again whole.
-    QString source;
+    // for writing a record that could not be read out again whole: its bytes, turned into text
+    // only by a caller that wants them (most never do).
+    QByteArray source;
     bool tooLong = false; // longer than kMaxRecordBytes: text and source are empty
 };
 

@@ -68,7 +68,7 @@ public:
             fields.append(py::make_tuple(name.toStdString(), value.toStdString()));
         const py::object text = record->tooLong ? py::object(py::none()) : py::str(record->text.toStdString());
         return py::make_tuple(record->index, record->line, text, record->name.toStdString(), fields,
-                              record->source.toStdString());
+                              QString::fromUtf8(record->source).toStdString());
     }
 
 private:

@@ -58,6 +58,13 @@ TEST(MolBlockLook, FindsTheBondsAndTheAtomsThatMayBeStars)
          "  x  2  1  0\nM  END\n",
          std::nullopt, 0},
         {"V3000: atom ids become positions, and the R group counts", kV3000, Pairs{{0, 1}, {0, 2}}, 1},
+        {"V3000: ids of any size or sign, bond lines with properties",
+         "\n  test\n\n  0  0  0     0  0            999 V3000\n"
+         "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 0 0 0\nM  V30 BEGIN ATOM\n"
+         "M  V30 100000 C 0 0 0 0\nM  V30 -4 O 1.5 0 0 0 CHG=-1\nM  V30 0 N 3 0 0 0\nM  V30 END ATOM\n"
+         "M  V30 BEGIN BOND\nM  V30 1 1 -4 100000 CFG=1\nM  V30 2 2 0 -4\nM  V30 END BOND\n"
+         "M  V30 END CTAB\nM  END\n",
+         Pairs{{1, 0}, {2, 1}}, 0},
     };
     for (const Case& c : cases) {
         const MolBlockLook look = lookAtMolBlock(c.block, kMaxStructureAtoms);

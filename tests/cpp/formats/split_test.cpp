@@ -90,8 +90,8 @@ TEST_F(Records, SdRecordsWhateverTheirTitlesAndSeparators)
         EXPECT_EQ(records[2].line, 25u);
         // The source is the record as it stood, data items included, for writing it out again.
         const QString first = molBlock("") + "> <NAME>\nmethane\n\n> 25 <NOTE> (x)\nfirst line\nsecond\n";
-        EXPECT_EQ(records[0].source, first);
-        EXPECT_EQ(records[2].source, molBlock("   ", "N").chopped(1));
+        EXPECT_EQ(QString::fromUtf8(records[0].source), first);
+        EXPECT_EQ(QString::fromUtf8(records[2].source), molBlock("   ", "N").chopped(1));
         for (std::size_t i = 0; i < records.size(); ++i)
             EXPECT_EQ(records[i].index, i);
     }
