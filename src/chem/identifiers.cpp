@@ -5,6 +5,7 @@
 #include "chem/inchi.h"
 #include "chem/kekule_form.h"
 #include "chem/mol_block_valence.h"
+#include "chem/plain_hydrogens.h"
 #include "model/components.h"
 #include "model/graph.h"
 
@@ -175,7 +176,8 @@ bool hasAromaticAtom(const RDKit::ROMol& mol)
 // nothing when sanitisation fails.
 std::optional<std::vector<WrittenStructure>> structureSmiles(const Document& piece, bool aromatic)
 {
-    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(piece, aromatic);
+    const std::optional<Document> lighter = withPlainHydrogensTakenOff(piece);
+    const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(lighter ? *lighter : piece, aromatic);
     if (!mol)
         return std::nullopt;
     removeDrawnHydrogens(*mol);

@@ -4,8 +4,10 @@
 #include "chem/molecule_to_document.h"
 #include "model/graph.h"
 
+#include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/FileParsers/MolFileStereochem.h>
 #include <GraphMol/GraphMol.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
@@ -389,3 +391,92 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+namespace {
+
+// A 2D drawing of the SMILES with every hydrogen an atom and RDKit's wedges, as a MOL block.
+std::string blockWithHydrogens(const std::string& smiles)
+{
+    std::unique_ptr<RDKit::RWMol> mol(RDKit::SmilesToMol(smiles));
+    EXPECT_NE(mol, nullptr) << smiles;
+    RDKit::MolOps::addHs(*mol);
+    RDDepict::compute2DCoords(*mol);
+    RDKit::WedgeMolBonds(*mol, &mol->getConformer());
+    return RDKit::MolToMolBlock(*mol, true, -1, true);
+}
+
+struct DrawnHydrogensCase {
+    const char* smiles;
+    // The configuration of a double bond stated only by a drawn hydrogen (an imine's N-H):
+    // RDKit's MOL reader takes that hydrogen off and the configuration with it; the drawing keeps
+    // both, as RDKit's SMILES reader does.
+    bool configurationOnlyByHydrogen = false;
+};
+
+class DrawnHydrogensSmiles : public ::testing::TestWithParam<DrawnHydrogensCase> {};
+
+} // namespace
+
+// A structure drawn with its hydrogens as atoms gives the SMILES RDKit gives for the same MOL
+// block (its reader takes the hydrogens off): the hydrogens that come off before the molecule is
+// built (on C, N, O) and those that stay for RDKit to remove (a wedge's centre, an imine N-H
+// that states its configuration, a phosphine, charged and isotopic atoms) alike.
+TEST_P(DrawnHydrogensSmiles, SameAsRdkitsReadingOfTheBlock)
+{
+    const DrawnHydrogensCase& c = GetParam();
+    const std::string block = blockWithHydrogens(c.smiles);
+    const ReadResult<Document> doc = readMolBlock(block);
+    ASSERT_TRUE(doc) << doc.reason;
+    const std::unique_ptr<RDKit::RWMol> rdkitRead(c.configurationOnlyByHydrogen ? RDKit::SmilesToMol(c.smiles)
+                                                                                : RDKit::MolBlockToMol(block));
+    ASSERT_NE(rdkitRead, nullptr);
+    EXPECT_EQ(smilesOf(*doc.value), RDKit::MolToSmiles(*rdkitRead)) << c.smiles;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, DrawnHydrogensSmiles,
+    ::testing::Values(DrawnHydrogensCase{"CCO"}, DrawnHydrogensCase{"C/C=C/C"}, DrawnHydrogensCase{"C/C=C\\C"},
+                      DrawnHydrogensCase{"C/C=N/O"}, DrawnHydrogensCase{"C/C=N\\[H]", true}, DrawnHydrogensCase{"CC=N"},
+                      DrawnHydrogensCase{"F[C@H](Cl)Br"}, DrawnHydrogensCase{"C[C@@H](O)C(=O)O"},
+                      DrawnHydrogensCase{"c1cc[nH]c1"}, DrawnHydrogensCase{"c1ccc2[nH]ccc2c1"},
+                      DrawnHydrogensCase{"O=C1NC(=O)c2ccccc21"}, DrawnHydrogensCase{"CP(C)C"},
+                      DrawnHydrogensCase{"c1ccccc1P"}, DrawnHydrogensCase{"C[NH3+]"}, DrawnHydrogensCase{"C[N+](C)(C)C"},
+                      DrawnHydrogensCase{"[2H]C([2H])O"}, DrawnHydrogensCase{"C[CH2-]"}, DrawnHydrogensCase{"[CH2]C"},
+                      DrawnHydrogensCase{"OC=C"}, DrawnHydrogensCase{"C1C[C@H]2CC[C@@H]1C2"},
+                      DrawnHydrogensCase{"N[C@@H](Cc1c[nH]cn1)C(=O)O"}, DrawnHydrogensCase{"C/C(F)=C(/Cl)C"},
+                      DrawnHydrogensCase{"CC(=O)[O-]"}, DrawnHydrogensCase{"OO"}, DrawnHydrogensCase{"NN"},
+                      DrawnHydrogensCase{"C#C"}, DrawnHydrogensCase{"[H][H]"}, DrawnHydrogensCase{"[H]N([H])[H]"}),
+    [](const ::testing::TestParamInfo<DrawnHydrogensCase>& info) {
+        std::string name = std::to_string(info.index) + "_" + info.param.smiles;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// A carbon over its valence fails as drawn: its drawn hydrogen is not taken off to make it fit.
+TEST(Identifiers, OvervalentCarbonWithADrawnHydrogenStillFails)
+{
+    Document doc = fromSmiles("CC(C)(C)C");
+    const int centre = 1;
+    const int hydrogen = addAtom(doc, doc.atoms[centre].x + 5, doc.atoms[centre].y + 12, 1);
+    addBond(doc, centre, hydrogen, 1);
+    EXPECT_EQ(smilesOf(doc), "");
+}
+
+// The hydrogen of a wedge's centre counts where it is drawn: drawn between the wedge and a
+// neighbour, it gives the centre the other configuration than a hydrogen left implicit would.
+TEST(Identifiers, AWedgedCentresDrawnHydrogenCountsWhereItIsDrawn)
+{
+    const std::string block = "\n  test\n\n  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+                              "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                              "   -1.0000    0.0000    0.0000 F   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                              "    0.5000    0.8700    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                              "    0.5000   -0.8700    0.0000 Br  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                              "    0.7071    0.7071    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                              "  1  2  1  1\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\nM  END\n";
+    const ReadResult<Document> doc = readMolBlock(block);
+    ASSERT_TRUE(doc) << doc.reason;
+    const std::unique_ptr<RDKit::RWMol> rdkitRead(RDKit::MolBlockToMol(block));
+    ASSERT_NE(rdkitRead, nullptr);
+    EXPECT_EQ(RDKit::MolToSmiles(*rdkitRead), canonical("F[C@H](Cl)Br"));
+    EXPECT_EQ(smilesOf(*doc.value), canonical("F[C@H](Cl)Br"));
+}
