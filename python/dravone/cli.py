@@ -13,6 +13,7 @@ import io
 import json
 import os
 import sys
+import unicodedata
 from pathlib import Path
 from typing import Any, Deque, Dict, Iterator, List, Optional, Sequence, Set, Tuple
 
@@ -21,6 +22,16 @@ from ._output import AtomicFile, Namer, check_template, write_atomic
 from ._records import RawRecord, count_records, cores, raw_name, raw_records
 
 USAGE, FAILED, INTERRUPTED = 2, 1, 130
+
+
+def _shown(text: str) -> str:
+    """The text as a terminal should show it: control and format characters (an escape
+    sequence in a record's title, a tab, a right-to-left override) written as Python escapes,
+    so that what a file holds can neither drive the terminal nor disguise itself."""
+    return "".join(
+        char.encode("unicode_escape").decode("ascii") if unicodedata.category(char) in ("Cc", "Cf") else char
+        for char in text
+    )
 
 
 class UsageError(Exception):
@@ -111,7 +122,7 @@ class Session:
 
     def fail(self, path: str, reason: str, source: Optional[str]) -> None:
         self.failed += 1
-        message = f"{path}: {reason}"
+        message = _shown(f"{path}: {reason}")
         if self._bar is not None:
             self._bar.write(message, file=sys.stderr)
         else:
@@ -341,7 +352,7 @@ def info(args: argparse.Namespace, session: Session) -> None:
                 cells += [row["smiles"], row["formula"], f"{row['mass']:.4f}", row["inchikey"]]
             else:
                 cells.append("error: " + row["error"])
-            print("\t".join(cells))
+            print("\t".join(_shown(cell) for cell in cells))
 
 
 def _info_rows(args: argparse.Namespace, session: Session) -> Iterator[Dict[str, Any]]:
@@ -429,7 +440,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     except UsageError as exc:
         parser.error(str(exc))  # exits with status 2
     except OutputError as exc:
-        print(f"dravone: {exc}", file=sys.stderr)
+        print(_shown(f"dravone: {exc}"), file=sys.stderr)
         return FAILED
     except BrokenPipeError:
         # The reader of the output went away (e.g. `| head`): stop quietly.

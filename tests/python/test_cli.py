@@ -348,3 +348,19 @@ def test_draw_records_on_a_dask_local_cluster_matches_one_process(tmp_path, smil
     assert [error is None for _, _, error in alone] == [True, True, False, True]
     assert "record 2 'broken ring'" in done.stderr
     assert len(list((tmp_path / "out").iterdir())) == 3
+
+
+def test_titles_reach_the_terminal_escaped(tmp_path):
+    """A record's title is the file's to choose: an escape sequence, a tab or a right-to-left
+    override in it is shown as an escape, never sent to the terminal to act on."""
+    block = Chem.MolToMolBlock(Chem.MolFromSmiles("CCO"))
+    good = "red\x1b[31m\ttab\u202e" + block[block.index("\n"):]
+    broken = "bad\x1b]0;owned\x07\n  x\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nnot an atom line\nM  END\n"
+    (tmp_path / "titles.sdf").write_text(good + "$$$$\n" + broken + "$$$$\n")
+    done = dravone_cmd("info", "titles.sdf", "--jobs", "1", cwd=tmp_path, check_status=1)
+    for stream in (done.stdout, done.stderr):
+        assert not any(ord(char) < 32 and char not in "\t\n" or char == "\u202e" for char in stream), repr(stream)
+    assert done.stdout.splitlines()[0].split("\t")[:2] == ["0", "red\\x1b[31m\\ttab\\u202e"]
+    assert "bad\\x1b]0;owned\\x07" in done.stderr
+    rows = json.loads(dravone_cmd("info", "titles.sdf", "-f", "json", "--jobs", "1", cwd=tmp_path).stdout)
+    assert rows[0]["name"] == "red\x1b[31m\ttab\u202e"  # data formats keep the title as it is
