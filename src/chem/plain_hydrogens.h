@@ -13,13 +13,12 @@ namespace dravone {
 // The drawing without the hydrogens whose removal leaves the SMILES exactly as RDKit's removal
 // would: a hydrogen atom of the natural isotope, no charge, radical, label, map or count of its
 // own, with one bond, a plain single one, to a neutral carbon, nitrogen or oxygen (elements of
-// one valence) that holds no radical, count of hydrogens or label, no stereo bond (a wedge's
-// centre keeps its hydrogens), no double bond of a stored or open configuration and no more
-// bonds than its valence (an over-valent atom is left to fail as drawn), and is not an end of a
-// double bond with no other neighbour than the hydrogen (an imine's N-H states its configuration).
-// The atom's hydrogens then all come from its valence, as they did with the hydrogen drawn, and
-// the atoms keep their order. Nothing when no hydrogen qualifies, or when the drawing holds a
-// projection (a Fischer cross or a bold bond), whose reading depends on every drawn atom.
+// one valence) that holds no radical, count of hydrogens or label, and no more bonds than its
+// valence (an over-valent atom is left to fail as drawn). The atom's hydrogens then all come from
+// its valence, as they did with the hydrogen drawn, and the atoms keep their order. Nothing when
+// no hydrogen qualifies, or when the drawing may state a configuration (a stereo bond, a double
+// bond that may have one) or holds a projection (a Fischer cross), whose readings depend on
+// every drawn atom.
 std::optional<Document> withPlainHydrogensTakenOff(const Document& doc);
 
 } // namespace dravone
