@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 
 namespace dravone {
 
@@ -57,8 +58,9 @@ double distance2(QPointF p, QPointF q)
     return QPointF::dotProduct(d, d);
 }
 
-// The squared distance from `p` to the segment from `a` to `b`.
-double segmentDistance2(QPointF p, QPointF a, QPointF b)
+// The squared distance from `p` to the segment from `a` to `b`. Measured for thousands of
+// members of every crowd, it is always inlined.
+[[gnu::always_inline]] inline double segmentDistance2(QPointF p, QPointF a, QPointF b)
 {
     const QPointF ab = b - a;
     const double length2 = QPointF::dotProduct(ab, ab);
@@ -109,12 +111,16 @@ struct Piece {
     std::vector<PieceBond> bonds;
 };
 
+// Whether each atom's label is drawn (shownLabels), one byte an atom: read for every member of
+// every crowd.
+using Shown = std::vector<char>;
+
 constexpr double kBondCrowding2 = 1.5 * 1.5;
 constexpr double kLabelsCrowd2 = kLabelsCrowd * kLabelsCrowd;
 
 // What a squared distance between the atom `j` and the end `end` is divided by in
 // atomCrowding2: two labels need more room between their atoms than a label and a bare atom.
-double labelsApart2(const std::vector<bool>& shown, int end, int j)
+double labelsApart2(const Shown& shown, int end, int j)
 {
     return shown[end] && shown[j] ? kLabelsCrowd2 : 1.0;
 }
@@ -177,7 +183,8 @@ struct Shelved {
     std::array<std::size_t, kShelves + 1> ends{}; // where each shelf ends in members
     std::size_t ordered = 0;                      // the members before it are in order
     int shelf = 0;                                // the first shelf not yet in order
-    std::vector<std::pair<int, Member>> gathered; // room for the members and their shelves
+    std::vector<Member> gathered;                 // room for the members before they are shelved
+    std::vector<unsigned char> shelves;           // and for their shelves
 };
 
 struct Crowd {
@@ -193,23 +200,31 @@ int shelfOf(double reach, double near)
     return std::min(static_cast<int>(reach / near * kShelves), kShelves - 1);
 }
 
+// Starts a new gathering of members.
+template <class Member>
+void clearGathered(Shelved<Member>& shelved)
+{
+    shelved.gathered.clear();
+    shelved.shelves.clear();
+}
+
 // Sets the gathered members on their shelves, none in order yet.
 template <class Member>
 void shelve(Shelved<Member>& shelved)
 {
-    std::array<std::size_t, kShelves + 1> counts{};
-    for (const auto& [shelf, member] : shelved.gathered)
-        ++counts[shelf];
     std::array<std::size_t, kShelves + 1> next{};
+    for (unsigned char shelf : shelved.shelves)
+        ++next[shelf];
     std::size_t start = 0;
     for (int s = 0; s <= kShelves; ++s) {
+        const std::size_t count = next[s];
         next[s] = start;
-        start += counts[s];
+        start += count;
         shelved.ends[s] = start;
     }
     shelved.members.resize(shelved.gathered.size());
-    for (const auto& [shelf, member] : shelved.gathered)
-        shelved.members[next[shelf]++] = member;
+    for (std::size_t k = 0; k < shelved.gathered.size(); ++k)
+        shelved.members[next[shelved.shelves[k]]++] = shelved.gathered[k];
     shelved.ordered = 0;
     shelved.shelf = 0;
 }
@@ -242,19 +257,20 @@ double boxDistance2(QPointF p, QPointF a, QPointF b)
 // Fills `crowd` (keeping its room from the last end) with what may crowd the end, on shelves by
 // distance from its neighbour. The distance of a bond whose box lies well beyond kNearCrowd bond
 // lengths is left unmeasured (NaN): it goes on the last shelf all the same.
-void gatherCrowd(const Places& places, const Piece& piece, const std::vector<bool>& shown, int end, int from,
+void gatherCrowd(const Places& places, const Piece& piece, const Shown& shown, int end, int from,
                  double bondLength, Crowd& crowd)
 {
     const QPointF origin = places[from];
     const double near = kNearCrowd * bondLength;
     const double surelyFar2 = (1.0 + 1e-6) * (1.0 + 1e-6) * near * near;
-    crowd.atoms.gathered.clear();
-    crowd.bonds.gathered.clear();
+    clearGathered(crowd.atoms);
+    clearGathered(crowd.bonds);
     for (int j : piece.atoms) {
         if (j == end || j == from)
             continue;
-        const CrowdAtom member{std::sqrt(distance2(origin, places[j])), j, places[j], labelsApart2(shown, end, j)};
-        crowd.atoms.gathered.emplace_back(shelfOf(member.reach, near), member);
+        const double reach = std::sqrt(distance2(origin, places[j]));
+        crowd.atoms.gathered.push_back({reach, j, places[j], labelsApart2(shown, end, j)});
+        crowd.atoms.shelves.push_back(static_cast<unsigned char>(shelfOf(reach, near)));
     }
     for (const PieceBond& bond : piece.bonds) {
         if (bond.a == end || bond.b == end || bond.a == from || bond.b == from)
@@ -262,7 +278,8 @@ void gatherCrowd(const Places& places, const Piece& piece, const std::vector<boo
         const QPointF a = places[bond.a], b = places[bond.b];
         const double reach = boxDistance2(origin, a, b) > surelyFar2 ? std::numeric_limits<double>::quiet_NaN()
                                                                      : std::sqrt(segmentDistance2(origin, a, b));
-        crowd.bonds.gathered.emplace_back(shelfOf(reach, near), CrowdBond{reach, bond.bond, a, b});
+        crowd.bonds.gathered.push_back({reach, bond.bond, a, b});
+        crowd.bonds.shelves.push_back(static_cast<unsigned char>(shelfOf(reach, near)));
     }
     shelve(crowd.atoms);
     shelve(crowd.bonds);
@@ -292,6 +309,25 @@ struct Holder {
     std::optional<std::size_t> bond;
 };
 
+// The floor of endClearance squared and in the units of the crowdings; -1 for no floor.
+double floorSquared(double floor, double bondLength)
+{
+    return floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
+}
+
+// An atom's crowding is never more than its distance term, which is cheaper: where that term
+// alone puts the end's place at or under the floor, squared as endClearance compares it and as
+// a clearance both, the place cannot win whatever the rest, and a full measure turns it away
+// too. The clearance the term gives, or nothing.
+std::optional<double> apartUnder(const CrowdAtom& member, QPointF p, double floor, double floor2, double bondLength)
+{
+    const double apart2 = distance2(member.at, p) / member.labels;
+    if (apart2 > floor2)
+        return std::nullopt;
+    const double clearance = std::sqrt(apart2) / bondLength;
+    return clearance <= floor ? std::optional(clearance) : std::nullopt;
+}
+
 // How clear the end whose crowd is `crowd`, bonded to its neighbour at `origin`, would be at
 // `p`, in bond lengths: the least of the crowdings of the other atoms of its structure and of its
 // bonds not its own (atomCrowding2, bondCrowding2). Squared distances are compared and one root
@@ -304,9 +340,11 @@ struct Holder {
 double endClearance(Crowd& crowd, QPointF origin, QPointF p, double bondLength, double floor = -1.0,
                     Holder* holder = nullptr)
 {
-    const double floor2 = floor < 0.0 ? -1.0 : floor * floor * bondLength * bondLength;
+    const double floor2 = floorSquared(floor, bondLength);
     if (holder && holder->atom) {
         const CrowdAtom& held = crowd.atoms.members[*holder->atom];
+        if (const auto under = apartUnder(held, p, floor, floor2, bondLength))
+            return *under;
         const double held2 = atomCrowding2(held.at, held.labels, origin, p);
         if (held2 <= floor2)
             return std::sqrt(held2) / bondLength;
@@ -327,6 +365,11 @@ double endClearance(Crowd& crowd, QPointF origin, QPointF p, double bondLength, 
         const double beyond = std::max(0.0, member.reach - r);
         if (beyond * beyond >= least2 * kLabelsCrowd2)
             break;
+        if (const auto under = apartUnder(member, p, floor, floor2, bondLength)) {
+            if (holder)
+                *holder = {k, std::nullopt};
+            return *under;
+        }
         least2 = std::min(least2, atomCrowding2(member.at, member.labels, origin, p));
         if (least2 <= floor2) {
             if (holder)
@@ -352,20 +395,29 @@ double endClearance(Crowd& crowd, QPointF origin, QPointF p, double bondLength, 
     return std::sqrt(least2) / bondLength;
 }
 
+// Whether the atom that last held a place of the end under the floor holds `p` under it by its
+// distance term alone: endClearance would find so first and return at once, the holder left as
+// it is, so the place is settled without asking it.
+bool heldApart(const Crowd& crowd, const Holder& holder, QPointF p, double floor, double bondLength)
+{
+    return holder.atom &&
+           apartUnder(crowd.atoms.members[*holder.atom], p, floor, floorSquared(floor, bondLength), bondLength);
+}
+
 // A box, edges in order of x then y.
 struct Box {
     double left, right, top, bottom;
 };
 
 // The box of the points `a` and `b` grown by `margin` on every side.
-Box grownBox(QPointF a, QPointF b, double margin)
+[[gnu::always_inline]] inline Box grownBox(QPointF a, QPointF b, double margin)
 {
     return {std::min(a.x(), b.x()) - margin, std::max(a.x(), b.x()) + margin, std::min(a.y(), b.y()) - margin,
             std::max(a.y(), b.y()) + margin};
 }
 
 // Whether `p` lies outside the box: outsideBox of the points and margin the box was grown from.
-bool outside(QPointF p, const Box& box)
+[[gnu::always_inline]] inline bool outside(QPointF p, const Box& box)
 {
     return p.x() < box.left || p.x() > box.right || p.y() < box.top || p.y() > box.bottom;
 }
@@ -385,7 +437,7 @@ using BondRooms = std::vector<Box>;
 // same, but only where its bounding box, grown by more than the reach of a crowding, comes near
 // enough (`rooms` holds those of the bonds): most of a structure lies far from any one end and
 // costs no distance.
-bool crowdedAt(const Places& places, const BondRooms& rooms, const Piece& piece, const std::vector<bool>& shown,
+bool crowdedAt(const Places& places, const BondRooms& rooms, const Piece& piece, const Shown& shown,
                int end, int from, QPointF p, double bondLength)
 {
     const double reach = kCrowdedEnd * bondLength;
@@ -425,7 +477,7 @@ RingBond ringBond(QPointF a, QPointF b)
 // Whether the ray from `p1` to `p2` meets the bond from `q1` to `q2`: the test of QLineF::intersects
 // for a bounded intersection, with the same arithmetic. Callers first set aside the bonds whose
 // boxes lie apart from the ray's by more than rounding (RingBond): those cannot meet it.
-bool rayMeets(QPointF p1, QPointF p2, QPointF q1, QPointF q2)
+[[gnu::always_inline]] inline bool rayMeets(QPointF p1, QPointF p2, QPointF q1, QPointF q2)
 {
     const QPointF a = p2 - p1;
     const QPointF b = q1 - q2;
@@ -446,7 +498,7 @@ bool rayMeets(QPointF p1, QPointF p2, QPointF q1, QPointF q2)
 // rays' reach of that circle (those left unmeasured lie far beyond it). Gathered once for the
 // end; `enclosed` picks those near each place, and whether a place is enclosed does not hang on
 // the order of the bonds.
-void gatherRing(const Document& doc, const Places& places, const Crowd& crowd, const std::vector<int>& bondsAtFrom,
+void gatherRing(const Document& doc, const Places& places, const Crowd& crowd, std::span<const int> bondsAtFrom,
                 int end, double bondLength, std::vector<RingBond>& ring)
 {
     const double rayLength = 2.0 * bondLength;
@@ -459,6 +511,11 @@ void gatherRing(const Document& doc, const Places& places, const Crowd& crowd, c
             ring.push_back(ringBond(member.a, member.b));
 }
 
+// The bond that last met each ray of an end's places (by its place in the ring, or none): the
+// next place, a few degrees on, is most often met on the same ray by the same bond, so it is
+// tried first. Whether a ray meets a bond does not hang on the order the bonds are tried in.
+using RayHints = std::array<std::optional<std::size_t>, kEnclosingRays>;
+
 // Whether `p` is enclosed by bonds of the end's structure (inside a ring): every one of
 // kEnclosingRays rays from it meets one of those bonds within two bond lengths. Only bonds that
 // come within two bond lengths of `p` count: those of `ring` (gatherRing) that do. A bond's reach
@@ -466,7 +523,7 @@ void gatherRing(const Document& doc, const Places& places, const Crowd& crowd, c
 // kept from one call to the next): most rays meet few bonds, and most bonds lie beyond a ray's
 // box. The rays are tried from `firstRay` on: the one pointing away from the neighbour is the
 // likeliest to meet nothing, which settles the answer.
-bool enclosed(const std::vector<RingBond>& ring, QPointF p, double bondLength, int firstRay,
+bool enclosed(const std::vector<RingBond>& ring, QPointF p, double bondLength, int firstRay, RayHints& hints,
               std::vector<signed char>& reach)
 {
     static const std::array<QPointF, kEnclosingRays> rays = directions<kEnclosingRays>();
@@ -482,25 +539,73 @@ bool enclosed(const std::vector<RingBond>& ring, QPointF p, double bondLength, i
         return reach[b] > 0;
     };
     for (int k = 0; k < kEnclosingRays; ++k) {
-        const QPointF tip = p + rayLength * rays[(firstRay + k) % kEnclosingRays];
+        const int direction = (firstRay + k) % kEnclosingRays;
+        const QPointF tip = p + rayLength * rays[direction];
         const Box ray = grownBox(p, tip, 0.0);
-        bool met = false;
-        for (std::size_t b = 0; b < ring.size() && !met; ++b) {
+        const auto meets = [&](std::size_t b) {
             const Box& box = ring[b].box;
             if (ray.right < box.left || ray.left > box.right || ray.bottom < box.top || ray.top > box.bottom)
-                continue;
-            met = rayMeets(p, tip, ring[b].a, ring[b].b) && withinReach(b);
-        }
-        if (!met)
+                return false;
+            return rayMeets(p, tip, ring[b].a, ring[b].b) && withinReach(b);
+        };
+        std::optional<std::size_t>& hint = hints[direction];
+        if (hint && meets(*hint))
+            continue;
+        hint.reset();
+        for (std::size_t b = 0; b < ring.size() && !hint; ++b)
+            if (meets(b))
+                hint = b;
+        if (!hint)
             return false;
     }
     return true;
 }
 
+// The bonds at each atom in bond order, in one list for the whole drawing rather than a list of
+// its own for every atom (bondsAt spans an atom's).
+struct Incidence {
+    std::vector<int> start; // where each atom's bonds start in `bonds`, and one past the last atom's
+    std::vector<int> bonds;
+};
+
+Incidence incidenceOf(const Document& doc)
+{
+    Incidence incidence;
+    incidence.start.assign(doc.atoms.size() + 1, 0);
+    for (const Bond& bond : doc.bonds) {
+        ++incidence.start[bond.a + 1];
+        ++incidence.start[bond.b + 1];
+    }
+    for (std::size_t atom = 1; atom < incidence.start.size(); ++atom)
+        incidence.start[atom] += incidence.start[atom - 1];
+    incidence.bonds.resize(incidence.start.back());
+    std::vector<int> next(incidence.start.begin(), incidence.start.end() - 1);
+    for (std::size_t b = 0; b < doc.bonds.size(); ++b) {
+        incidence.bonds[next[doc.bonds[b].a]++] = static_cast<int>(b);
+        incidence.bonds[next[doc.bonds[b].b]++] = static_cast<int>(b);
+    }
+    return incidence;
+}
+
+std::span<const int> bondsAt(const Incidence& incidence, int atom)
+{
+    return {incidence.bonds.data() + incidence.start[atom], incidence.bonds.data() + incidence.start[atom + 1]};
+}
+
+int degreeOf(const Incidence& incidence, int atom)
+{
+    return incidence.start[atom + 1] - incidence.start[atom];
+}
+
+int otherAtom(const Bond& bond, int atom)
+{
+    return bond.a == atom ? bond.b : bond.a;
+}
+
 // Whether the end lies in line with its neighbour's one other bond, as the N of a nitrile or
 // the O of CO2 (a neighbour of two bonds, one triple or both double): turning it would bend
 // the line.
-bool inLine(const Document& doc, const std::vector<int>& bondsAtFrom)
+bool inLine(const Document& doc, std::span<const int> bondsAtFrom)
 {
     int doubles = 0;
     bool triple = false;
@@ -514,18 +619,17 @@ bool inLine(const Document& doc, const std::vector<int>& bondsAtFrom)
 // Whether turning the end `end` about `from` could change a configuration the drawing states:
 // a wedge at either, or a double bond from `from` to an atom with neighbours of its own whose
 // configuration the geometry gives.
-bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& adjacency,
-                    const std::vector<std::vector<int>>& bondsAt, int end, int from)
+bool endHoldsStereo(const Document& doc, const Incidence& incidence, int end, int from)
 {
-    for (int b : bondsAt[end])
+    for (int b : bondsAt(incidence, end))
         if (doc.bonds[b].stereo != BondStereo::None)
             return true;
-    for (int b : bondsAt[from]) {
+    for (int b : bondsAt(incidence, from)) {
         const Bond& bond = doc.bonds[b];
         if (bond.stereo != BondStereo::None)
             return true;
-        const int other = bond.a == from ? bond.b : bond.a;
-        if (other != end && bond.order == 2 && bond.config == DoubleBondConfig::Drawn && adjacency[other].size() > 1)
+        const int other = otherAtom(bond, from);
+        if (other != end && bond.order == 2 && bond.config == DoubleBondConfig::Drawn && degreeOf(incidence, other) > 1)
             return true;
     }
     return false;
@@ -536,13 +640,18 @@ bool endHoldsStereo(const Document& doc, const std::vector<std::vector<int>>& ad
 // place that near a sibling is never taken, since the two labels would lie on each other however
 // crowded the end's first place was. Bare ends (the methyls of a gem-dimethyl) have no labels
 // to meet.
-bool besideSibling(const Places& places, const std::vector<std::vector<int>>& adjacency,
-                   const std::vector<bool>& shown, int end, int from, QPointF p, double bondLength)
+bool besideSibling(const Document& doc, const Places& places, const Incidence& incidence, const Shown& shown, int end,
+                   int from, QPointF p, double bondLength)
 {
     const double reach2 = kCrowdedEnd * kCrowdedEnd * bondLength * bondLength;
-    return shown[end] && std::any_of(adjacency[from].begin(), adjacency[from].end(), [&](int j) {
-        return j != end && shown[j] && adjacency[j].size() == 1 && distance2(places[j], p) < reach2;
-    });
+    if (!shown[end])
+        return false;
+    for (int b : bondsAt(incidence, from)) {
+        const int j = otherAtom(doc.bonds[b], from);
+        if (j != end && shown[j] && degreeOf(incidence, j) == 1 && distance2(places[j], p) < reach2)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -564,14 +673,12 @@ Document withEndsClear(Document&& doc)
     const double bondLength = total / static_cast<double>(placed.bonds.size());
     if (bondLength <= 0.0)
         return placed;
-    const auto adjacency = adjacencyLists(placed);
-    const std::vector<bool> shown = shownLabels(placed);
+    const Incidence incidence = incidenceOf(placed);
+    const std::vector<bool> labelled = shownLabels(placed);
+    const Shown shown(labelled.begin(), labelled.end());
     Places places(placed.atoms.size());
     for (std::size_t i = 0; i < placed.atoms.size(); ++i)
         places[i] = at(placed, static_cast<int>(i));
-    std::vector<std::vector<int>> bondsAt(placed.atoms.size());
-    for (std::size_t i = 0; i < placed.atoms.size(); ++i)
-        bondsAt[i].reserve(adjacency[i].size());
     std::vector<Piece> pieces;
     std::vector<int> piece(placed.atoms.size(), 0);
     for (std::vector<int>& atoms : fragmentsOf(placed)) {
@@ -584,8 +691,6 @@ Document withEndsClear(Document&& doc)
     for (std::size_t b = 0; b < placed.bonds.size(); ++b) {
         rooms[b] = grownBox(places[placed.bonds[b].a], places[placed.bonds[b].b], bondMargin);
         const PieceBond bond{static_cast<int>(b), placed.bonds[b].a, placed.bonds[b].b};
-        bondsAt[bond.a].push_back(bond.bond);
-        bondsAt[bond.b].push_back(bond.bond);
         pieces[piece[bond.a]].bonds.push_back(bond);
     }
     // An end turned early may leave a later one no room, and a later turn may free room for an
@@ -599,10 +704,11 @@ Document withEndsClear(Document&& doc)
         bool moved = false;
         for (std::size_t i = 0; i < placed.atoms.size(); ++i) {
             const int end = static_cast<int>(i);
-            if (adjacency[i].size() != 1)
+            if (degreeOf(incidence, end) != 1)
                 continue;
-            const int from = adjacency[i][0];
-            if (endHoldsStereo(placed, adjacency, bondsAt, end, from) || inLine(placed, bondsAt[from]))
+            const int bond = bondsAt(incidence, end)[0];
+            const int from = otherAtom(placed.bonds[bond], end);
+            if (endHoldsStereo(placed, incidence, end, from) || inLine(placed, bondsAt(incidence, from)))
                 continue;
             const Piece& own = pieces[piece[i]];
             const QPointF origin = places[from];
@@ -611,20 +717,23 @@ Document withEndsClear(Document&& doc)
             if (length >= kCrowdedEnd && !crowdedAt(places, rooms, own, shown, end, from, now, bondLength))
                 continue;
             gatherCrowd(places, own, shown, end, from, bondLength, crowd);
-            gatherRing(placed, places, crowd, bondsAt[from], end, bondLength, ring);
+            gatherRing(placed, places, crowd, bondsAt(incidence, from), end, bondLength, ring);
             const double clearance = endClearance(crowd, origin, now, bondLength);
             QPointF best = now;
             double bestClearance = std::min(clearance, length);
             // A later sweep turns the end only to a clear place, so no place short of clear can win.
             const double least = sweep > 0 ? std::max(bestClearance, kCrowdedEnd - 1e-9) : bestClearance;
             Holder holder;
+            RayHints hints;
             for (int k = 0; k < kEndTurns; ++k) {
                 const QPointF p = origin + bondLength * turns[k];
                 const double floor = std::max(least, bestClearance) + 1e-9;
+                if (heldApart(crowd, holder, p, floor, bondLength))
+                    continue;
                 const double c = endClearance(crowd, origin, p, bondLength, floor, &holder);
                 const int outward = (k * kEnclosingRays + kEndTurns / 2) / kEndTurns % kEnclosingRays;
-                if (c > floor && !besideSibling(places, adjacency, shown, end, from, p, bondLength) &&
-                    !enclosed(ring, p, bondLength, outward, reach)) {
+                if (c > floor && !besideSibling(placed, places, incidence, shown, end, from, p, bondLength) &&
+                    !enclosed(ring, p, bondLength, outward, hints, reach)) {
                     best = p;
                     bestClearance = c;
                 }
@@ -633,8 +742,7 @@ Document withEndsClear(Document&& doc)
                 continue;
             moved = moved || best != now;
             places[i] = best;
-            const Bond& turned = placed.bonds[bondsAt[i][0]];
-            rooms[bondsAt[i][0]] = grownBox(places[turned.a], places[turned.b], bondMargin);
+            rooms[bond] = grownBox(places[placed.bonds[bond].a], places[placed.bonds[bond].b], bondMargin);
             placed.atoms[i].x = best.x();
             placed.atoms[i].y = best.y();
         }
