@@ -285,6 +285,43 @@ void gatherCrowd(const Places& places, const Piece& piece, const Shown& shown, i
     shelve(crowd.bonds);
 }
 
+// Turns the crowd gathered for the end `previous` into that of the end `end` on the same
+// neighbour, no atom but `previous` having moved since: `end` leaves it and `previous`, at its
+// place now, joins it, on its shelf and, where that shelf is already in order, in order. The
+// lists then read as gatherCrowd's would. The bonds stay as they are: the bonds of either end
+// touch the neighbour, and no crowd of an end on it holds those.
+void passCrowd(const Places& places, const Shown& shown, int previous, int end, int from, double bondLength,
+               Crowd& crowd)
+{
+    if (previous == end)
+        return;
+    Shelved<CrowdAtom>& atoms = crowd.atoms;
+    std::vector<CrowdAtom>& members = atoms.members;
+    const auto leaving = std::find_if(members.begin(), members.end(), [end](const CrowdAtom& m) { return m.atom == end; });
+    const auto left = static_cast<std::size_t>(leaving - members.begin());
+    members.erase(leaving);
+    for (std::size_t& shelfEnd : atoms.ends)
+        shelfEnd -= shelfEnd > left ? 1 : 0;
+    atoms.ordered -= left < atoms.ordered ? 1 : 0;
+    if (shown[previous] != shown[end]) // the others' labelsApart2 with the end
+        for (CrowdAtom& member : members)
+            member.labels = labelsApart2(shown, end, member.atom);
+    const QPointF origin = places[from];
+    const CrowdAtom joining{std::sqrt(distance2(origin, places[previous])), previous, places[previous],
+                            labelsApart2(shown, end, previous)};
+    const int shelf = shelfOf(joining.reach, kNearCrowd * bondLength);
+    const auto shelfEnd = members.begin() + static_cast<std::ptrdiff_t>(atoms.ends[shelf]);
+    auto at = shelfEnd;
+    if (shelf < atoms.shelf) { // a shelf in order
+        const auto shelfStart = members.begin() + static_cast<std::ptrdiff_t>(shelf == 0 ? 0 : atoms.ends[shelf - 1]);
+        at = std::lower_bound(shelfStart, shelfEnd, joining, [](const CrowdAtom& u, const CrowdAtom& v) { return nearer(u, v); });
+        ++atoms.ordered;
+    }
+    members.insert(at, joining);
+    for (int s = shelf; s <= kShelves; ++s)
+        ++atoms.ends[s];
+}
+
 // Brings the crowd in order through its atom `k`. Called once in a while, it is kept out of the
 // clearance's loop.
 [[gnu::noinline]] void orderAtomsThrough(Crowd& crowd, std::size_t k)
@@ -698,6 +735,14 @@ Document withEndsClear(Document&& doc)
     // that clears it.
     static const std::array<QPointF, kEndTurns> turns = directions<kEndTurns>();
     Crowd crowd;
+    // The end `crowd` was last gathered for, and the turns made by then: the next end on the same
+    // neighbour takes it over (passCrowd) while no other atom has turned since.
+    struct CrowdSource {
+        int end, from, turns;
+    };
+    std::optional<CrowdSource> source;
+    int turnsMade = 0;
+    std::optional<int> lastTurned;
     std::vector<RingBond> ring;
     std::vector<signed char> reach;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
@@ -716,7 +761,12 @@ Document withEndsClear(Document&& doc)
             const double length = QLineF(origin, now).length() / bondLength;
             if (length >= kCrowdedEnd && !crowdedAt(places, rooms, own, shown, end, from, now, bondLength))
                 continue;
-            gatherCrowd(places, own, shown, end, from, bondLength, crowd);
+            if (source && source->from == from &&
+                (turnsMade == source->turns || (turnsMade == source->turns + 1 && lastTurned == source->end)))
+                passCrowd(places, shown, source->end, end, from, bondLength, crowd);
+            else
+                gatherCrowd(places, own, shown, end, from, bondLength, crowd);
+            source = CrowdSource{end, from, turnsMade};
             gatherRing(placed, places, crowd, bondsAt(incidence, from), end, bondLength, ring);
             const double clearance = endClearance(crowd, origin, now, bondLength);
             QPointF best = now;
@@ -740,6 +790,10 @@ Document withEndsClear(Document&& doc)
             }
             if (sweep > 0 && bestClearance < kCrowdedEnd)
                 continue;
+            if (best != now) {
+                ++turnsMade;
+                lastTurned = end;
+            }
             moved = moved || best != now;
             places[i] = best;
             rooms[bond] = grownBox(places[placed.bonds[bond].a], places[placed.bonds[bond].b], bondMargin);

@@ -289,3 +289,43 @@ TEST(FragmentPlacement, ATurnedEndTakesTheClearestOfItsPlaces)
         }
     }
 }
+
+TEST(FragmentPlacement, EndsOnOneAtomTurnClearOfEachOther)
+{
+    // Two or three ends on one carbon, all bonded short beside the carbon's one other bond, so
+    // that on its own each would find the same place clearest: each turns, and keeps clear of
+    // every atom and bond, the ends turned before it included.
+    const struct {
+        const char* name;
+        std::vector<QPointF> ends;
+    } cases[] = {
+        {"two ends", {{5.91, -1.04}, {6, 0}}},
+        {"three ends", {{5.91, -1.04}, {6, 0}, {5.91, 1.04}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        addAtom(doc, 0, 0, 6);
+        std::vector<int> ends;
+        for (const QPointF& at : c.ends) {
+            ends.push_back(addAtom(doc, at.x(), at.y(), 6));
+            addBond(doc, 0, ends.back(), 1);
+        }
+        int previous = 0;
+        for (const QPointF& at : {QPointF(14.4, 0), QPointF(21.6, 12.5), QPointF(36, 12.5)}) {
+            const int atom = addAtom(doc, at.x(), at.y(), 6);
+            addBond(doc, previous, atom, 1);
+            previous = atom;
+        }
+        double bondLength = 0.0;
+        for (const Bond& bond : doc.bonds)
+            bondLength += std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x, doc.atoms[bond.a].y - doc.atoms[bond.b].y) /
+                          static_cast<double>(doc.bonds.size());
+        const Document placed = withEndsClear(doc);
+        for (int end : ends) {
+            const QPointF e(placed.atoms[end].x, placed.atoms[end].y);
+            EXPECT_NEAR(std::hypot(e.x(), e.y()), bondLength, 1e-9) << "end " << end << " turned";
+            EXPECT_GE(clearanceByEveryone(placed, end, 0, e, bondLength), kCrowdedEnd) << "end " << end;
+        }
+    }
+}
