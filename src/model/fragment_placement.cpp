@@ -128,14 +128,14 @@ double labelsApart2(const Shown& shown, int end, int j)
 // How near an atom at `q` comes to an end at `p`, bonded to its neighbour at `origin`, squared:
 // its distance from `p` (divided by `labels`, labelsApart2), or 1.5 times its distance from the
 // end's bond, whichever is less.
-double atomCrowding2(QPointF q, double labels, QPointF origin, QPointF p)
+[[gnu::always_inline]] inline double atomCrowding2(QPointF q, double labels, QPointF origin, QPointF p)
 {
     const double apart2 = distance2(q, p) / labels;
     return std::min(apart2, kBondCrowding2 * segmentDistance2(q, origin, p));
 }
 
 // How near the bond from `a` to `b` comes to an end at `p`, squared: 1.5 times its distance.
-double bondCrowding2(QPointF a, QPointF b, QPointF p)
+[[gnu::always_inline]] inline double bondCrowding2(QPointF a, QPointF b, QPointF p)
 {
     return kBondCrowding2 * segmentDistance2(p, a, b);
 }
@@ -743,6 +743,10 @@ Document withEndsClear(Document&& doc)
     std::optional<CrowdSource> source;
     int turnsMade = 0;
     std::optional<int> lastTurned;
+    // Per end, the count of turns made when it was last found to stay where it is by what the
+    // places alone decide (not crowded, or no clear place on a later sweep): while no end has
+    // turned since, it would be found so again.
+    std::vector<std::optional<int>> settled(placed.atoms.size());
     std::vector<RingBond> ring;
     std::vector<signed char> reach;
     for (int sweep = 0; sweep < kEndSweeps; ++sweep) {
@@ -755,12 +759,16 @@ Document withEndsClear(Document&& doc)
             const int from = otherAtom(placed.bonds[bond], end);
             if (endHoldsStereo(placed, incidence, end, from) || inLine(placed, bondsAt(incidence, from)))
                 continue;
+            if (settled[i] == turnsMade)
+                continue;
             const Piece& own = pieces[piece[i]];
             const QPointF origin = places[from];
             const QPointF now = places[end];
             const double length = QLineF(origin, now).length() / bondLength;
-            if (length >= kCrowdedEnd && !crowdedAt(places, rooms, own, shown, end, from, now, bondLength))
+            if (length >= kCrowdedEnd && !crowdedAt(places, rooms, own, shown, end, from, now, bondLength)) {
+                settled[i] = turnsMade;
                 continue;
+            }
             if (source && source->from == from &&
                 (turnsMade == source->turns || (turnsMade == source->turns + 1 && lastTurned == source->end)))
                 passCrowd(places, shown, source->end, end, from, bondLength, crowd);
@@ -788,8 +796,10 @@ Document withEndsClear(Document&& doc)
                     bestClearance = c;
                 }
             }
-            if (sweep > 0 && bestClearance < kCrowdedEnd)
+            if (sweep > 0 && (bestClearance < kCrowdedEnd || best == now)) {
+                settled[i] = turnsMade;
                 continue;
+            }
             if (best != now) {
                 ++turnsMade;
                 lastTurned = end;
