@@ -755,11 +755,11 @@ Document withEndsClear(Document&& doc)
             const int end = static_cast<int>(i);
             if (degreeOf(incidence, end) != 1)
                 continue;
+            if (settled[i] == turnsMade)
+                continue;
             const int bond = bondsAt(incidence, end)[0];
             const int from = otherAtom(placed.bonds[bond], end);
             if (endHoldsStereo(placed, incidence, end, from) || inLine(placed, bondsAt(incidence, from)))
-                continue;
-            if (settled[i] == turnsMade)
                 continue;
             const Piece& own = pieces[piece[i]];
             const QPointF origin = places[from];
