@@ -99,7 +99,15 @@ int bondBetween(const Document& doc, int first, int second)
 
 std::vector<std::vector<int>> adjacencyLists(const Document& doc)
 {
+    // Each list is sized once from the atom's count of bonds rather than grown bond by bond.
+    std::vector<int> degree(doc.atoms.size(), 0);
+    for (const Bond& bond : doc.bonds) {
+        ++degree[bond.a];
+        ++degree[bond.b];
+    }
     std::vector<std::vector<int>> result(doc.atoms.size());
+    for (std::size_t atom = 0; atom < result.size(); ++atom)
+        result[atom].reserve(degree[atom]);
     for (const Bond& bond : doc.bonds) {
         result[bond.a].push_back(bond.b);
         result[bond.b].push_back(bond.a);

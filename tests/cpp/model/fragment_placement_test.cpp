@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineF>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
 
 using namespace dravone;
 
@@ -193,5 +197,135 @@ TEST(FragmentPlacement, TwoFreeEndsOfOneAtomNeverTurnIntoOneGap)
                 if (moved)
                     EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), kCrowdedEnd * 14.4) << ends[i] << " and " << ends[k];
             }
+    }
+}
+
+namespace {
+
+// The squared distance from `p` to the segment from `a` to `b`.
+double toSegment2(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double t = std::clamp(QPointF::dotProduct(p - a, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
+    const QPointF off = p - (a + t * ab);
+    return QPointF::dotProduct(off, off);
+}
+
+// How clear the end `end` on `from` would be at `p`, in bond lengths, measured against every
+// other atom and bond of an all-carbon drawing one by one: an atom counts its distance from `p`
+// or 1.5 times its distance from the end's bond, a bond not at the end or its neighbour 1.5 times
+// its distance from `p`.
+double clearanceByEveryone(const Document& doc, int end, int from, QPointF p, double bondLength)
+{
+    const QPointF origin(doc.atoms[from].x, doc.atoms[from].y);
+    double least = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < static_cast<int>(doc.atoms.size()); ++j) {
+        const QPointF q(doc.atoms[j].x, doc.atoms[j].y);
+        if (j != end && j != from)
+            least = std::min({least, QLineF(q, p).length(), 1.5 * std::sqrt(toSegment2(q, origin, p))});
+    }
+    for (const Bond& bond : doc.bonds) {
+        if (bond.a == end || bond.b == end || bond.a == from || bond.b == from)
+            continue;
+        const QPointF a(doc.atoms[bond.a].x, doc.atoms[bond.a].y), b(doc.atoms[bond.b].x, doc.atoms[bond.b].y);
+        least = std::min(least, 1.5 * std::sqrt(toSegment2(p, a, b)));
+    }
+    return least / bondLength;
+}
+
+} // namespace
+
+TEST(FragmentPlacement, ATurnedEndTakesTheClearestOfItsPlaces)
+{
+    // Open all-carbon chains (no ring to enclose a place, no label to crowd more) with a crowded
+    // end E bonded to the chain's first atom, E turned first and alone: no other place a full bond
+    // length from its neighbour, in 5 degree steps, is clearer than where it went, by a measure of
+    // every atom and bond.
+    const struct {
+        const char* name;
+        QPointF end;
+        std::vector<QPointF> chain; // bonded in order, E to the first
+    } cases[] = {
+        // A bent chain brings its last atom under E.
+        {"a bend reaches under the end", {0, 14.4}, {{0, 0}, {14.4, 0}, {14.4, 14.4}, {4, 16}, {4, 30.4}}},
+        // Atoms stand round E at different distances; the clear gap lies between them.
+        {"a gap among several",
+         {0, 12},
+         {{0, 0}, {14.4, 0}, {20, 12}, {5, 19}, {-4, 22}, {-16, 14}, {-20, 0}, {-18, -13}, {-8, -25}}},
+        // E's own bond is short, every other atom lies nearly four bond lengths away or more: only
+        // the far atoms tell where it is clear.
+        {"only far atoms decide",
+         {0, 4},
+         {{0, 0}, {300, 0}, {348, 36}, {396, 0}, {444, 36}, {492, 0}, {540, 36}, {588, 0}, {636, 36}, {684, 0}, {732, 36}, {780, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        addAtom(doc, c.chain[0].x(), c.chain[0].y(), 6);
+        const int end = addAtom(doc, c.end.x(), c.end.y(), 6);
+        addBond(doc, 0, end, 1);
+        for (std::size_t i = 1; i < c.chain.size(); ++i) {
+            addAtom(doc, c.chain[i].x(), c.chain[i].y(), 6);
+            addBond(doc, i == 1 ? 0 : static_cast<int>(i), static_cast<int>(i) + 1, 1);
+        }
+        double bondLength = 0.0;
+        for (const Bond& bond : doc.bonds)
+            bondLength += std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x, doc.atoms[bond.a].y - doc.atoms[bond.b].y) /
+                          static_cast<double>(doc.bonds.size());
+        const Document placed = withEndsClear(doc);
+        for (std::size_t i = 0; i < doc.atoms.size(); ++i)
+            if (static_cast<int>(i) != end)
+                ASSERT_EQ(QPointF(placed.atoms[i].x, placed.atoms[i].y), QPointF(doc.atoms[i].x, doc.atoms[i].y))
+                    << "only E turns";
+        const QPointF e(placed.atoms[end].x, placed.atoms[end].y);
+        ASSERT_NE(e, c.end) << "E is crowded";
+        EXPECT_NEAR(QLineF(c.chain[0], e).length(), bondLength, 1e-9);
+        const double taken = clearanceByEveryone(placed, end, 0, e, bondLength);
+        EXPECT_GE(taken, kCrowdedEnd);
+        for (int k = 0; k < 72; ++k) {
+            const double angle = k * std::numbers::pi / 36.0;
+            const QPointF p = c.chain[0] + bondLength * QPointF(std::cos(angle), std::sin(angle));
+            EXPECT_LE(clearanceByEveryone(placed, end, 0, p, bondLength), taken + 1e-9) << k * 5 << " degrees";
+        }
+    }
+}
+
+TEST(FragmentPlacement, EndsOnOneAtomTurnClearOfEachOther)
+{
+    // Two or three ends on one carbon, all bonded short beside the carbon's one other bond, so
+    // that on its own each would find the same place clearest: each turns, and keeps clear of
+    // every atom and bond, the ends turned before it included.
+    const struct {
+        const char* name;
+        std::vector<QPointF> ends;
+    } cases[] = {
+        {"two ends", {{5.91, -1.04}, {6, 0}}},
+        {"three ends", {{5.91, -1.04}, {6, 0}, {5.91, 1.04}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        addAtom(doc, 0, 0, 6);
+        std::vector<int> ends;
+        for (const QPointF& at : c.ends) {
+            ends.push_back(addAtom(doc, at.x(), at.y(), 6));
+            addBond(doc, 0, ends.back(), 1);
+        }
+        int previous = 0;
+        for (const QPointF& at : {QPointF(14.4, 0), QPointF(21.6, 12.5), QPointF(36, 12.5)}) {
+            const int atom = addAtom(doc, at.x(), at.y(), 6);
+            addBond(doc, previous, atom, 1);
+            previous = atom;
+        }
+        double bondLength = 0.0;
+        for (const Bond& bond : doc.bonds)
+            bondLength += std::hypot(doc.atoms[bond.a].x - doc.atoms[bond.b].x, doc.atoms[bond.a].y - doc.atoms[bond.b].y) /
+                          static_cast<double>(doc.bonds.size());
+        const Document placed = withEndsClear(doc);
+        for (int end : ends) {
+            const QPointF e(placed.atoms[end].x, placed.atoms[end].y);
+            EXPECT_NEAR(std::hypot(e.x(), e.y()), bondLength, 1e-9) << "end " << end << " turned";
+            EXPECT_GE(clearanceByEveryone(placed, end, 0, e, bondLength), kCrowdedEnd) << "end " << end;
+        }
     }
 }
