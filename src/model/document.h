@@ -24,6 +24,17 @@ enum class BondStereo : std::int32_t {
 
 enum class BondPosition : std::int32_t { Auto = 0, Left = 1, Centre = 2, Right = 3 };
 
+// The orders a query bond allows, where the input leaves the order open among several (MOL bond
+// types 5 to 8, a ChemDraw bond of several orders). Such a bond stands for several compounds.
+enum class BondQuery : std::int32_t { SingleOrDouble = 0, SingleOrAromatic = 1, DoubleOrAromatic = 2, Any = 3 };
+
+// The order a query bond is drawn and counted with by code that does not look at its query: the
+// lowest whole order the query allows, an aromatic bond counting as one and a half.
+constexpr std::int32_t fallbackOrder(BondQuery query)
+{
+    return query == BondQuery::DoubleOrAromatic ? 2 : 1;
+}
+
 enum class ArrowKind : std::int32_t {
     Reaction = 0,
     Equilibrium = 1,
@@ -113,6 +124,9 @@ struct Bond {
     QColor color;
     bool dative = false; // a single coordinate bond from donor a to acceptor b
     DoubleBondConfig config = DoubleBondConfig::Drawn;
+    // The orders the input allows when it leaves the order open; `order` is then
+    // fallbackOrder(*query), and the bond is neither dative nor of a stated configuration.
+    std::optional<BondQuery> query;
 
     bool operator==(const Bond&) const = default;
 };
