@@ -183,6 +183,22 @@ std::vector<BondLine> bondLines(const BondFrame& frame, int order, int side, dou
             {QLineF(innerP + offset, innerQ + offset), LineRole::secondLine}};
 }
 
+std::vector<BondLine> queryBondLines(const BondFrame& frame, BondQuery query, int side, double spacing,
+                                     bool labelAtA, bool labelAtB)
+{
+    if (query == BondQuery::Any)
+        return {{QLineF(frame.p, frame.q), LineRole::queryDashes}};
+    std::vector<BondLine> lines = bondLines(frame, 2, side, spacing, labelAtA, labelAtB);
+    const QLineF second = lines.back().line;
+    const QPointF middle = second.center();
+    lines.pop_back();
+    if (query == BondQuery::DoubleOrAromatic)
+        lines.push_back({QLineF(second.p1(), middle), LineRole::secondLine});
+    const bool solid = query == BondQuery::SingleOrDouble;
+    lines.push_back({QLineF(middle, second.p2()), solid ? LineRole::secondLine : LineRole::queryDashes});
+    return lines;
+}
+
 std::vector<QLineF> crossedLines(const BondFrame& frame, double spacing)
 {
     const QPointF half = 0.5 * spacing * frame.n;

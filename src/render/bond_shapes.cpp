@@ -101,6 +101,16 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
     shapes.frame.p = raw.p + std::max(0.0, keptA) * span;
     shapes.frame.q = raw.q - std::max(0.0, std::min(cutB, 1.0 - cutA)) * span;
     const BondFrame& frame = shapes.frame;
+    const double spacing = style.doubleBondSpacing * kBondLength;
+
+    // A query bond shows what it allows before any style it is drawn in.
+    if (bond.query) {
+        const int side = bond.query == BondQuery::Any ? 0 : doubleBondSide(doc, index);
+        shapes.lines = queryBondLines(raw, *bond.query, side, spacing,
+                                      ends.labelA != nullptr, ends.labelB != nullptr);
+        clipLines(shapes.lines, ends, clear);
+        return shapes;
+    }
 
     switch (bond.stereo) {
     case BondStereo::Wedge:
@@ -118,7 +128,6 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
         return shapes;
     default: break;
     }
-    const double spacing = style.doubleBondSpacing * kBondLength;
     if (bond.order == 2 && bond.config == DoubleBondConfig::Open && doc.crossOpenDoubleBonds) {
         for (const QLineF& line : crossedLines(raw, spacing))
             shapes.lines.push_back({line, LineRole::mainLine});

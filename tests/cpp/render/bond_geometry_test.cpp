@@ -241,6 +241,36 @@ TEST(BondLines, DoubleBondSidesAndInsets)
     }
 }
 
+TEST(BondLines, QueryBondsShowWhatTheyAllowOnTheirSecondLine)
+{
+    // A double bond's second line from 2.16 to 12.24, split at its middle, 7.2.
+    using Role = std::optional<LineRole>;
+    struct Case {
+        BondQuery query;
+        std::vector<std::pair<QLineF, Role>> lines;
+    } cases[] = {
+        {BondQuery::SingleOrDouble,
+         {{{0, 0, 14.4, 0}, LineRole::mainLine}, {{7.2, 2.592, 12.24, 2.592}, LineRole::secondLine}}},
+        {BondQuery::SingleOrAromatic,
+         {{{0, 0, 14.4, 0}, LineRole::mainLine}, {{7.2, 2.592, 12.24, 2.592}, LineRole::queryDashes}}},
+        {BondQuery::DoubleOrAromatic,
+         {{{0, 0, 14.4, 0}, LineRole::mainLine},
+          {{2.16, 2.592, 7.2, 2.592}, LineRole::secondLine},
+          {{7.2, 2.592, 12.24, 2.592}, LineRole::queryDashes}}},
+        {BondQuery::Any, {{{0, 0, 14.4, 0}, LineRole::queryDashes}}},
+    };
+    for (const Case& c : cases) {
+        const BondFrame frame = bondFrame({0, 0}, {14.4, 0}, false, false, 0.0);
+        const auto lines = queryBondLines(frame, c.query, 1, 2.592, false, false);
+        ASSERT_EQ(lines.size(), c.lines.size()) << int(c.query);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].role, c.lines[i].second) << int(c.query) << " line " << i;
+            expectPoint(lines[i].line.p1(), c.lines[i].first.p1(), "start");
+            expectPoint(lines[i].line.p2(), c.lines[i].first.p2(), "end");
+        }
+    }
+}
+
 TEST(DativeHead, TipAtTheAcceptorAndAtMostHalfTheVisibleLine)
 {
     const struct {
