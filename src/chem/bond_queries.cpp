@@ -66,8 +66,7 @@ std::optional<BondQuery> bondQueryOf(const RDKit::Bond& bond)
 
 RDKit::Bond* newQueryBond(BondQuery query)
 {
-    auto* bond = new RDKit::QueryBond(
-        fallbackOrder(query) == 2 ? RDKit::Bond::DOUBLE : RDKit::Bond::SINGLE);
+    auto* bond = new RDKit::QueryBond(RDKit::Bond::SINGLE);
     switch (query) {
     case BondQuery::SingleOrDouble: bond->setQuery(RDKit::makeSingleOrDoubleBondQuery()); break;
     case BondQuery::SingleOrAromatic: bond->setQuery(RDKit::makeSingleOrAromaticBondQuery()); break;

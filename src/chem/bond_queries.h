@@ -20,7 +20,7 @@ namespace dravone {
 // several-order query a drawing has no kind for) allows any bond.
 std::optional<BondQuery> bondQueryOf(const RDKit::Bond& bond);
 
-// A new RDKit query bond (not yet in a molecule) of the query's fallback type, carrying the query
+// A new RDKit query bond (not yet in a molecule), single as the drawing counts it, carrying the query
 // RDKit's MOL writer writes as bond type 5, 6, 7 or 8.
 RDKit::Bond* newQueryBond(BondQuery query);
 

@@ -115,7 +115,7 @@ void addBonds(RDKit::RWMol& mol, const Document& working)
         if (!countsChemically(record) || mol.getBondBetweenAtoms(record.a, record.b))
             continue;
         if (record.query) {
-            // A query bond counts with its fallback order in valences and hydrogens, and
+            // A query bond counts as single in valences and hydrogens, as it is drawn, and
             // carries its query to RDKit's writers.
             RDKit::Bond* query = newQueryBond(*record.query);
             query->setBeginAtomIdx(static_cast<unsigned>(record.a));

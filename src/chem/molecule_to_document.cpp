@@ -102,11 +102,10 @@ Bond bondRecord(const RDKit::Bond& bond, const RDKit::Conformer& conf, bool laid
     record.a = static_cast<std::int32_t>(bond.getBeginAtomIdx());
     record.b = static_cast<std::int32_t>(bond.getEndAtomIdx());
     record.stereo = bondStereo(bond.getBondDir());
-    // A bond whose input leaves the order open keeps that open, drawn with the lowest order
-    // it allows.
+    // A bond whose input leaves the order open keeps that open.
     if (const std::optional<BondQuery> query = bondQueryOf(bond)) {
         record.query = query;
-        record.order = fallbackOrder(*query);
+        record.order = kQueryBondOrder;
         return record;
     }
     switch (bond.getBondType()) {

@@ -143,7 +143,7 @@ void setStyle(Bond& bond, BondStereo stereo, int order)
 void dropWhatTheOrderCannotHold(Document& doc)
 {
     for (Bond& bond : doc.bonds) {
-        if (bond.query && bond.order != fallbackOrder(*bond.query))
+        if (bond.query && bond.order != kQueryBondOrder)
             bond.query.reset();
         if (bond.order != 2)
             bond.config = DoubleBondConfig::Drawn;

@@ -289,7 +289,7 @@ private:
             else
                 labelStyle(bond);
         }
-        if (bond.order == 2) {
+        if (bond.order == 2 || bond.query) {
             const QStringView position = page_.value(b, "DoublePosition");
             if (is(position, "Center"))
                 bond.position = BondPosition::Centre;
@@ -435,7 +435,7 @@ private:
     {
         if (const std::optional<BondQuery> query = severalOrders(order)) {
             bond.query = query;
-            bond.order = fallbackOrder(*query);
+            bond.order = kQueryBondOrder;
             return;
         }
         if (is(order, "2") || is(order, "2.5")) {
@@ -458,10 +458,10 @@ private:
     static std::optional<BondQuery> severalOrders(QStringView order)
     {
         QList<QStringView> words = order.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() < 2)
-            return std::nullopt;
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());
+        if (words.size() < 2)
+            return std::nullopt;
         const auto are = [&](const char* first, const char* second) {
             return words.size() == 2 && is(words[0], first) && is(words[1], second);
         };

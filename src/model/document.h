@@ -28,12 +28,10 @@ enum class BondPosition : std::int32_t { Auto = 0, Left = 1, Centre = 2, Right =
 // types 5 to 8, a ChemDraw bond of several orders). Such a bond stands for several compounds.
 enum class BondQuery : std::int32_t { SingleOrDouble = 0, SingleOrAromatic = 1, DoubleOrAromatic = 2, Any = 3 };
 
-// The order a query bond is drawn and counted with by code that does not look at its query: the
-// lowest whole order the query allows, an aromatic bond counting as one and a half.
-constexpr std::int32_t fallbackOrder(BondQuery query)
-{
-    return query == BondQuery::DoubleOrAromatic ? 2 : 1;
-}
+// The order every query bond is drawn and counted with by code that does not look at its
+// query: one line, and the fewest bonds to its atoms (a ring of double-or-aromatic bonds drawn
+// with double ones would overfill every valence, and read as a chain of allenes).
+inline constexpr std::int32_t kQueryBondOrder = 1;
 
 enum class ArrowKind : std::int32_t {
     Reaction = 0,
@@ -125,7 +123,7 @@ struct Bond {
     bool dative = false; // a single coordinate bond from donor a to acceptor b
     DoubleBondConfig config = DoubleBondConfig::Drawn;
     // The orders the input allows when it leaves the order open; `order` is then
-    // fallbackOrder(*query), and the bond is neither dative nor of a stated configuration.
+    // kQueryBondOrder, and the bond is neither dative nor of a stated configuration.
     std::optional<BondQuery> query;
 
     bool operator==(const Bond&) const = default;

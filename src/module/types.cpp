@@ -51,7 +51,7 @@ void registerBond(py::module_& m)
                                "Index of the first atom (the narrow end of a wedge)")
         .def_property_readonly("b", [](const Bond& bond) { return bond.b; }, "Index of the second atom")
         .def_property_readonly("order", [](const Bond& bond) { return bond.order; },
-                               "Bond order: 1, 2 or 3 (for a query bond, the lowest its query allows)")
+                               "Bond order: 1, 2 or 3 (1 for a query bond)")
         .def_property_readonly(
             "dative", [](const Bond& bond) { return bond.dative; },
             "True for a coordinate bond from its donor a to its acceptor b")

@@ -12,12 +12,12 @@ from conftest import SHARED_DATA
 
 RDLogger.DisableLog("rdApp.*")
 
-# MOL bond type, the drawing's name for its query, the order it is drawn with, and RDKit's
-# description of the query it reads from the same type.
+# MOL bond type, the drawing's name for its query, the order code unaware of queries sees, and
+# RDKit's description of the query it reads from the same type.
 KINDS = [
     (5, "single or double", 1, "SingleOrDoubleBond"),
     (6, "single or aromatic", 1, "SingleOrAromaticBond"),
-    (7, "double or aromatic", 2, "DoubleOrAromaticBond"),
+    (7, "double or aromatic", 1, "DoubleOrAromaticBond"),
     (8, "any", 1, "BondNull"),
 ]
 

@@ -104,8 +104,8 @@ TEST(CdxmlPage, BondsOfSeveralOrdersKeepTheOrderOpen)
     };
     const Case cases[] = {
         {"1 2", BondQuery::SingleOrDouble, 1},   {"2 1", BondQuery::SingleOrDouble, 1},
-        {"1 1.5", BondQuery::SingleOrAromatic, 1}, {"2 1.5", BondQuery::DoubleOrAromatic, 2},
-        {"1.5  2", BondQuery::DoubleOrAromatic, 2}, {"1 3", BondQuery::Any, 1},
+        {"1 1.5", BondQuery::SingleOrAromatic, 1}, {"2 1.5", BondQuery::DoubleOrAromatic, 1},
+        {"1.5  2", BondQuery::DoubleOrAromatic, 1}, {"1 3", BondQuery::Any, 1},
         {"1 2 3", BondQuery::Any, 1},            {"1 2 3 4 0.5 1.5 2.5", BondQuery::Any, 1},
         {"2", std::nullopt, 2},                  {"1.5", std::nullopt, 1},
     };

@@ -49,7 +49,7 @@ TEST(Invariants, EachBrokenRuleIsFound)
         {"order 4", [](Document& d) { d.bonds[0].order = 4; }},
         {"stereo 8", [](Document& d) { d.bonds[0].stereo = static_cast<BondStereo>(8); }},
         {"position -1", [](Document& d) { d.bonds[0].position = static_cast<BondPosition>(-1); }},
-        {"query bond drawn double where it allows single", [](Document& d) { d.bonds[0].query = BondQuery::SingleOrDouble; d.bonds[0].order = 2; }},
+        {"query bond of order 2", [](Document& d) { d.bonds[0].query = BondQuery::SingleOrDouble; d.bonds[0].order = 2; }},
         {"dative query bond", [](Document& d) { d.bonds[0].query = BondQuery::Any; d.bonds[0].dative = true; }},
         {"query 4", [](Document& d) { d.bonds[0].query = static_cast<BondQuery>(4); }},
         {"five lone pairs", [](Document& d) { d.atoms[0].lonePairs = 5; }},
