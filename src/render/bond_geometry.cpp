@@ -199,6 +199,23 @@ std::vector<BondLine> queryBondLines(const BondFrame& frame, BondQuery query, in
     return lines;
 }
 
+std::vector<QLineF> dashSegments(const QLineF& line, double dash)
+{
+    const double length = line.length();
+    // Dashes and gaps of about the same length, an odd number of pieces in all.
+    const auto dashes = static_cast<int>(std::floor((length / dash + 1.0) / 2.0));
+    if (dashes < 2)
+        return {line};
+    const double gap = (length - dashes * dash) / (dashes - 1);
+    std::vector<QLineF> pieces;
+    pieces.reserve(static_cast<std::size_t>(dashes));
+    for (int k = 0; k < dashes; ++k) {
+        const double start = k * (dash + gap) / length;
+        pieces.emplace_back(line.pointAt(start), line.pointAt(start + dash / length));
+    }
+    return pieces;
+}
+
 std::vector<QLineF> crossedLines(const BondFrame& frame, double spacing)
 {
     const QPointF half = 0.5 * spacing * frame.n;

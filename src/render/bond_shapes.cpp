@@ -106,9 +106,17 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
     // A query bond shows what it allows before any style it is drawn in.
     if (bond.query) {
         const int side = bond.query == BondQuery::Any ? 0 : doubleBondSide(doc, index);
-        shapes.lines = queryBondLines(raw, *bond.query, side, spacing,
-                                      ends.labelA != nullptr, ends.labelB != nullptr);
-        clipLines(shapes.lines, ends, clear);
+        std::vector<BondLine> lines = queryBondLines(raw, *bond.query, side, spacing,
+                                                     ends.labelA != nullptr, ends.labelB != nullptr);
+        clipLines(lines, ends, clear);
+        for (const BondLine& line : lines) {
+            if (line.role != LineRole::queryDashes) {
+                shapes.lines.push_back(line);
+                continue;
+            }
+            for (const QLineF& dash : dashSegments(line.line, style.lineWidth))
+                shapes.lines.push_back({dash, LineRole::queryDashes});
+        }
         return shapes;
     }
 

@@ -12,8 +12,6 @@ constexpr double kDashOn = 2.5; // dashed and partial bonds, in pen widths
 constexpr double kDashOff = 2.5;
 constexpr double kDotOn = 0.01; // interaction lines: round dots 2.21 pen widths apart
 constexpr double kDotOff = 2.2;
-constexpr double kQueryDashOn = 1.0; // query bonds: fine dashes, unlike a dashed bond's
-constexpr double kQueryDashOff = 1.0;
 
 void drawLines(QPainter& painter, const std::vector<BondLine>& lines, const Bond& bond, const DrawingStyle& style,
                const std::vector<QPointF>& crossings)
@@ -65,12 +63,10 @@ void strokeBondLine(QPainter& painter, const Bond& bond, const DrawingStyle& sty
         pen.setCapStyle(Qt::FlatCap);
     }
     const bool dashedStyle = bond.stereo == BondStereo::Dashed || bond.stereo == BondStereo::Partial;
-    if (role == LineRole::queryDashes) {
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({kQueryDashOn, kQueryDashOff});
-    } else if (dashedStyle && (role == LineRole::secondLine || bond.order == 1)) {
+    if (role == LineRole::queryDashes)
+        pen.setCapStyle(Qt::FlatCap); // each dash exactly as long as its piece of line
+    else if (dashedStyle && (role == LineRole::secondLine || bond.order == 1))
         pen.setDashPattern({kDashOn, kDashOff});
-    }
     painter.setPen(pen);
     if (crossings.empty()) {
         painter.drawLine(QLineF(a, b)); // nothing crosses it: one piece, without a list made for it
