@@ -12,6 +12,7 @@ The module is taken from DRAVONE_MODULE_DIR, else from build/.
 """
 import collections
 import glob
+import operator
 import os
 import sys
 import tempfile
@@ -60,6 +61,24 @@ def ours(path):
         return None
 
 
+def compared(doc, mol):
+    """(the drawing's SMILES, RDKit's of its reading of the file), both canonical. A drawing with
+    a query bond has no SMILES of its own (it stands for several compounds): RDKit's SMILES of its
+    MOL block, query bonds and all, is set against RDKit's SMILES of the file instead."""
+    if not any(b.query for b in doc.bonds):
+        return canonical(doc.to_smiles()), rdkit_smiles(mol)
+    ours_read = Chem.MolFromMolBlock(doc.to_molblock())
+    return (Chem.MolToSmiles(ours_read) if ours_read is not None else None), Chem.MolToSmiles(mol)
+
+
+def smiles_of(doc):
+    """The drawing's SMILES, or for a drawing with a query bond RDKit's SMILES of its MOL block."""
+    if not any(b.query for b in doc.bonds):
+        return doc.to_smiles()
+    mol = Chem.MolFromMolBlock(doc.to_molblock())
+    return Chem.MolToSmiles(mol) if mol is not None else ""
+
+
 def sd_records(path):
     """The text of each SD record, split at "$$$$" lines as RDKit's supplier does."""
     text = Path(path).read_bytes().decode("utf-8", "replace").replace("\r\n", "\n").replace("\r", "\n")
@@ -87,8 +106,7 @@ def check_sd(path, directory):
         mol = theirs[k] if k < len(theirs) else None
         if mol is None:
             continue
-        expected = rdkit_smiles(mol)
-        got = canonical(doc.to_smiles()) if doc is not None else None
+        got, expected = compared(doc, mol) if doc is not None else (None, rdkit_smiles(mol))
         if expected is not None and got == expected:
             agreed += 1
         elif doc is not None and aliased_dummies(mol):
@@ -106,7 +124,7 @@ def check_mol(path, _directory):
     doc = ours(path)
     agreed, differ, expanded = 0, [], []
     if mol is not None:
-        if doc is not None and canonical(doc.to_smiles()) == rdkit_smiles(mol):
+        if doc is not None and operator.eq(*compared(doc, mol)):
             agreed = 1
         elif doc is not None and aliased_dummies(mol):
             expanded = [0]
@@ -137,7 +155,7 @@ def check_rxn(path, _directory):
             pass
         expected.append(Chem.MolToSmiles(mol))
     doc = ours(path)
-    got = fragments([doc.to_smiles()]) if doc is not None else collections.Counter()
+    got = fragments([smiles_of(doc)]) if doc is not None else collections.Counter()
     want = fragments(expected)
     agreed = len(templates) if doc is not None and got == want else 0
     differ = [] if agreed else ["fragments differ: %s" % dict((want - got) or (got - want))]

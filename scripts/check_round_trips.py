@@ -16,7 +16,8 @@ and compared with the drawing first read. The native ways (json, drav, svg, png)
 same document (coordinates to 1/1000). The MOL ways must keep the compound (RDKit's canonical
 SMILES with stereo of the MOL block, and inchi_main's InChI of it), the atom and bond counts,
 isotopes, charges, radicals, labels, abbreviations, brackets, bond kinds and atom maps; the
-reaction file also its one reaction arrow; SMILES the compound. Bold, dashed and other
+reaction file also its one reaction arrow; SMILES the compound (a drawing with a query bond,
+which stands for several compounds, has no SMILES and is not sent that way). Bold, dashed and other
 drawn-only bond styles, texts and graphics have no place in a MOL file and are not counted
 there. The drawing first read is also checked against the input itself where RDKit reads the
 input (SMILES, MOL/SD files).
@@ -149,7 +150,8 @@ def facts(doc):
         "brackets": multiset(json.dumps({k: v for k, v in b.items() if k not in ("atoms",)}, sort_keys=True)
                              + f" of {len(b.get('atoms', []))}" for b in data.get("brackets", [])),
         "bond kinds": multiset((b.get("order", 1), b.get("stereo", "none") if b.get("stereo") in MOL_STEREO
-                                else "none", bool(b.get("dative"))) for b in bonds),
+                                else "none", bool(b.get("dative"))) + ((b["query"],) if "query" in b else ())
+                               for b in bonds),
         "reaction arrows": sum(1 for a in data.get("arrows", []) if a.get("kind", "reaction") in
                                ("reaction", "equilibrium", "retro")),
     }
@@ -177,8 +179,10 @@ def ways_out(doc, tmp):
         "aromatic": lambda: dravone.from_molblock(doc.to_molblock(kekulize=False)),
         "mol": lambda: saved("mol"),
         "sdf": lambda: saved("sdf"),
-        "smiles": lambda: dravone.from_smiles(doc.to_smiles()),
     }
+    # A drawing with a query bond stands for several compounds: it has no SMILES to send.
+    if not any(b.query for b in doc.bonds):
+        ways["smiles"] = lambda: dravone.from_smiles(doc.to_smiles())
     if has_reaction:
         ways["rxn"] = lambda: saved("rxn")
     out = []

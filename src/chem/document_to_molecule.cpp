@@ -1,5 +1,6 @@
 #include "chem/document_to_molecule.h"
 
+#include "chem/bond_queries.h"
 #include "chem/double_bond_config.h"
 #include "chem/mol_block_parse.h"
 #include "chem/molecule_to_document.h"
@@ -113,7 +114,16 @@ void addBonds(RDKit::RWMol& mol, const Document& working)
     for (const Bond& record : working.bonds) {
         if (!countsChemically(record) || mol.getBondBetweenAtoms(record.a, record.b))
             continue;
-        mol.addBond(static_cast<unsigned>(record.a), static_cast<unsigned>(record.b), bondType(record));
+        if (record.query) {
+            // A query bond counts as single in valences and hydrogens, as it is drawn, and
+            // carries its query to RDKit's writers.
+            RDKit::Bond* query = newQueryBond(*record.query);
+            query->setBeginAtomIdx(static_cast<unsigned>(record.a));
+            query->setEndAtomIdx(static_cast<unsigned>(record.b));
+            mol.addBond(query, true);
+        } else {
+            mol.addBond(static_cast<unsigned>(record.a), static_cast<unsigned>(record.b), bondType(record));
+        }
         // Looked up by its atoms: RDKit finds a bond by index by walking its bond list.
         RDKit::Bond& bond = *mol.getBondBetweenAtoms(record.a, record.b);
         setBondStereo(bond, record.stereo);

@@ -217,12 +217,27 @@ std::optional<std::string> joinedSmiles(const std::vector<const Document*>& piec
 
 } // namespace
 
+std::optional<std::string> severalCompoundsRefusal(const Document& doc)
+{
+    static constexpr const char* kKinds[] = {"single or double", "single or aromatic",
+                                             "double or aromatic", "any"};
+    const auto query = std::find_if(doc.bonds.begin(), doc.bonds.end(),
+                                    [](const Bond& bond) { return bond.query.has_value(); });
+    if (query == doc.bonds.end())
+        return std::nullopt;
+    return "it stands for several compounds: its bond between atoms " + std::to_string(query->a + 1) +
+           " and " + std::to_string(query->b + 1) + " is a query bond (" + kKinds[int(*query->query)] +
+           ") whose order the input left open";
+}
+
 // Written piece by piece: RDKit writes a molecule of several structures one structure at a
 // time, sorted, but splits it with work that grows with the square of the structures (an SD
 // file's hundreds of records as one drawing); the pieces of a drawing are its structures or
 // hold several, which are split apart again, so the result is the same.
 std::string smilesOf(const Document& doc)
 {
+    if (severalCompoundsRefusal(doc))
+        return {};
     const std::vector<Document> split = drawnPieces(doc);
     std::vector<const Document*> pieces;
     if (split.empty())
@@ -276,6 +291,8 @@ ReadResult<std::string> readInchi(const Document& doc)
 {
     if (doc.atoms.empty())
         return {std::string(), {}};
+    if (std::optional<std::string> refusal = severalCompoundsRefusal(doc))
+        return ReadResult<std::string>::refused(*refusal);
     const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
     if (!mol)
         return {std::string(), {}};
@@ -304,7 +321,7 @@ std::string inchiKeyOf(const Document& doc)
 
 std::optional<FormulaAndMasses> formulaAndMasses(const Document& doc)
 {
-    if (doc.atoms.empty())
+    if (doc.atoms.empty() || severalCompoundsRefusal(doc))
         return std::nullopt;
     const std::unique_ptr<RDKit::RWMol> mol = sanitizedMolecule(doc, true);
     if (!mol)

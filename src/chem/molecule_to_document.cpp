@@ -1,5 +1,6 @@
 #include "chem/molecule_to_document.h"
 
+#include "chem/bond_queries.h"
 #include "chem/double_bond_config.h"
 #include "chem/kekule_form.h"
 #include "chem/kekule_guard.h"
@@ -101,6 +102,12 @@ Bond bondRecord(const RDKit::Bond& bond, const RDKit::Conformer& conf, bool laid
     record.a = static_cast<std::int32_t>(bond.getBeginAtomIdx());
     record.b = static_cast<std::int32_t>(bond.getEndAtomIdx());
     record.stereo = bondStereo(bond.getBondDir());
+    // A bond whose input leaves the order open keeps that open.
+    if (const std::optional<BondQuery> query = bondQueryOf(bond)) {
+        record.query = query;
+        record.order = kQueryBondOrder;
+        return record;
+    }
     switch (bond.getBondType()) {
     case RDKit::Bond::DOUBLE:
         record.order = 2;

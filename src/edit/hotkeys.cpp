@@ -135,13 +135,16 @@ void setStyle(Bond& bond, BondStereo stereo, int order)
     bond.position = BondPosition::Auto;
     bond.config = DoubleBondConfig::Drawn;
     bond.dative = false;
+    bond.query.reset();
 }
 
 // What a bond of another order cannot keep: a configuration off a double bond, dative off a
-// single one.
+// single one, and the query of a bond given an order of its own.
 void dropWhatTheOrderCannotHold(Document& doc)
 {
     for (Bond& bond : doc.bonds) {
+        if (bond.query && bond.order != kQueryBondOrder)
+            bond.query.reset();
         if (bond.order != 2)
             bond.config = DoubleBondConfig::Drawn;
         if (bond.order != 1)
@@ -168,6 +171,7 @@ Hotspot bondKey(Document& doc, int index, const QString& key)
             std::swap(bond.a, bond.b);
         bond.stereo = stereo;
         bond.order = 1;
+        bond.query.reset();
         return same;
     }
     if (const std::optional<BondRing> ring = bondRing(key)) {
@@ -181,6 +185,7 @@ Hotspot bondKey(Document& doc, int index, const QString& key)
     if (const std::optional<BondStereo> style = bondStyle(key)) {
         bond.stereo = *style;
         bond.order = key == "D" || key == "B" ? 2 : 1;
+        bond.query.reset();
         return same;
     }
     if (key == "f")
@@ -195,6 +200,7 @@ Hotspot bondKey(Document& doc, int index, const QString& key)
         if (bond.order != 2) {
             bond.order = 2;
             bond.stereo = BondStereo::None;
+            bond.query.reset();
         }
         bond.position = key == "l"   ? BondPosition::Left
                         : key == "c" ? BondPosition::Centre

@@ -269,17 +269,20 @@ QString wordsOf(const Property& property, std::int32_t value)
     return words.join(QLatin1Char(' '));
 }
 
+// The CDXML spelling of the order bits: one word per order, several (a query bond) joined by
+// spaces as CDXML writes them ("1 2" single or double).
 QString bondOrder(std::int32_t bits)
 {
     static const std::pair<int, const char*> orders[] = {
         {0x0001, "1"},   {0x0002, "2"},      {0x0004, "3"},    {0x0008, "4"},
         {0x0040, "0.5"}, {0x0080, "1.5"},    {0x0100, "2.5"},  {0x1000, "dative"},
         {0x2000, "ionic"}, {0x4000, "hydrogen"}, {0x8000, "threecenter"}};
+    QStringList words;
     for (const auto& [bit, word] : orders) {
         if (bits & bit)
-            return QLatin1String(word);
+            words << QLatin1String(word);
     }
-    return {};
+    return words.join(QLatin1Char(' '));
 }
 
 // A list of little-endian values of one width, from `offset` to the end or `count` of them.
@@ -397,8 +400,9 @@ std::optional<QString> attributeText(const Property& property, const Data& data)
             return QString::number(*value);
         return std::nullopt;
     case Kind::BondOrder:
+        // Every bit set (0xFFFF, the constant for "any") reads as every order: an any bond.
         if (const auto value = data.unsignedAt(0, std::min<std::size_t>(data.size(), 2));
-            value && data.size() > 0 && *value != 0xFFFF) {
+            value && data.size() > 0) {
             const QString word = bondOrder(std::int32_t(*value));
             return word.isEmpty() ? std::nullopt : std::optional(word);
         }

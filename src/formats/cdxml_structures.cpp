@@ -289,7 +289,7 @@ private:
             else
                 labelStyle(bond);
         }
-        if (bond.order == 2) {
+        if (bond.order == 2 || bond.query) {
             const QStringView position = page_.value(b, "DoublePosition");
             if (is(position, "Center"))
                 bond.position = BondPosition::Centre;
@@ -433,6 +433,11 @@ private:
 
     void order(QStringView order, Bond& bond)
     {
+        if (const std::optional<BondQuery> query = severalOrders(order)) {
+            bond.query = query;
+            bond.order = kQueryBondOrder;
+            return;
+        }
         if (is(order, "2") || is(order, "2.5")) {
             bond.order = 2;
         } else if (is(order, "3") || is(order, "4") || is(order, "3.5")) {
@@ -446,6 +451,27 @@ private:
         } else if (is(order, "hydrogen") || is(order, "ionic") || is(order, "threecenter")) {
             bond.stereo = BondStereo::Interaction;
         }
+    }
+
+    // The query of a bond of several orders ("1 2" single or double, "1 1.5" single or
+    // aromatic, "2 1.5" double or aromatic; any other several, any bond); nothing for one order.
+    static std::optional<BondQuery> severalOrders(QStringView order)
+    {
+        QList<QStringView> words = order.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        if (words.size() < 2)
+            return std::nullopt;
+        const auto are = [&](const char* first, const char* second) {
+            return words.size() == 2 && is(words[0], first) && is(words[1], second);
+        };
+        if (are("1", "2"))
+            return BondQuery::SingleOrDouble;
+        if (are("1", "1.5"))
+            return BondQuery::SingleOrAromatic;
+        if (are("1.5", "2"))
+            return BondQuery::DoubleOrAromatic;
+        return BondQuery::Any;
     }
 
     // The drawn style of a single bond; a wedge or hash narrows at the end its name gives.

@@ -39,6 +39,11 @@ inline constexpr std::array<QLatin1StringView, 4> kDoubleBondConfig{
     QLatin1StringView("trans"),
 };
 
+inline constexpr std::array<QLatin1StringView, 4> kBondQuery{
+    QLatin1StringView("single or double"), QLatin1StringView("single or aromatic"),
+    QLatin1StringView("double or aromatic"), QLatin1StringView("any"),
+};
+
 // The position of `name` in `names` (exact, case-sensitive), or nothing.
 template <std::size_t N>
 std::optional<int> find(const std::array<QLatin1StringView, N>& names, const QString& name)

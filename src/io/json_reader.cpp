@@ -150,6 +150,19 @@ std::optional<Bond> readBond(const QJsonObject& object, std::size_t atomCount)
     if (bond.order == 2)
         bond.config = DoubleBondConfig(
             json_names::find(json_names::kDoubleBondConfig, config).value_or(0));
+    // A query leaves the order open: the bond counts as single where an order is needed, and
+    // holds nothing that needs one order. A query this reader does not know refuses the file
+    // rather than fixing an order the file left open.
+    const QJsonValue query = object.value(QLatin1String("query"));
+    if (!query.isUndefined()) {
+        const std::optional<int> kind = json_names::find(json_names::kBondQuery, query.toString());
+        if (!kind)
+            return std::nullopt;
+        bond.query = BondQuery(*kind);
+        bond.order = kQueryBondOrder;
+        bond.dative = false;
+        bond.config = DoubleBondConfig::Drawn;
+    }
     return bond;
 }
 

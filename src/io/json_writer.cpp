@@ -91,6 +91,8 @@ void putBond(const Bond& bond, json::Members& members)
     members.add(QLatin1String("order"), bond.order);
     if (bond.position != BondPosition::Auto)
         members.add(QLatin1String("position"), json_names::nameOf(json_names::kBondPosition, int(bond.position)));
+    if (bond.query)
+        members.add(QLatin1String("query"), json_names::nameOf(json_names::kBondQuery, int(*bond.query)));
     if (bond.stereo != BondStereo::None)
         members.add(QLatin1String("stereo"), json_names::nameOf(json_names::kBondStereo, int(bond.stereo)));
 }

@@ -24,6 +24,15 @@ enum class BondStereo : std::int32_t {
 
 enum class BondPosition : std::int32_t { Auto = 0, Left = 1, Centre = 2, Right = 3 };
 
+// The orders a query bond allows, where the input leaves the order open among several (MOL bond
+// types 5 to 8, a ChemDraw bond of several orders). Such a bond stands for several compounds.
+enum class BondQuery : std::int32_t { SingleOrDouble = 0, SingleOrAromatic = 1, DoubleOrAromatic = 2, Any = 3 };
+
+// The order every query bond is drawn and counted with by code that does not look at its
+// query: one line, and the fewest bonds to its atoms (a ring of double-or-aromatic bonds drawn
+// with double ones would overfill every valence, and read as a chain of allenes).
+inline constexpr std::int32_t kQueryBondOrder = 1;
+
 enum class ArrowKind : std::int32_t {
     Reaction = 0,
     Equilibrium = 1,
@@ -113,6 +122,9 @@ struct Bond {
     QColor color;
     bool dative = false; // a single coordinate bond from donor a to acceptor b
     DoubleBondConfig config = DoubleBondConfig::Drawn;
+    // The orders the input allows when it leaves the order open; `order` is then
+    // kQueryBondOrder, and the bond is neither dative nor of a stated configuration.
+    std::optional<BondQuery> query;
 
     bool operator==(const Bond&) const = default;
 };

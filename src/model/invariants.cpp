@@ -61,6 +61,12 @@ QString bondViolation(const Bond& bond, std::size_t atomCount)
         return "double-bond configuration out of range";
     if (bond.config != DoubleBondConfig::Drawn && bond.order != 2)
         return "configuration on a bond that is not double";
+    if (bond.query && !inRange(static_cast<std::int32_t>(*bond.query), 0, 3))
+        return "bond query out of range";
+    if (bond.query && bond.order != kQueryBondOrder)
+        return "query bond whose order is not single";
+    if (bond.query && (bond.dative || bond.config != DoubleBondConfig::Drawn))
+        return "query bond that is dative or of a stated configuration";
     return {};
 }
 

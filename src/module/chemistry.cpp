@@ -16,11 +16,32 @@ namespace py = pybind11;
 
 namespace dravone::surface {
 
+namespace {
+
+// A drawing that stands for several compounds (a query bond leaves an order open) has no one
+// identifier, formula or mass: ValueError with the reason, rather than those of one of them.
+void refuseSeveralCompounds(const Document& doc, const std::string& what)
+{
+    if (const std::optional<std::string> refusal = severalCompoundsRefusal(doc))
+        throw py::value_error(what + ": " + *refusal);
+}
+
+// The formula and masses of the drawing; nothing without a structure, ValueError for a drawing
+// of several compounds.
+std::optional<FormulaAndMasses> formulaAndMassesOrRaise(const Document& doc, const char* what)
+{
+    refuseSeveralCompounds(doc, std::string("no ") + what + " for this drawing");
+    return formulaAndMasses(doc);
+}
+
+} // namespace
+
 void defineIdentifiers(py::class_<Document>& cls)
 {
     // Each converts a copy of the drawing, so another thread may edit it meanwhile.
-    const auto identifier = [](std::string (*of)(const Document&)) {
-        return [of](const Document& doc) {
+    const auto identifier = [](std::string (*of)(const Document&), const char* what) {
+        return [of, what](const Document& doc) {
+            refuseSeveralCompounds(doc, std::string("no ") + what + " for this drawing");
             const Document copy = doc;
             return released([&] { return of(copy); });
         };
@@ -32,7 +53,9 @@ void defineIdentifiers(py::class_<Document>& cls)
             return resultOrRaise([&] { return of(copy); }, "no InChI for this drawing");
         };
     };
-    cls.def("to_smiles", identifier(&smilesOf), "Canonical isomeric SMILES; empty when RDKit cannot read the drawing.")
+    cls.def("to_smiles", identifier(&smilesOf, "SMILES"),
+             "Canonical isomeric SMILES; empty when RDKit cannot read the drawing. Raises ValueError "
+             "for a drawing with a query bond, which stands for several compounds.")
         .def(
             "to_molblock",
             [](const Document& doc, bool kekulize) {
@@ -44,31 +67,32 @@ void defineIdentifiers(py::class_<Document>& cls)
             "is False (aromatic bonds then have type 4).")
         .def("to_inchi", limitedIdentifier(&readInchi),
              "Standard InChI; empty when there is none. Raises ValueError for a drawing of more "
-             "atoms than the InChI library holds (1,023).")
+             "atoms than the InChI library holds (1,023), or with a query bond.")
         .def("to_inchikey", limitedIdentifier(&readInchiKey),
              "Standard InChIKey; empty when there is none. Raises ValueError as to_inchi does.")
-        .def("to_reaction_smiles", identifier(&reactionSmilesOf),
+        .def("to_reaction_smiles", identifier(&reactionSmilesOf, "reaction SMILES"),
              "Reaction SMILES (reactants>agents>products) by where each molecule lies along the "
-             "first reaction arrow; empty without a reaction arrow.");
+             "first reaction arrow; empty without a reaction arrow. Raises ValueError as to_smiles does.");
 }
 
 void defineFormulaAndMasses(py::class_<Document>& cls)
 {
     cls.def_property_readonly("formula",
                               [](const Document& doc) {
-                                  const auto result = formulaAndMasses(doc);
+                                  const auto result = formulaAndMassesOrRaise(doc, "formula");
                                   return result ? result->formula : std::string();
                               },
-                              "The molecular formula, such as C2H6O; empty when the drawing holds no structure.")
+                              "The molecular formula, such as C2H6O; empty when the drawing holds no structure. "
+                              "Raises ValueError for a drawing with a query bond.")
         .def_property_readonly("mw",
                                [](const Document& doc) {
-                                   const auto result = formulaAndMasses(doc);
+                                   const auto result = formulaAndMassesOrRaise(doc, "molecular weight");
                                    return result ? result->averageMass : 0.0;
                                },
                                "The average molecular weight in g/mol; 0 without a structure.")
         .def_property_readonly("exact_mass",
                                [](const Document& doc) {
-                                   const auto result = formulaAndMasses(doc);
+                                   const auto result = formulaAndMassesOrRaise(doc, "exact mass");
                                    return result ? result->exactMass : 0.0;
                                },
                                "The monoisotopic mass in Da; 0 without a structure.");

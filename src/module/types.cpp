@@ -3,6 +3,7 @@
 #include "module/surface.h"
 
 #include "chem/elements.h"
+#include "io/json_names.h"
 #include "model/document.h"
 
 #include <pybind11/stl.h>
@@ -16,6 +17,15 @@ namespace {
 std::string atomSymbol(const Atom& atom)
 {
     return displaySymbol(atom.z, atom.label).toStdString();
+}
+
+// The orders a query bond allows, named as the native file names them; nothing for a bond of
+// one order.
+std::optional<std::string> queryName(const Bond& bond)
+{
+    if (!bond.query)
+        return std::nullopt;
+    return QString(json_names::nameOf(json_names::kBondQuery, int(*bond.query))).toStdString();
 }
 
 } // namespace
@@ -41,13 +51,18 @@ void registerBond(py::module_& m)
                                "Index of the first atom (the narrow end of a wedge)")
         .def_property_readonly("b", [](const Bond& bond) { return bond.b; }, "Index of the second atom")
         .def_property_readonly("order", [](const Bond& bond) { return bond.order; },
-                               "Bond order: 1, 2 or 3")
+                               "Bond order: 1, 2 or 3 (1 for a query bond)")
         .def_property_readonly(
             "dative", [](const Bond& bond) { return bond.dative; },
             "True for a coordinate bond from its donor a to its acceptor b")
+        .def_property_readonly("query", &queryName,
+                               "The orders a query bond allows, where its input left the order open: "
+                               "'single or double', 'single or aromatic', 'double or aromatic' or "
+                               "'any'; None for a bond of one order")
         .def("__repr__", [](const Bond& bond) {
-            return "<Bond " + std::to_string(bond.a) + "-" + std::to_string(bond.b) + " order " +
-                   std::to_string(bond.order) + ">";
+            const std::optional<std::string> query = queryName(bond);
+            return "<Bond " + std::to_string(bond.a) + "-" + std::to_string(bond.b) +
+                   (query ? " " + *query : " order " + std::to_string(bond.order)) + ">";
         });
 }
 

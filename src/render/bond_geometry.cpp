@@ -183,6 +183,39 @@ std::vector<BondLine> bondLines(const BondFrame& frame, int order, int side, dou
             {QLineF(innerP + offset, innerQ + offset), LineRole::secondLine}};
 }
 
+std::vector<BondLine> queryBondLines(const BondFrame& frame, BondQuery query, int side, double spacing,
+                                     bool labelAtA, bool labelAtB)
+{
+    if (query == BondQuery::Any)
+        return {{QLineF(frame.p, frame.q), LineRole::queryDashes}};
+    std::vector<BondLine> lines = bondLines(frame, 2, side, spacing, labelAtA, labelAtB);
+    const QLineF second = lines.back().line;
+    const QPointF middle = second.center();
+    lines.pop_back();
+    if (query == BondQuery::DoubleOrAromatic)
+        lines.push_back({QLineF(second.p1(), middle), LineRole::secondLine});
+    const bool solid = query == BondQuery::SingleOrDouble;
+    lines.push_back({QLineF(middle, second.p2()), solid ? LineRole::secondLine : LineRole::queryDashes});
+    return lines;
+}
+
+std::vector<QLineF> dashSegments(const QLineF& line, double dash)
+{
+    const double length = line.length();
+    // Dashes and gaps of about the same length, an odd number of pieces in all.
+    const auto dashes = static_cast<int>(std::floor((length / dash + 1.0) / 2.0));
+    if (dashes < 2)
+        return {line};
+    const double gap = (length - dashes * dash) / (dashes - 1);
+    std::vector<QLineF> pieces;
+    pieces.reserve(static_cast<std::size_t>(dashes));
+    for (int k = 0; k < dashes; ++k) {
+        const double start = k * (dash + gap) / length;
+        pieces.emplace_back(line.pointAt(start), line.pointAt(start + dash / length));
+    }
+    return pieces;
+}
+
 std::vector<QLineF> crossedLines(const BondFrame& frame, double spacing)
 {
     const QPointF half = 0.5 * spacing * frame.n;

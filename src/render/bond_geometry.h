@@ -58,10 +58,12 @@ std::vector<QLineF> hashLines(const BondFrame& frame, double width, double spaci
 // Wavy bond: a chain of quadratic half-waves from p to q.
 QPainterPath wavyPath(const BondFrame& frame);
 
-enum class LineRole { mainLine, secondLine };
+// The lines of a bond: its main line, the second line of a double bond, and a line of a query
+// bond to be drawn in fine dashes (a dash of one, drawn with flat ends).
+enum class LineRole { mainLine, secondLine, queryDashes };
 
-// One line of a plain, bold, dashed or partial bond. Lines without a role (the three lines of
-// a triple bond) are drawn as they are: no bold width, dashes or crossing gaps.
+// One line of a plain, bold, dashed, partial or query bond. Lines without a role (the three
+// lines of a triple bond) are drawn as they are: no bold width, dashes or crossing gaps.
 struct BondLine {
     QLineF line;
     std::optional<LineRole> role;
@@ -72,5 +74,18 @@ struct BondLine {
 // label insets the inner line of an off-centre double bond.
 std::vector<BondLine> bondLines(const BondFrame& frame, int order, int side, double spacing,
                                 bool labelAtA, bool labelAtB);
+
+// The lines of a query bond, laid out as a double bond's (same arguments as bondLines) with its
+// second line showing what the query allows: single or double, the half of it toward q solid;
+// single or aromatic, that half in fine dashes; double or aromatic, the half toward p solid and
+// the half toward q in fine dashes. An any bond is one line in fine dashes. The lines to dash
+// have the role queryDashes (see dashSegments).
+std::vector<BondLine> queryBondLines(const BondFrame& frame, BondQuery query, int side, double spacing,
+                                     bool labelAtA, bool labelAtB);
+
+// The dashes of a line drawn in fine dashes: pieces `dash` long with gaps about as long between
+// them, the first at the line's start and the last at its end; the whole line when it is too
+// short for two dashes. Drawn as lines of their own, they look the same in every output.
+std::vector<QLineF> dashSegments(const QLineF& line, double dash);
 
 } // namespace dravone

@@ -101,6 +101,24 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
     shapes.frame.p = raw.p + std::max(0.0, keptA) * span;
     shapes.frame.q = raw.q - std::max(0.0, std::min(cutB, 1.0 - cutA)) * span;
     const BondFrame& frame = shapes.frame;
+    const double spacing = style.doubleBondSpacing * kBondLength;
+
+    // A query bond shows what it allows before any style it is drawn in.
+    if (bond.query) {
+        const int side = bond.query == BondQuery::Any ? 0 : doubleBondSide(doc, index);
+        std::vector<BondLine> lines = queryBondLines(raw, *bond.query, side, spacing,
+                                                     ends.labelA != nullptr, ends.labelB != nullptr);
+        clipLines(lines, ends, clear);
+        for (const BondLine& line : lines) {
+            if (line.role != LineRole::queryDashes) {
+                shapes.lines.push_back(line);
+                continue;
+            }
+            for (const QLineF& dash : dashSegments(line.line, style.lineWidth))
+                shapes.lines.push_back({dash, LineRole::queryDashes});
+        }
+        return shapes;
+    }
 
     switch (bond.stereo) {
     case BondStereo::Wedge:
@@ -118,7 +136,6 @@ BondShapes bondShapes(const Document& doc, int index, const Bond& bond, const Dr
         return shapes;
     default: break;
     }
-    const double spacing = style.doubleBondSpacing * kBondLength;
     if (bond.order == 2 && bond.config == DoubleBondConfig::Open && doc.crossOpenDoubleBonds) {
         for (const QLineF& line : crossedLines(raw, spacing))
             shapes.lines.push_back({line, LineRole::mainLine});

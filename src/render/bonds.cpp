@@ -63,7 +63,9 @@ void strokeBondLine(QPainter& painter, const Bond& bond, const DrawingStyle& sty
         pen.setCapStyle(Qt::FlatCap);
     }
     const bool dashedStyle = bond.stereo == BondStereo::Dashed || bond.stereo == BondStereo::Partial;
-    if (dashedStyle && (role == LineRole::secondLine || bond.order == 1))
+    if (role == LineRole::queryDashes)
+        pen.setCapStyle(Qt::FlatCap); // each dash exactly as long as its piece of line
+    else if (dashedStyle && (role == LineRole::secondLine || bond.order == 1))
         pen.setDashPattern({kDashOn, kDashOff});
     painter.setPen(pen);
     if (crossings.empty()) {

@@ -343,9 +343,8 @@ def test_shared_files_agree_with_rdkit():
     files = sorted(str(p) for p in (SHARED_DATA / "mol").iterdir()) + sorted(
         str(p) for p in (SHARED_DATA / "rxn").iterdir()) + ["/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"]
     # What the drawing cannot hold yet: mass numbers of a file's "M  ISO" lines (read once the
-    # chemistry keeps isotopes), and a query bond of type 8 ("any"), which a drawing has not.
-    known = {str(SHARED_DATA / "rxn" / "indigo_3012_iupac_molecular_formula.rxn"),
-             str(SHARED_DATA / "rxn" / "rdkit_v3k_with_agents.rxn")}
+    # chemistry keeps isotopes).
+    known = {str(SHARED_DATA / "rxn" / "indigo_3012_iupac_molecular_formula.rxn")}
     assert set(check_files.losses(files)) <= known
 
 
@@ -355,15 +354,21 @@ def test_sd_record_with_an_empty_title_line_is_kept():
 
 
 def test_save_writes_sd_records_and_reactions(tmp_path):
+    # The reaction's product has an any bond, so it has no SMILES of its own: the structures are
+    # compared by RDKit's SMILES of each drawing's MOL block, query bonds and all.
+    def structures(doc):
+        return sorted(Chem.MolToSmiles(Chem.MolFromMolBlock(doc.to_molblock())).split("."))
+
     rxn = _dravone.read(str(SHARED_DATA / "rxn" / "rdkit_v3k_with_agents.rxn"))
+    assert "~" in "".join(structures(rxn))
     out = tmp_path / "out.rxn"
     rxn.save(str(out))
     assert out.read_text().startswith("$RXN\n")
-    assert sorted(_dravone.read(str(out)).to_smiles().split(".")) == sorted(rxn.to_smiles().split("."))
+    assert structures(_dravone.read(str(out))) == structures(rxn)
     sd = tmp_path / "out.sdf"
     rxn.save(str(sd))
     assert sd.read_text().count("$$$$\n") == 6
-    assert sorted(_dravone.read(str(sd)).to_smiles().split(".")) == sorted(rxn.to_smiles().split("."))
+    assert structures(_dravone.read(str(sd))) == structures(rxn)
 
 
 def test_a_drawing_without_a_reaction_saved_as_rxn_reads_back(tmp_path):

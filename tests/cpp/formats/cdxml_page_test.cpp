@@ -95,6 +95,29 @@ TEST(CdxmlPage, BondOrdersDativeAndDoublePosition)
     }
 }
 
+TEST(CdxmlPage, BondsOfSeveralOrdersKeepTheOrderOpen)
+{
+    struct Case {
+        const char* order;
+        std::optional<BondQuery> query;
+        int drawnOrder;
+    };
+    const Case cases[] = {
+        {"1 2", BondQuery::SingleOrDouble, 1},   {"2 1", BondQuery::SingleOrDouble, 1},
+        {"1 1.5", BondQuery::SingleOrAromatic, 1}, {"2 1.5", BondQuery::DoubleOrAromatic, 1},
+        {"1.5  2", BondQuery::DoubleOrAromatic, 1}, {"1 3", BondQuery::Any, 1},
+        {"1 2 3", BondQuery::Any, 1},            {"1 2 3 4 0.5 1.5 2.5", BondQuery::Any, 1},
+        {"2", std::nullopt, 2},                  {"1.5", std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        const auto doc = page(pair(QString("Order=\"%1\" Display=\"Dash\"").arg(c.order)));
+        ASSERT_TRUE(doc) << c.order;
+        EXPECT_EQ(doc->bonds[0].query, c.query) << c.order;
+        EXPECT_EQ(doc->bonds[0].order, c.drawnOrder) << c.order;
+        EXPECT_EQ(invariantViolation(*doc), QString()) << c.order;
+    }
+}
+
 TEST(CdxmlPage, AromaticBondsGetKekuleOrdersOrKeepTheirDrawnHydrogens)
 {
     struct Case {
@@ -518,6 +541,35 @@ TEST(CdxBinary, AcetateReadsAsItsCdxmlWould)
     EXPECT_NEAR(doc->atoms[1].x, 250.32 * kBondLength / 20.0, 1e-3); // BondLength 20
     EXPECT_NEAR(doc->atoms[1].y, 318 * kBondLength / 20.0, 1e-3);
     EXPECT_EQ(smilesOf(*doc), "CC(=O)[O-]");
+}
+
+TEST(CdxBinary, OrderBitsOfSeveralOrdersKeepTheOrderOpen)
+{
+    const QByteArray bytes = shared("openbabel_acetate.cdx");
+    const QByteArray doubleOrder("\x00\x06\x02\x00\x02\x00", 6); // Order (0x0600) = 2
+    ASSERT_EQ(bytes.count(doubleOrder), 1);
+    struct Case {
+        const char* bits;
+        std::optional<BondQuery> query;
+    };
+    const Case cases[] = {
+        {"\x03\x00", BondQuery::SingleOrDouble},   {"\x81\x00", BondQuery::SingleOrAromatic},
+        {"\x82\x00", BondQuery::DoubleOrAromatic}, {"\xff\xff", BondQuery::Any},
+        {"\x02\x00", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QByteArray changed = bytes;
+        changed.replace(doubleOrder, QByteArray("\x00\x06\x02\x00", 4) + QByteArray(c.bits, 2));
+        const auto doc = documentFromCdxml(changed);
+        ASSERT_TRUE(doc);
+        const auto query = std::find_if(doc->bonds.begin(), doc->bonds.end(),
+                                        [](const Bond& bond) { return bond.query.has_value(); });
+        EXPECT_EQ(query == doc->bonds.end() ? std::nullopt : query->query, c.query);
+        // The bond is still the one between the carboxylate carbon and its oxygen.
+        EXPECT_EQ(std::count_if(doc->bonds.begin(), doc->bonds.end(), [](const Bond& bond) {
+                      return bond.order == 2 || bond.query.has_value();
+                  }), 1);
+    }
 }
 
 TEST(CdxmlPage, ArrowsKeepOpenHeadsDipolesAndFailedReactionMarks)

@@ -241,6 +241,63 @@ TEST(BondLines, DoubleBondSidesAndInsets)
     }
 }
 
+TEST(BondLines, QueryBondsShowWhatTheyAllowOnTheirSecondLine)
+{
+    // A double bond's second line from 2.16 to 12.24, split at its middle, 7.2.
+    using Role = std::optional<LineRole>;
+    struct Case {
+        BondQuery query;
+        std::vector<std::pair<QLineF, Role>> lines;
+    } cases[] = {
+        {BondQuery::SingleOrDouble,
+         {{{0, 0, 14.4, 0}, LineRole::mainLine}, {{7.2, 2.592, 12.24, 2.592}, LineRole::secondLine}}},
+        {BondQuery::SingleOrAromatic,
+         {{{0, 0, 14.4, 0}, LineRole::mainLine}, {{7.2, 2.592, 12.24, 2.592}, LineRole::queryDashes}}},
+        {BondQuery::DoubleOrAromatic,
+         {{{0, 0, 14.4, 0}, LineRole::mainLine},
+          {{2.16, 2.592, 7.2, 2.592}, LineRole::secondLine},
+          {{7.2, 2.592, 12.24, 2.592}, LineRole::queryDashes}}},
+        {BondQuery::Any, {{{0, 0, 14.4, 0}, LineRole::queryDashes}}},
+    };
+    for (const Case& c : cases) {
+        const BondFrame frame = bondFrame({0, 0}, {14.4, 0}, false, false, 0.0);
+        const auto lines = queryBondLines(frame, c.query, 1, 2.592, false, false);
+        ASSERT_EQ(lines.size(), c.lines.size()) << int(c.query);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].role, c.lines[i].second) << int(c.query) << " line " << i;
+            expectPoint(lines[i].line.p1(), c.lines[i].first.p1(), "start");
+            expectPoint(lines[i].line.p2(), c.lines[i].first.p2(), "end");
+        }
+    }
+}
+
+TEST(DashSegments, DashesOfTheGivenLengthFromEndToEnd)
+{
+    struct Case {
+        double length, dash;
+        std::size_t dashes;
+    } cases[] = {
+        {14.4, 0.6, 12}, {14.4, 1.0, 7}, {3.0, 1.0, 2}, {2.9, 1.0, 1}, {0.5, 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        const QLineF line(0, 0, 0, c.length);
+        const auto dashes = dashSegments(line, c.dash);
+        ASSERT_EQ(dashes.size(), c.dashes) << c.length << " by " << c.dash;
+        expectPoint(dashes.front().p1(), line.p1(), "first dash at the start");
+        expectPoint(dashes.back().p2(), line.p2(), "last dash at the end");
+        if (c.dashes == 1)
+            continue;
+        const double gap = dashes[1].p1().y() - dashes[0].p2().y();
+        for (std::size_t k = 0; k < dashes.size(); ++k) {
+            EXPECT_NEAR(dashes[k].length(), c.dash, 1e-9) << c.length << " dash " << k;
+            if (k > 0)
+                EXPECT_NEAR(dashes[k].p1().y() - dashes[k - 1].p2().y(), gap, 1e-9);
+        }
+        EXPECT_GE(gap, c.dash * 0.5);
+        EXPECT_LE(gap, c.dash * 2.0);
+    }
+}
+
 TEST(DativeHead, TipAtTheAcceptorAndAtMostHalfTheVisibleLine)
 {
     const struct {
