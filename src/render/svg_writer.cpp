@@ -280,6 +280,28 @@ const char* joinName(Qt::PenJoinStyle join)
     }
 }
 
+// A dashed pen's pattern (dashed, partial and interaction bonds, dashed arrows), which Qt holds in
+// pen widths and SVG in drawing units; a solid pen writes nothing.
+void appendDashes(std::string& style, const QPen& pen)
+{
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen)
+        return;
+    const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) : std::max(pen.widthF(), 1e-9);
+    const QList<qreal> pattern = pen.dashPattern();
+    style += " stroke-dasharray=\"";
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (i > 0)
+            style += ',';
+        appendNumber(style, pattern[i] * width);
+    }
+    style += '"';
+    if (pen.dashOffset() != 0.0) {
+        style += " stroke-dashoffset=\"";
+        appendNumber(style, pen.dashOffset() * width);
+        style += '"';
+    }
+}
+
 // The presentation attributes of an item, the same text for items that look alike.
 std::string styleOf(const DrawnItem& item)
 {
@@ -306,6 +328,7 @@ std::string styleOf(const DrawnItem& item)
         appendNumber(style, std::max(item.pen.miterLimit(), 1.0));
         style += '"';
     }
+    appendDashes(style, item.pen);
     return style;
 }
 

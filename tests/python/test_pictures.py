@@ -104,25 +104,41 @@ def test_svg_renders_in_rsvg(drawing, tmp_path):
 
 
 
+def _dashed(smiles, styles):
+    """The drawing of the SMILES with some of its bonds given line styles, bond index: style."""
+    data = json.loads(_dravone.from_smiles(smiles).to_json())
+    for index, stereo in styles.items():
+        data["bonds"][index]["stereo"] = stereo
+    return _dravone.from_json(json.dumps(data))
+
+
 @needs_rsvg
-@pytest.mark.parametrize("smiles", ["CC(=O)Oc1ccccc1C(=O)O", "C[N+](C)(C)CC(=O)[O-]", "C[C@H](N)C(=O)O.[Na+].[Cl-]",
-                                    "FC(F)(F)c1ccc(S(=O)(=O)N)cc1"])
-def test_svg_drawn_by_rsvg_is_the_png(smiles):
+@pytest.mark.parametrize("make, size", [
+    (lambda: _dravone.from_smiles("CC(=O)Oc1ccccc1C(=O)O"), 300),
+    (lambda: _dravone.from_smiles("C[N+](C)(C)CC(=O)[O-]"), 300),
+    (lambda: _dravone.from_smiles("C[C@H](N)C(=O)O.[Na+].[Cl-]"), 300),
+    (lambda: _dravone.from_smiles("FC(F)(F)c1ccc(S(=O)(=O)N)cc1"), 300),
+    # Dashed, partial and interaction bonds, and a double bond's dashed second line: the SVG
+    # keeps the pen's dash pattern (drawn solid, a fifth of their ink lay apart).
+    (lambda: _dashed("CC(C)CC=CCC[N+](C)(C)C", {0: "dashed", 2: "partial", 3: "interaction", 4: "dashed"}), 600),
+], ids=["aspirin", "betaine", "alanine salt", "sulfonamide", "dashed bonds"])
+def test_svg_drawn_by_rsvg_is_the_png(make, size):
     """The SVG text, drawn by another program, shows what the PNG shows: every outline, repeated
-    label and stroke lands where the painter put it."""
+    label and stroke lands where the painter put it, drawn with the pen's dashes."""
     from PIL import Image, ImageChops
 
     for style in _dravone.drawing_styles():
-        doc = _dravone.from_smiles(smiles)
-        options = dict(width=300, height=300, background="white", style=style, legend="x 1")
+        doc = make()
+        options = dict(width=size, height=size, background="white", style=style, legend="x 1")
         svg = doc.to_svg(**options).encode()
         theirs = Image.open(io.BytesIO(subprocess.run(["rsvg-convert"], input=svg, capture_output=True,
                                                       check=True, timeout=60).stdout)).convert("L")
         ours = Image.open(io.BytesIO(doc.to_png(**options))).convert("L")
-        assert theirs.size == ours.size == (300, 300)
+        assert theirs.size == ours.size == (size, size)
         ink = sum(ours.point(lambda v: 1 if v < 128 else 0).histogram()[1:])
         apart = sum(ImageChops.difference(theirs, ours).histogram()[64:])
         assert ink > 500 and apart < 0.04 * ink, (style, apart, ink)
+
 
 def test_png_size_resolution_and_document(drawing):
     _, _, w, h = view_box(drawing.to_svg())
