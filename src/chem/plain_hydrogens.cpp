@@ -31,7 +31,7 @@ bool isPlainHydrogen(const Atom& atom)
 
 bool isPlainSingle(const Bond& bond)
 {
-    return bond.order == 1 && bond.stereo == BondStereo::None && !bond.dative;
+    return bond.order == 1 && bond.stereo == BondStereo::None && !bond.dative && !bond.query;
 }
 
 // Whether the atom's drawn hydrogens may come off: see withPlainHydrogensTakenOff.
@@ -43,7 +43,7 @@ bool takesItsHydrogensOff(const Document& doc, const Atom& atom, const std::vect
     int valence = 0;
     for (int b : bonds) {
         const Bond& bond = doc.bonds[std::size_t(b)];
-        if (bond.dative || bond.order < 1 || bond.order > 3)
+        if (bond.dative || bond.query || bond.order < 1 || bond.order > 3)
             return false;
         valence += bond.order;
     }

@@ -13,8 +13,8 @@ namespace dravone {
 // The drawing without the hydrogens whose removal leaves the SMILES exactly as RDKit's removal
 // would: a hydrogen atom of the natural isotope, no charge, radical, label, map or count of its
 // own, with one bond, a plain single one, to a neutral carbon, nitrogen or oxygen (elements of
-// one valence) that holds no radical, count of hydrogens or label, and no more bonds than its
-// valence (an over-valent atom is left to fail as drawn). The atom's hydrogens then all come from
+// one valence) that holds no radical, count of hydrogens, label or query bond, and no more bonds
+// than its valence (an over-valent atom is left to fail as drawn). The atom's hydrogens then all come from
 // its valence, as they did with the hydrogen drawn, and the atoms keep their order. Nothing when
 // no hydrogen qualifies, or when the drawing may state a configuration (a stereo bond, a double
 // bond that may have one) or holds a projection (a Fischer cross), whose readings depend on
