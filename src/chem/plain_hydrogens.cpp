@@ -106,6 +106,9 @@ bool mayStateConfiguration(const Document& doc, const std::vector<std::vector<in
 
 std::optional<Document> withPlainHydrogensTakenOff(const Document& doc)
 {
+    // Most drawings hold no hydrogen atom: they cost one look at each atom, no lists.
+    if (std::none_of(doc.atoms.begin(), doc.atoms.end(), isPlainHydrogen))
+        return std::nullopt;
     std::vector<std::vector<int>> bondsAt(doc.atoms.size());
     for (std::size_t b = 0; b < doc.bonds.size(); ++b) {
         bondsAt[std::size_t(doc.bonds[b].a)].push_back(int(b));
